@@ -1,0 +1,101 @@
+#include "app/errors.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/gl.h"
+#include "app/window.h"
+#include "platform/message_box.h"
+
+static char fatalText[kReportBufferSize];
+static char warningText[kReportBufferSize];
+
+const char* tarnLastFatalText() { return fatalText; }
+const char* tarnLastWarningText() { return warningText; }
+
+void fatalError(const char* text) {
+    // The box comes before the restore, so in full screen the viewer reads it
+    // over the switched mode.
+    platformMessageBox(text, "TARN", ICON_ERROR);
+    if (std::getenv("FUCK_TARN")) return;
+    tarnCloseWindow();
+    std::exit(kFatalExitCode);
+}
+
+void fatalErrorf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(fatalText, sizeof fatalText, format, args);
+    va_end(args);
+    fatalError(fatalText);
+}
+
+void showWarning(const char* text) { platformMessageBox(text, "TARN", ICON_WARNING); }
+
+void showWarningf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(warningText, sizeof warningText, format, args);
+    va_end(args);
+    showWarning(warningText);
+}
+
+const char* tarnGlErrorName(unsigned int code) {
+    switch (code) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
+        case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "UNKNOWN GL_ERROR";
+    }
+}
+
+void tarnCheckGlError() {
+    GLenum code = glGetError();
+    if (code != GL_NO_ERROR) fatalErrorf("OpenGL error: %s", tarnGlErrorName(code));
+}
+
+FILE* tarnOpenFile(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) fatalErrorf("error opening file: %s", path);
+    return file;
+}
+
+long tarnFileSize(const char* path) {
+    FILE* file = tarnOpenFile(path);
+    if (!file) return 0;
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fclose(file);
+    return size < 0 ? 0 : size;
+}
+
+unsigned char* tarnReadFile(const char* path, std::size_t* size) {
+    if (size) *size = 0;
+    FILE* file = tarnOpenFile(path);
+    if (!file) return nullptr;
+    std::fseek(file, 0, SEEK_END);
+    long length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (length < 0) length = 0;
+    // One byte more than the file, so an empty file still gets a buffer of its own.
+    auto* buffer = static_cast<unsigned char*>(std::malloc(std::size_t(length) + 1));
+    if (!buffer) {
+        std::fclose(file);
+        fatalErrorf("out of memory reading file: %s", path);
+        return nullptr;
+    }
+    std::size_t got = std::fread(buffer, 1, std::size_t(length), file);
+    std::fclose(file);
+    if (got != std::size_t(length)) {
+        // A short read would hand back a buffer with a stale tail.
+        std::free(buffer);
+        fatalErrorf("error reading file: %s", path);
+        return nullptr;
+    }
+    if (size) *size = got;
+    return buffer;
+}

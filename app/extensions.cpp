@@ -1,0 +1,102 @@
+#include "app/extensions.h"
+
+#include <cstring>
+
+#include "app/demo_config.h"
+#include "app/errors.h"
+#include "app/input.h"
+#include "app/window.h"
+#include "platform/window.h"
+
+namespace tgl {
+PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
+PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
+PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
+PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB = nullptr;
+PFNGLTEXIMAGE3DPROC glTexImage3D = nullptr;
+void* glXChooseFBConfig = nullptr;
+}  // namespace tgl
+
+static const TarnGlProbe* probe = nullptr;
+
+void tarnSetGlProbe(const TarnGlProbe* newProbe) { probe = newProbe; }
+
+static const char* extensionString() {
+    if (probe && probe->extensions) return probe->extensions();
+    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+}
+
+int tarnHasExtension(const char* name) {
+    const char* list = extensionString();
+    if (!name || !list || !*list) return 0;
+    std::size_t nameLength = std::strlen(name);
+    const char* token = list;
+    while (*token) {
+        const char* end = std::strchr(token, ' ');
+        std::size_t length = end ? std::size_t(end - token) : std::strlen(token);
+        if (length == nameLength && std::memcmp(token, name, length) == 0) return 1;
+        if (!end) break;
+        token = end + 1;
+    }
+    return 0;
+}
+
+void* tarnGetProcAddress(const char* name) {
+    if (probe && probe->procAddress) return probe->procAddress(name);
+    return platformGetProcAddress(name);
+}
+
+static int maxTextureUnits() {
+    if (probe && probe->maxTextureUnits) return probe->maxTextureUnits();
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    return units;
+}
+
+template <typename T>
+static void fetch(T& entry, const char* name) {
+    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
+}
+
+void tarnInitExtensions() {
+    if (!tarnHasExtension("GL_ARB_multitexture"))
+        fatalError("Your display adapter does not support the required extension GL_ARB_multitexture!");
+    if (!tarnHasExtension("GL_ARB_texture_env_combine"))
+        fatalError("Your display adapter does not support the required extension  GL_ARB_texture_env_combine!");
+    int units = maxTextureUnits();
+    if (units < 4) fatalErrorf("Your display adapter has only %i multitexturing units, and %i is needed", units, 4);
+
+    fetch(tgl::glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
+    fetch(tgl::glActiveTextureARB, "glActiveTextureARB");
+    fetch(tgl::glClientActiveTextureARB, "glClientActiveTextureARB");
+    fetch(tgl::glMultiTexCoord3fARB, "glMultiTexCoord3fARB");
+    fetch(tgl::glMultiTexCoord4fARB, "glMultiTexCoord4fARB");
+    if (!tgl::glMultiTexCoord2fARB || !tgl::glActiveTextureARB || !tgl::glClientActiveTextureARB ||
+        !tgl::glMultiTexCoord3fARB || !tgl::glMultiTexCoord4fARB)
+        fatalError("wglGetProcAddress error on multitexture!");
+
+    fetch(tgl::glTexImage3D, "glTexImage3D");
+    if (!tgl::glTexImage3D)
+        fatalError(
+            "wglGetProcAddress error on basic opengl 1.2 functions - what the fuck is wrong with your drivers? I "
+            "need 3d textures!");
+
+    if (DemoConfig.antiAlias == 1 && !tarnHasExtension("GL_ARB_multisample")) {
+        DemoConfig.antiAlias = 0;
+        showWarning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
+    }
+    fetch(tgl::glXChooseFBConfig, "glXChooseFBConfig");
+    if (!tgl::glXChooseFBConfig) {
+        DemoConfig.antiAlias = 0;
+        showWarning("Error fetching address for wglChoosePixelFormatARB");
+    }
+
+    const char* title = DemoConfig.antiAlias ? "TARN (FSAA)" : "TARN";
+    if (!tarnReopenWindow(DemoConfig.fullscreen, 16, title, 0, 0, tarnWindowProc, DemoConfig.antiAlias)) {
+        if (DemoConfig.antiAlias)
+            fatalError("Multisample init failed!");
+        else
+            fatalError("window init failed");
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "app/gl.h"
+
+// Entry points beyond OpenGL 1.1, fetched at run time. They live in the
+// engine's own namespace so they never clash with the system's prototypes:
+// call them as tgl::glActiveTextureARB(...). Other subsystems add their own
+// tables to this namespace (framebuffer objects, shader objects).
+namespace tgl {
+extern PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
+extern PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
+extern PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
+extern PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;
+extern PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB;
+extern PFNGLTEXIMAGE3DPROC glTexImage3D;
+// The window system's way to choose a framebuffer configuration by
+// attributes; only its presence is used (the platform layer does the choosing).
+extern void* glXChooseFBConfig;
+}
+
+// 1 when `name` is a whole token of the current context's extension string.
+int tarnHasExtension(const char* name);
+// Entry point of the current context, or null.
+void* tarnGetProcAddress(const char* name);
+// Checks the required extensions and texture units, fetches the entry
+// points and replaces the bootstrap window by the main window. Returns only
+// when all of it worked; failures are fatal.
+void tarnInitExtensions();
+
+// What tarnHasExtension, tarnGetProcAddress and the texture-unit check ask
+// the driver. Tests install a stand-in to play a driver that lacks things;
+// null members fall back to the real driver.
+struct TarnGlProbe {
+    const char* (*extensions)() = nullptr;
+    int (*maxTextureUnits)() = nullptr;
+    void* (*procAddress)(const char* name) = nullptr;
+};
+void tarnSetGlProbe(const TarnGlProbe* probe);   // null: the real driver

@@ -1,0 +1,56 @@
+// The show's entry point, start-up, frame loop and shut-down.
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/gl.h"
+#include "app/show.h"
+#include "app/startup.h"
+#include "app/window.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+
+void startDemo() {
+    tarnStartUp();
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tarnSwapBuffers();
+    platformSleep(2000);
+    AppState.startupDone = 1;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void runFrame() {
+    AppState.framePolygonCount = 0;
+    AppState.frameVertexCount = 0;
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    tarnSwapBuffers();
+}
+
+void stopDemo() { tarnCloseWindow(); }
+
+void runMessageLoop() {
+    for (;;) {
+        if (AppState.quitRequested != 0) break;
+        PlatformMessage message;
+        if (platformPeekMessage(&message)) {
+            if (message.type == MSG_QUIT) AppState.quitRequested++;
+            platformDispatchMessage(message);
+        } else {
+            runFrame();
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    char tail[256];
+    tarnCommandLineTail(argc, argv, tail, sizeof tail);
+    AppState.captureMode = tarnIsCaptureTail(tail) ? 1 : 0;
+
+    startDemo();
+    runMessageLoop();
+    stopDemo();
+    return 0;
+}

@@ -1,0 +1,19 @@
+#include "app/startup.h"
+
+#include "app/demo_config.h"
+#include "app/errors.h"
+#include "app/extensions.h"
+#include "app/input.h"
+#include "app/window.h"
+
+void tarnStartUp() {
+    DemoConfig.fullscreen = 1;
+    DemoConfig.width = 1024;
+    DemoConfig.height = 768;
+
+    if (!tarnOpenWindow(DemoConfig.fullscreen, 16, "TARN", 0, 0, tarnWindowProc))
+        fatalError("Error occured while creating a window!");
+
+    tarnInitExtensions();
+    tarnCheckAlphaChannel();
+}

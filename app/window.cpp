@@ -1,0 +1,123 @@
+#include "app/window.h"
+
+#include "app/demo_config.h"
+#include "app/errors.h"
+#include "app/gl.h"
+#include "platform/display.h"
+
+DemoConfigRecord DemoConfig;
+GlWindow bootstrapWindow;
+GlWindow mainWindow;
+int windowRecreating = 0;
+
+static PlatformGlAttributes bootstrapAttributes(int depthBits) {
+    // Any classic configuration will do: this context only answers which
+    // extensions and entry points the driver has.
+    PlatformGlAttributes attributes;
+    attributes.colorBits = 24;
+    attributes.alphaBits = 0;
+    attributes.depthBits = depthBits;
+    attributes.doubleBuffer = 1;
+    return attributes;
+}
+
+static PlatformGlAttributes mainAttributes(int depthBits, int antiAlias) {
+    PlatformGlAttributes attributes;
+    attributes.colorBits = 24;
+    attributes.alphaBits = 8;
+    attributes.depthBits = depthBits;
+    attributes.stencilBits = 0;
+    attributes.doubleBuffer = 1;
+    attributes.samples = antiAlias ? 4 : 0;
+    return attributes;
+}
+
+PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title, int x, int y,
+                               TarnWindowProc proc) {
+    PlatformDisplayMode mode;
+    if (!platformGetDisplayMode(DemoConfig.modeIndex, &mode)) return nullptr;
+    DemoConfig.width = mode.width;
+    DemoConfig.height = mode.height;
+
+    // The mode is switched before any window exists, so the context is made
+    // for the display it will show on.
+    if (fullscreen && platformSwitchDisplayMode(mode) != DISPLAY_CHANGE_SUCCESSFUL) return nullptr;
+    platformShowCursor(!fullscreen);
+
+    PlatformGlAttributes attributes = bootstrapAttributes(depthBits);
+    PlatformWindow* window = platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width,
+                                                    mode.height, fullscreen != 0, attributes, proc, nullptr);
+    if (!window) return nullptr;
+    bootstrapWindow.window = window;
+    bootstrapWindow.attributes = attributes;
+    return window;
+}
+
+int tarnReopenWindow(int fullscreen, int depthBits, const char* title, int x, int y, TarnWindowProc proc,
+                     int antiAlias) {
+    if (bootstrapWindow.window) {
+        windowRecreating = 1;
+        platformDestroyWindow(bootstrapWindow.window);
+        windowRecreating = 0;
+        bootstrapWindow.window = nullptr;
+    }
+
+    PlatformDisplayMode mode;
+    if (!platformGetDisplayMode(DemoConfig.modeIndex, &mode)) return 0;
+
+    PlatformGlAttributes attributes = mainAttributes(depthBits, antiAlias);
+    PlatformWindowError error = WINDOW_OK;
+    PlatformWindow* window = platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width,
+                                                    mode.height, fullscreen != 0, attributes, proc, &error);
+    if (!window) {
+        if (error == WINDOW_ERROR_PIXEL_FORMAT) {
+            if (antiAlias)
+                fatalError("Did not find any suitable pixelformats with multisampling, try without FSAA");
+            else
+                fatalError("Did not find any suitable pixelformats without multisampling, try with FSAA");
+        }
+        return 0;
+    }
+    mainWindow.window = window;
+    mainWindow.attributes = attributes;
+    return 1;
+}
+
+void tarnSwapBuffers() { platformSwapWindow(mainWindow.window); }
+
+void tarnCheckAlphaChannel() {
+    GLint red = 0, green = 0, blue = 0, alpha = 0, stencil = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    if (alpha == 0) fatalError("Failed to initialize 32bpp mode (framebuffer alpha channel is required)");
+}
+
+const char* tarnDisplayChangeName(int result) {
+    switch (result) {
+        case DISPLAY_CHANGE_RESTART: return "DISP_CHANGE_RESTART";
+        case DISPLAY_CHANGE_BADFLAGS: return "DISP_CHANGE_BADFLAGS";
+        case DISPLAY_CHANGE_FAILED: return "DISP_CHANGE_FAILED";
+        case DISPLAY_CHANGE_BADMODE: return "DISP_CHANGE_BADMODE";
+        case DISPLAY_CHANGE_NOTUPDATED: return "DISP_CHANGE_NOTUPDATED";
+        default: return "unknown error";
+    }
+}
+
+void tarnCloseWindow() {
+    if (mainWindow.window) {
+        PlatformWindow* window = mainWindow.window;
+        // Cleared first: a report from inside the teardown must not close it twice.
+        mainWindow.window = nullptr;
+        platformMakeCurrent(nullptr);
+        platformDestroyWindow(window);
+    }
+    platformShowCursor(true);
+    if (DemoConfig.fullscreen == 1) {
+        int result = platformRestoreDisplayMode();
+        if (result != DISPLAY_CHANGE_SUCCESSFUL)
+            showWarningf("Error restoring display mode: %s", tarnDisplayChangeName(result));
+    }
+}

@@ -1,0 +1,29 @@
+#include "platform/message_box.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/window.h"
+
+static PlatformMessageBoxHook messageBoxHook = nullptr;
+
+void platformSetMessageBoxHook(PlatformMessageBoxHook hook) { messageBoxHook = hook; }
+
+// A box needs a real window system; the offscreen and dummy drivers have none.
+static bool haveWindowSystem() {
+    const char* driver = platformVideoDriver();
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+void platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
+    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
+    std::fflush(stderr);
+    if (messageBoxHook) {
+        messageBoxHook(text, title, icon);
+        return;
+    }
+    if (!haveWindowSystem()) return;
+    Uint32 flags = icon == ICON_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the show needs on Debian.
+# Does nothing (and needs no network) when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libgl1-mesa-dri libglu1-mesa-dev libjpeg62-turbo-dev
+  libmpg123-dev libkissfft-dev libgtk-3-dev
+  libmp3lame-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils mesa-utils
+  lame ffmpeg sox imagemagick python3-numpy
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,59 @@
+#include "gl_context.h"
+
+#include <cstdlib>
+
+#include "app/demo_config.h"
+#include "app/extensions.h"
+#include "app/input.h"
+#include "app/window.h"
+#include "platform/display.h"
+
+static std::vector<RecordedReport> reports;
+
+std::vector<RecordedReport>& recordedReports() { return reports; }
+
+static void recordReport(const char* text, const char* /*title*/, PlatformIcon icon) {
+    reports.push_back({text, icon});
+}
+
+void recordReports() { platformSetMessageBoxHook(recordReport); }
+
+static PlatformDisplayMode testMode;
+static PlatformScriptedDisplay testDisplay;
+
+bool openTestGlContext(int width, int height, int antiAlias) {
+    recordReports();
+    testMode = PlatformDisplayMode{"test", width, height, 32, 60};
+    testDisplay = PlatformScriptedDisplay{};
+    testDisplay.modes = &testMode;
+    testDisplay.modeCount = 1;
+    platformUseScriptedDisplay(&testDisplay);
+    DemoConfig.fullscreen = 0;
+    DemoConfig.modeIndex = 0;
+    DemoConfig.antiAlias = antiAlias;
+    if (!tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc)) return false;
+    tarnInitExtensions();
+    return mainWindow.window != nullptr;
+}
+
+void closeTestGlContext() {
+    tarnCloseWindow();
+    platformUseScriptedDisplay(nullptr);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadOld_)
+        setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}

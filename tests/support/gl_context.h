@@ -1,0 +1,35 @@
+#pragma once
+// A real GL context for tests, opened through the engine's own path
+// (bootstrap window, extension checks, main window), windowed on the X
+// server the test command started.
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+// Opens the main window at width x height (a scripted display mode of that
+// size, so the size does not depend on the X screen). False when no window
+// system or context is available.
+bool openTestGlContext(int width = 256, int height = 256, int antiAlias = 0);
+void closeTestGlContext();
+
+// Every report (fatal or warning) a test provokes lands here instead of a
+// box on the screen; the text still goes to standard error.
+struct RecordedReport {
+    std::string text;
+    PlatformIcon icon;
+};
+std::vector<RecordedReport>& recordedReports();
+void recordReports();   // install the recorder (openTestGlContext does it)
+
+// Sets or clears an environment variable for the rest of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+
+private:
+    std::string name_;
+    std::string old_;
+    bool hadOld_;
+};
