@@ -1,0 +1,91 @@
+# Shared helpers for end-to-end tests of the built program. Sourced by the
+# scripts in this folder; CTest runs them on the virtual X server with
+# $VELOTRINE pointing at the program.
+set -u
+
+E2E_PID=""
+E2E_EXIT=""
+E2E_DIR=""
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$E2E_DIR" ] && [ -f "$E2E_DIR/stderr.txt" ] && { echo "--- program stderr:" >&2; cat "$E2E_DIR/stderr.txt" >&2; }
+  exit 1
+}
+
+e2e_cleanup() {
+  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then kill -9 "$E2E_PID" 2>/dev/null; fi
+  [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
+}
+
+# A fresh working folder for the program; removed when the script ends.
+e2e_workdir() {
+  E2E_DIR="$(mktemp -d /tmp/velotrine-e2e.XXXXXX)"
+  trap e2e_cleanup EXIT
+  cd "$E2E_DIR"
+}
+
+# data/ with everything the program reads, small: a soundtrack of $1 seconds
+# (default 4) made by real encoders, and small pictures.
+e2e_make_data() {
+  local seconds="${1:-4}"
+  mkdir -p data
+  sox -q -n -r 44100 -c 2 -b 16 data/track.wav synth "$seconds" sine 440 sine 660 vol 0.5 2>/dev/null ||
+    e2e_fail "sox could not make the test soundtrack"
+  lame --quiet -b 128 data/track.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+  rm -f data/track.wav
+  local picture
+  for picture in credits spyke_COLOR spyke_NRM spyke_DISP stars4 cloudsprite; do
+    convert -size 64x64 plasma:fractal -seed 1 "data/$picture.jpg" 2>/dev/null ||
+      convert -size 64x64 xc:gray "data/$picture.jpg" || e2e_fail "convert failed"
+  done
+}
+
+# Starts the program in the background with the given arguments; its
+# standard error goes to $E2E_DIR/stderr.txt.
+e2e_start() {
+  "$VELOTRINE" "$@" 2>"$E2E_DIR/stderr.txt" >"$E2E_DIR/stdout.txt" &
+  E2E_PID=$!
+}
+
+# Prints the id of the first window whose name matches the regular
+# expression $1, waiting up to $2 seconds (default 60); empty on time-out.
+e2e_wait_window() {
+  local pattern="$1" limit="${2:-60}" start=$SECONDS id
+  while [ $((SECONDS - start)) -lt "$limit" ]; do
+    id="$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)"
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$E2E_PID" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $1 seconds (default 60) for the program to end and sets
+# E2E_EXIT; a program still running then is killed and the test fails.
+e2e_wait_exit() {
+  local limit="${1:-60}" start=$SECONDS
+  while kill -0 "$E2E_PID" 2>/dev/null; do
+    if [ $((SECONDS - start)) -ge "$limit" ]; then
+      kill -9 "$E2E_PID" 2>/dev/null
+      e2e_fail "the program did not end within $limit s"
+    fi
+    sleep 0.2
+  done
+  wait "$E2E_PID"
+  E2E_EXIT=$?
+  E2E_PID=""
+}
+
+# Message boxes are not found by `xdotool search --name`; xwininfo sees them.
+# Dismisses every box titled TARN with Return.
+e2e_dismiss_boxes() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN"/ && !/TARN \(FSAA\)/ {print $1}'); do
+    xdotool key --window "$id" Return 2>/dev/null || true
+  done
+}
+
+e2e_expect_stderr() {
+  grep -qF -- "$1" "$E2E_DIR/stderr.txt" || e2e_fail "standard error lacks: $1"
+}
