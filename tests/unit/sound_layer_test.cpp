@@ -343,3 +343,41 @@ TEST(SoundLayerPlayback, MissingDeviceFallsBackToSilentOutput) {
     sleepMs(500);
     EXPECT_NEAR(platformSoundGetMs(stream.get()), 500, 100);
 }
+
+// What reaches the device after a seek, recorded by SDL's disk driver, is
+// ffmpeg's decode from the sought sample on, without gap or repeat.
+TEST(SoundLayerPlayback, TheDeviceGetsTheDecodedSamplesFromTheSeek) {
+    std::string path = makeMp3("disk", 44100, 2, "synth 4 sine 220-880 sine 330 vol 0.6 : synth 0.5 pinknoise vol 0.3");
+    ASSERT_FALSE(path.empty());
+    std::vector<int16_t> reference = ffmpegDecode(path);
+    ASSERT_FALSE(reference.empty());
+    std::string recording = fixtureDir() + "/device.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", recording.c_str());
+    ScopedEnv delay("SDL_DISKAUDIODELAY", "5");
+    StreamPtr stream = openFile(path);
+    ASSERT_TRUE(stream);
+    {
+        OutputScope output;
+        ASSERT_TRUE(output.started);
+        ASSERT_FALSE(platformSoundSilentOutput());
+        platformSoundSetMs(stream.get(), 1000);
+        ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
+        sleepMs(600);
+    }
+    std::vector<unsigned char> bytes = readBytes(recording);
+    std::vector<int16_t> played(bytes.size() / 2);
+    std::memcpy(played.data(), bytes.data(), played.size() * 2);
+    // Silence until the stream was put on the channel, then the stream.
+    std::size_t first = 0;
+    while (first < played.size() && played[first] == 0) ++first;
+    std::size_t from = std::size_t(frameOfMs(1000)) * 2;
+    while (from < reference.size() && reference[from] == 0) ++from;
+    first -= first % 2;   // whole frames
+    from -= from % 2;
+    ASSERT_GT(played.size() - first, 2u * 44100 / 10) << "less than 100 ms recorded";
+    std::size_t count = std::min(played.size() - first, reference.size() - from);
+    int worst = 0;
+    for (std::size_t i = 0; i < count; ++i) worst = std::max(worst, std::abs(played[first + i] - reference[from + i]));
+    EXPECT_LE(worst, 2);
+}
