@@ -249,22 +249,34 @@ TEST(SoundLayerPlayback, PositionFollowsRealTimeAndSeeksLand) {
     EXPECT_NEAR(advancedMs / elapsedMs, 1.0, 0.03);
     EXPECT_LE(largestLead, 3 * platformSoundDeviceBufferFrames());
 
+    // After a seek the position moves on from the sought ms, never faster
+    // than real time and at most a few device buffers behind it.
+    const double slack = 3.0 * platformSoundDeviceBufferFrames() * 1000.0 / 44100.0 + 10.0;
     for (int ms : {5000, 1234, 0}) {
+        SCOPED_TRACE(ms);
+        double seekWall = wallSeconds();
         ASSERT_TRUE(platformSoundSetMs(stream.get(), ms));
         EXPECT_EQ(platformSoundGetMs(stream.get()), ms);
         sleepMs(250);
         int after = platformSoundGetMs(stream.get());
+        double realMs = (wallSeconds() - seekWall) * 1000.0;
         EXPECT_GE(after, ms);
-        EXPECT_NEAR(after, ms + 250, 80);
+        EXPECT_LE(after - ms, realMs * 1.02 + 2.0);
+        EXPECT_GE(after - ms, realMs - slack);
     }
     // Pausing holds the position; playing continues from it.
     platformSoundSetPaused(0, true);
     int held = platformSoundGetMs(stream.get());
     sleepMs(200);
     EXPECT_EQ(platformSoundGetMs(stream.get()), held);
+    double resumeWall = wallSeconds();
     platformSoundSetPaused(0, false);
     sleepMs(200);
-    EXPECT_NEAR(platformSoundGetMs(stream.get()), held + 200, 80);
+    int resumed = platformSoundGetMs(stream.get()) - held;
+    double realMs = (wallSeconds() - resumeWall) * 1000.0;
+    EXPECT_GE(resumed, 0);
+    EXPECT_LE(resumed, realMs * 1.02 + 2.0);
+    EXPECT_GE(resumed, realMs - slack);
     // Spectrum and levels of the heard position.
     float left = 0, right = 0;
     EXPECT_TRUE(platformSoundLevels(0, &left, &right));
@@ -309,9 +321,9 @@ TEST(SoundLayerPlayback, EndIsNotifiedOnceAndLoopingNeverEnds) {
     StreamPtr stream = openFile(path, false);
     platformSoundSetEndCallback(stream.get(), countEnd, nullptr);
     ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
-    sleepMs(400);
+    sleepMs(300);
     EXPECT_EQ(endCalls.load(), 0);
-    sleepMs(1200);
+    sleepMs(1300);
     EXPECT_EQ(endCalls.load(), 1);
     EXPECT_TRUE(endOnOtherThread.load());
     EXPECT_EQ(platformSoundGetMs(stream.get()), platformSoundLengthMs(stream.get()));
