@@ -105,7 +105,9 @@ TEST(SoundLayer, OtherRatesAndMonoAreConverted) {
         EXPECT_NEAR(platformSoundLengthMs(stream.get()), 2000, 2);
         const int16_t* samples = platformSoundSamples(stream.get());
         int64_t middle = platformSoundLengthFrames(stream.get()) / 2;
-        if (c.channels == 1) EXPECT_EQ(samples[2 * middle], samples[2 * middle + 1]);
+        if (c.channels == 1) {
+            EXPECT_EQ(samples[2 * middle], samples[2 * middle + 1]);
+        }
         float spectrum[512], left = 0, right = 0;
         platformSoundAnalyseAt(stream.get(), middle, spectrum, &left, &right);
         int loudest = int(std::max_element(spectrum, spectrum + 512) - spectrum);
@@ -141,7 +143,9 @@ TEST(SoundLayer, UndecodableBlocksAreRefusedAndCutOnesPlayWhatTheyHold) {
         char reason[256] = "";
         StreamPtr stream(platformSoundOpen(c.bytes.data(), c.bytes.size(), false, reason, sizeof reason));
         EXPECT_EQ(stream != nullptr, c.opens);
-        if (!c.opens) EXPECT_STRNE(reason, "");
+        if (!c.opens) {
+            EXPECT_STRNE(reason, "");
+        }
         if (stream) {
             EXPECT_GE(platformSoundLengthMs(stream.get()), c.minMs);
             EXPECT_LE(platformSoundLengthMs(stream.get()), c.maxMs);
@@ -188,7 +192,9 @@ TEST(SoundLayer, SpectrumScaleAndLevels) {
         platformSoundAnalyseAt(stream.get(), 3000, spectrum, &left, &right);
         EXPECT_NEAR(spectrum[bin], 1.0f, 0.01f);
         for (int k = 0; k < 512; ++k)
-            if (std::abs(k - bin) > 3) EXPECT_LT(spectrum[k], 0.001f) << "bin " << k;
+            if (std::abs(k - bin) > 3) {
+                EXPECT_LT(spectrum[k], 0.001f) << "bin " << k;
+            }
         EXPECT_NEAR(left, 1.0f, 0.001f);
         EXPECT_NEAR(right, 1.0f, 0.001f);
     }
