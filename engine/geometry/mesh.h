@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/geometry/vec3.h"
+#include "engine/render/render_state.h"
 
 // Build options (bits of the `options` word; other bits are ignored). Each
 // derives its array only when the creator gave none.
@@ -93,7 +94,7 @@ void tarnCompileMeshNoTangents(uint32_t list, const Vec3* positions, const Vec3*
 void tarnResetClientArrays();
 // Draws under the render state of `flags`, restoring the state afterwards,
 // and counts vertices and triangles into the frame statistics.
-void tarnDrawMesh(const Mesh* mesh, uint32_t flags);
+void tarnDrawMesh(const Mesh* mesh, RenderFlags flags);
 // Calls the display list and counts, without state save or render flags.
 void tarnCallMesh(const Mesh* mesh);
 // Raw arrays drawn directly: normals, texture coordinates (3 floats, on
@@ -101,11 +102,11 @@ void tarnCallMesh(const Mesh* mesh);
 // count of 0 or less.
 void tarnDrawTriangles(const Vec3* positions, const Vec3* normals, const float* texCoords,
                        const float* colors, const int* indices, int vertexCount,
-                       int triangleCount, uint32_t flags);
+                       int triangleCount, RenderFlags flags);
 // Raw arrays with normals accumulated on the fly as for meshes; with
 // MESH_NORMAL_COLORS in `flags` the vertices are coloured by their normals.
 void tarnDrawTrianglesLit(const Vec3* positions, const float* texCoords, const int* indices,
-                          int vertexCount, int triangleCount, uint32_t flags);
+                          int vertexCount, int triangleCount, RenderFlags flags);
 // Debug view: red lines of length `vertexLength` along the vertex normals,
 // blue ones of length `faceLength` along the face normals from the centroids.
-void tarnDrawMeshNormals(const Mesh* mesh, float vertexLength, float faceLength, uint32_t flags);
+void tarnDrawMeshNormals(const Mesh* mesh, float vertexLength, float faceLength, RenderFlags flags);
