@@ -1,0 +1,103 @@
+#include "app/capture.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/demo_config.h"
+#include "app/errors.h"
+#include "app/gl.h"
+
+int32_t tarnCaptureCounter = 0;
+
+int32_t tarnBmpRowSize(int32_t width) { return (width * 3 + 3) & ~3; }
+
+static void put16(unsigned char* at, uint32_t value) {
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+static void put32(unsigned char* at, uint32_t value) {
+    put16(at, value);
+    put16(at + 2, value >> 16);
+}
+
+void tarnBmpHeader(unsigned char header[kBmpHeaderSize], int32_t width, int32_t height) {
+    const uint32_t imageSize = static_cast<uint32_t>(tarnBmpRowSize(width)) * static_cast<uint32_t>(height);
+    std::memset(header, 0, kBmpHeaderSize);
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(header + 2, static_cast<uint32_t>(kBmpHeaderSize) + imageSize);   // file size
+    put32(header + 10, kBmpHeaderSize);                                      // pixel data offset
+    put32(header + 14, 40);                                                  // information header size
+    put32(header + 18, static_cast<uint32_t>(width));
+    put32(header + 22, static_cast<uint32_t>(height));   // positive: bottom row first
+    put16(header + 26, 1);                               // planes
+    put16(header + 28, 24);                              // bits per pixel
+    put32(header + 34, imageSize);                       // compression 0, then the image size
+    // resolutions and colour counts stay 0
+}
+
+bool tarnWriteBmp(const char* path, unsigned char* pixels, int32_t width, int32_t height) {
+    const int32_t rowSize = tarnBmpRowSize(width);
+    for (int32_t y = 0; y < height; y++) {
+        unsigned char* row = pixels + static_cast<std::size_t>(y) * rowSize;
+        for (int32_t x = 0; x < width; x++) {
+            unsigned char* pixel = row + x * 3;
+            const unsigned char red = pixel[0];
+            pixel[0] = pixel[2];
+            pixel[2] = red;
+        }
+    }
+
+    unsigned char header[kBmpHeaderSize];
+    tarnBmpHeader(header, width, height);
+    const std::size_t imageSize = static_cast<std::size_t>(rowSize) * static_cast<std::size_t>(height);
+
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = std::fwrite(header, 1, kBmpHeaderSize, file) == kBmpHeaderSize &&
+                   std::fwrite(pixels, 1, imageSize, file) == imageSize;
+    // The last buffered bytes only reach the disk at the close: a full disk
+    // may show there and nowhere else.
+    int savedErrno = errno;
+    if (std::fclose(file) != 0) {
+        written = false;
+    } else if (!written) {
+        errno = savedErrno;
+    }
+    return written;
+}
+
+void tarnCaptureFileName(char* out, std::size_t size, int32_t number) {
+    std::snprintf(out, size, "pim%05i.bmp", number);
+}
+
+void tarnCaptureFrame() {
+    const int32_t width = DemoConfig.width;
+    const int32_t height = DemoConfig.height;
+    const std::size_t imageSize = static_cast<std::size_t>(tarnBmpRowSize(width)) * static_cast<std::size_t>(height);
+    unsigned char* pixels = static_cast<unsigned char*>(std::calloc(imageSize ? imageSize : 1, 1));
+    if (!pixels) {
+        fatalError("Out of memory for a captured frame");
+        return;
+    }
+    // Rows padded to 4 bytes are exactly the BMP row layout.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+
+    char name[32];
+    tarnCaptureFileName(name, sizeof name, tarnCaptureCounter);
+    errno = 0;
+    if (!tarnWriteBmp(name, pixels, width, height)) {
+        const int reason = errno;
+        std::free(pixels);
+        fatalErrorf("Couldn't write captured frame %s: %s", name,
+                    reason ? std::strerror(reason) : "write failed");
+        tarnCaptureCounter++;
+        return;
+    }
+    std::free(pixels);
+    tarnCaptureCounter++;
+}

@@ -1,0 +1,96 @@
+#include "demo/compose.h"
+
+#include <cmath>
+
+#include "app/app_state.h"
+#include "app/capture.h"
+#include "app/gl.h"
+#include "demo/content.h"
+#include "demo/passes.h"
+#include "demo/scene.h"
+#include "engine/render/render_state.h"
+#include "engine/render/render_target.h"
+#include "engine/render/view.h"
+#include "engine/texture/picture_quads.h"
+#include "sound/analysis.h"
+#include "sound/music.h"
+
+bool showsScene(float t) { return static_cast<double>(t) < kCreditsTime; }
+
+int32_t captureFrameMs(int32_t frameIndex) { return static_cast<int32_t>(frameIndex * kCaptureStepMs); }
+
+float captureFrameTime(int32_t frameIndex, float tempo) {
+    return static_cast<float>(captureFrameMs(frameIndex) / 60000.0 * tempo * 0.0625);
+}
+
+float clamp01(float x) {
+    if (x < 0.0f) return 0.0f;
+    if (x > 1.0f) return 1.0f;
+    return x;
+}
+
+static const ColorRGBA kGlowTint = {0.25f, 0.25f, 0.25f, 1.0f};
+
+void composeWindow(float band2, float band3) {
+    tarnResetState(&tarnBlack);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The row shift follows the high band; the blocky displacement sets in
+    // when the third band passes 0.4 and is at full strength from 40.4.
+    const float vaaka = static_cast<float>(0.0025 * band3);
+    const float blokki = clamp01(static_cast<float>(0.025 * band2 - 0.01));
+    distortPass(glowChain[0], noiseTexture, vaaka, blokki);
+    for (int k = 1; k <= 6; k++) {
+        // Level 5 (1/32 of the screen) darkens instead of adding.
+        const RenderFlags blend = (k == 5) ? RF_BLEND_INV_MUL : RF_BLEND_ADD;
+        tarnDrawTargetTinted(glowChain[k], &kGlowTint, RF_NO_DEPTH_TEST | blend);
+    }
+}
+
+void composeScene(float t, float band2, float band3) {
+    tarnPushTarget(sceneTarget);
+    drawScene(t, 1.0f);
+    tarnPopTarget();
+
+    // The blurred scene fades into the trail over the first 17 units; from
+    // then on the trail is replaced every frame.
+    tarnPushTarget(trailTarget);
+    blurPass(sceneTarget, clamp01(static_cast<float>(t / 17.0)), static_cast<float>(1.0 + band2));
+    tarnPopTarget();
+
+    tarnPushTarget(glowChain[0]);
+    reflectorPass(trailTarget, t, clamp01(band2), 0, 0, 0.0f);
+    tarnPopTarget();
+
+    for (int k = 0; k < kGlowLevels - 1; k++) {
+        tarnPushTarget(glowChain[k + 1]);
+        downsamplePass(glowChain[k], &tarnWhite);
+        tarnPopTarget();
+    }
+
+    composeWindow(band2, band3);
+}
+
+void composeCredits() {
+    tarnResetState(&tarnBlack);
+    tarnDrawPicture(creditsTexture, 1.0f, 0);
+}
+
+void composeFrame() {
+    float t = tarnMusicGetTime();
+    if (AppState.captureMode != 0) {
+        // Every frame advances the soundtrack by a fixed step, however long it
+        // took to draw: the pictures make a steady 25 frames per second.
+        const int32_t index = AppState.captureFrameIndex;
+        tarnMusicSetMs(captureFrameMs(index));
+        AppState.captureFrameIndex = index + 1;
+        t = captureFrameTime(index, MusicState.tempo);
+    }
+    tarnMusicAnalyse();
+
+    if (showsScene(t))
+        composeScene(t, AnalysisState.bandSum[2], AnalysisState.bandSum[3]);
+    else
+        composeCredits();
+
+    if (AppState.captureMode != 0) tarnCaptureFrame();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// One whole frame of the show: the clock (or capture mode's fixed step), the
+// spectrum analysis, then either the scene through the chain of render
+// targets and passes, or, from demo time 17.24 on, the credits picture.
+#include <cstdint>
+
+// Demo time from which the credits replace the scene, compared as a double.
+constexpr double kCreditsTime = 17.24;
+// Capture mode's step of soundtrack per frame.
+constexpr double kCaptureStepMs = 40.0;
+
+// True while t draws the scene; NaN and every t from 17.24 on show the credits.
+bool showsScene(float t);
+// Capture mode: the stream position (after the 1400 ms offset) of frame n
+// and the demo time the frame is drawn at.
+int32_t captureFrameMs(int32_t frameIndex);
+float captureFrameTime(int32_t frameIndex, float tempo);
+// 0 below 0, 1 above 1, else x (NaN stays NaN).
+float clamp01(float x);
+
+// Renders the frame at the current demo time; the render-target stack is at
+// the window before and after. In capture mode the frame is also written as
+// a picture file.
+void composeFrame();
+
+// The scene path at demo time t with the given band sums (entries 2 and 3),
+// ending on the window.
+void composeScene(float t, float band2, float band3);
+// Its last stage: the cleared window gets glow level 0 through the
+// distortion and the six tinted glow layers.
+void composeWindow(float band2, float band3);
+// The credits path: the credits picture alone on the cleared window.
+void composeCredits();

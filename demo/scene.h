@@ -1,0 +1,43 @@
+#pragma once
+// The show's one 3D scene: a camera orbiting a rocking, relief-mapped box in
+// a star sky, random-walk lines crackling out of the box with the music, and
+// 8000 spinning cloud sprites around it. Everything is a function of the
+// demo time, one band sum and the shared random generator.
+#include <cstdint>
+
+#include "engine/geometry/vec3.h"
+#include "engine/render/view.h"
+
+constexpr int kSceneLines = 6;
+constexpr int kMaxLineVertices = 256;
+
+// The per-frame values of the scene at demo time t.
+struct SceneValues {
+    float radius;       // orbit radius: 32 at t = 0, easing to 5 at t = 17
+    float lightPhase;   // half a turn behind the camera until t = 1, with it from t = 5
+    float light[4];     // positional light (w = 1)
+    Vec3 eye;
+    Vec3 target;        // wandering aim
+    float roll;         // degrees
+    float boxTilt;      // degrees about x
+};
+SceneValues sceneValuesAt(float t);
+// The default camera with the scene's eye, target, clip distances, field of
+// view and roll.
+Camera sceneCamera(const SceneValues& values);
+
+// Vertices of each line strip for a band sum: 0 below 0, 256 from 10 on,
+// 25.6 per unit between (truncated).
+int lineVertexCount(float bandSum);
+// Requested line width in pixels: 4 per whole 640 pixels of screen width
+// (0 below 640: nothing is requested then).
+int lineWidthFor(int32_t screenWidth);
+// Rotation of each cloud sprite in turns: sin(2.4287 i) x t.
+void cloudSpriteRotations(float t, float* values, int count);
+
+// Draws the scene into the current render target; s scales the light.
+void drawScene(float t, float s);
+// The cloud sprites, depth-sorted along the camera's view.
+void drawCloudSprites(float t, const Camera* camera);
+// A full-screen flash of grey level a (inverting blend); not used by the show.
+void drawFlash(float a);

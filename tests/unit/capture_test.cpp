@@ -1,0 +1,122 @@
+// Capture mode's BMP files: header fields, row layout and padding, colour
+// order, file names, and writes that fail.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/capture.h"
+
+static uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+static uint32_t le16(const std::vector<unsigned char>& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+
+static std::vector<unsigned char> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+static std::string tempPath(const char* name) {
+    return std::string(testing::TempDir()) + name;
+}
+
+struct BmpSizeCase {
+    int32_t width, height;
+    int32_t rowSize;
+    uint32_t imageSize, fileSize;
+};
+
+TEST(BmpFile, HeaderFieldsForCommonAndOddWidths) {
+    const BmpSizeCase cases[] = {
+        {640, 480, 1920, 921600, 921654},
+        {1024, 768, 3072, 2359296, 2359350},
+        {1366, 768, 4100, 4100u * 768, 4100u * 768 + 54},
+        {1, 1, 4, 4, 58},
+        {5, 2, 16, 32, 86},
+    };
+    for (const BmpSizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(tarnBmpRowSize(c.width), c.rowSize);
+        std::vector<unsigned char> pixels(std::size_t(c.rowSize) * c.height, 0);
+        const std::string path = tempPath("header.bmp");
+        ASSERT_TRUE(tarnWriteBmp(path.c_str(), pixels.data(), c.width, c.height));
+        const std::vector<unsigned char> file = readAll(path);
+        ASSERT_EQ(file.size(), c.fileSize);
+        EXPECT_EQ(file[0], 'B');
+        EXPECT_EQ(file[1], 'M');
+        EXPECT_EQ(le32(file, 2), c.fileSize);
+        EXPECT_EQ(le16(file, 6), 0u);
+        EXPECT_EQ(le16(file, 8), 0u);
+        EXPECT_EQ(le32(file, 10), 54u);
+        EXPECT_EQ(le32(file, 14), 40u);
+        EXPECT_EQ(le32(file, 18), uint32_t(c.width));
+        EXPECT_EQ(le32(file, 22), uint32_t(c.height));
+        EXPECT_EQ(le16(file, 26), 1u);
+        EXPECT_EQ(le16(file, 28), 24u);
+        EXPECT_EQ(le32(file, 30), 0u);
+        EXPECT_EQ(le32(file, 34), c.imageSize);
+        for (std::size_t at : {38u, 42u, 46u, 50u}) EXPECT_EQ(le32(file, at), 0u) << "field at " << at;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(BmpFile, RowsKeepTheirOrderAndPaddingAndPixelsBecomeBlueGreenRed) {
+    // 2 x 2 picture: 6 bytes of pixels and 2 of padding per row; the buffer
+    // is bottom row first already (as read back from GL).
+    const int32_t w = 2, h = 2;
+    std::vector<unsigned char> pixels = {
+        10, 20, 30, 40, 50, 60, 0, 0,     // bottom row: (10,20,30) (40,50,60)
+        70, 80, 90, 100, 110, 120, 0, 0,  // top row
+    };
+    const std::string path = tempPath("order.bmp");
+    ASSERT_TRUE(tarnWriteBmp(path.c_str(), pixels.data(), w, h));
+    const std::vector<unsigned char> file = readAll(path);
+    ASSERT_EQ(file.size(), 54u + 16u);
+    const std::vector<unsigned char> expected = {
+        30, 20, 10, 60, 50, 40, 0, 0,
+        90, 80, 70, 120, 110, 100, 0, 0,
+    };
+    EXPECT_EQ(std::vector<unsigned char>(file.begin() + 54, file.end()), expected);
+    std::remove(path.c_str());
+}
+
+TEST(BmpFile, ReplacesAnEarlierFileOfTheSameName) {
+    const std::string path = tempPath("replace.bmp");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(5000, 'x');
+    }
+    std::vector<unsigned char> pixels(4, 7);
+    ASSERT_TRUE(tarnWriteBmp(path.c_str(), pixels.data(), 1, 1));
+    EXPECT_EQ(readAll(path).size(), 58u);
+    std::remove(path.c_str());
+}
+
+TEST(BmpFile, FailedWritesAreReportedNotLost) {
+    std::vector<unsigned char> pixels(std::size_t(tarnBmpRowSize(64)) * 64, 1);
+    errno = 0;
+    EXPECT_FALSE(tarnWriteBmp("/nonexistent-folder/pim00000.bmp", pixels.data(), 64, 64));
+    EXPECT_EQ(errno, ENOENT);
+    // A device that is always full: the open works, the bytes never land.
+    errno = 0;
+    EXPECT_FALSE(tarnWriteBmp("/dev/full", pixels.data(), 64, 64));
+    EXPECT_EQ(errno, ENOSPC);
+}
+
+TEST(CaptureFileName, FiveDigitsWithLeadingZerosThenMore) {
+    const struct {
+        int32_t number;
+        const char* name;
+    } cases[] = {{0, "pim00000.bmp"}, {12, "pim00012.bmp"}, {99999, "pim99999.bmp"}, {100000, "pim100000.bmp"}};
+    for (const auto& c : cases) {
+        char name[32];
+        tarnCaptureFileName(name, sizeof name, c.number);
+        EXPECT_STREQ(name, c.name);
+    }
+}

@@ -1,0 +1,154 @@
+// The scene's per-frame values, the glow chain sizes and the composition's
+// timeline: pure functions of the demo time, band sums and screen size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "demo/compose.h"
+#include "demo/content.h"
+#include "demo/scene.h"
+#include "engine/geometry/math.h"
+
+TEST(SceneValues, StartOfTheShow) {
+    const SceneValues v = sceneValuesAt(0.0f);
+    EXPECT_FLOAT_EQ(v.radius, 32.0f);
+    EXPECT_FLOAT_EQ(v.lightPhase, -1.0f);
+    EXPECT_NEAR(v.eye.x, 0.0f, 1e-5);
+    EXPECT_EQ(v.eye.y, 0.0f);
+    EXPECT_FLOAT_EQ(v.eye.z, 32.0f);
+    // The light sits opposite the camera, at the top of its swing.
+    EXPECT_NEAR(v.light[0], 0.0f, 1e-5);
+    EXPECT_FLOAT_EQ(v.light[1], 32.0f);
+    EXPECT_FLOAT_EQ(v.light[2], -32.0f);
+    EXPECT_EQ(v.light[3], 1.0f);
+    EXPECT_EQ(v.roll, 0.0f);
+    EXPECT_EQ(v.boxTilt, 0.0f);
+    EXPECT_EQ(v.target.x, 0.0f);
+
+    const Camera camera = sceneCamera(v);
+    EXPECT_FLOAT_EQ(camera.eye.z, 32.0f);
+    EXPECT_EQ(camera.up.y, 1.0f);
+    EXPECT_EQ(camera.zNear, 0.01f);
+    EXPECT_EQ(camera.zFar, 200.0f);
+    EXPECT_EQ(camera.fov, 70.0f);
+    EXPECT_EQ(camera.roll, 0.0f);
+    EXPECT_EQ(camera.shiftX, 0.0f);
+    EXPECT_EQ(camera.shiftY, 0.0f);
+}
+
+TEST(SceneValues, OrbitZoomRollAndLightOverTime) {
+    // Radius eases from 32 to 5 over 17 units and stays there.
+    EXPECT_FLOAT_EQ(sceneValuesAt(8.5f).radius, 18.5f);
+    for (float t : {17.0f, 17.2f, 30.0f}) EXPECT_FLOAT_EQ(sceneValuesAt(t).radius, 5.0f) << t;
+    // One orbit every 8 units: at t = 2 the eye is on +x, at t = 4 on -z.
+    const SceneValues two = sceneValuesAt(2.0f);
+    EXPECT_NEAR(two.eye.x, two.radius, 1e-4);
+    EXPECT_NEAR(two.eye.z, 0.0f, 1e-4);
+    const SceneValues four = sceneValuesAt(4.0f);
+    EXPECT_NEAR(four.eye.z, -four.radius, 1e-4);
+    // Roll 45 degrees per unit, box rocking with period 2.
+    EXPECT_FLOAT_EQ(two.roll, 90.0f);
+    EXPECT_FLOAT_EQ(sceneValuesAt(0.5f).boxTilt, 45.0f);
+    EXPECT_NEAR(sceneValuesAt(1.5f).boxTilt, -45.0f, 1e-4);
+    // From t = 5 on the light's horizontal position follows the camera's.
+    for (float t : {5.0f, 6.25f, 10.0f, 16.0f}) {
+        const SceneValues v = sceneValuesAt(t);
+        EXPECT_NEAR(v.light[0], v.eye.x, 1e-3) << t;
+        EXPECT_NEAR(v.light[2], v.eye.z, 1e-3) << t;
+    }
+    // Until t = 1 it stays half a turn behind.
+    const SceneValues half = sceneValuesAt(0.5f);
+    EXPECT_NEAR(half.light[0], -half.eye.x, 1e-3);
+    EXPECT_NEAR(half.light[2], -half.eye.z, 1e-3);
+    // The aim wanders within a quarter of the radius.
+    const SceneValues w = sceneValuesAt(3.0f);
+    EXPECT_FLOAT_EQ(w.target.y, static_cast<float>(0.25 * w.radius * std::sin(0.752 * 3.0)));
+}
+
+TEST(SceneValues, LineVertexCountFollowsTheHighBand) {
+    const struct {
+        float bandSum;
+        int vertices;
+    } cases[] = {{-3.0f, 0}, {0.0f, 0}, {0.05f, 0}, {2.5f, 64}, {5.0f, 128}, {9.99f, 255}, {10.0f, 256}, {40.0f, 256}};
+    for (const auto& c : cases) EXPECT_EQ(lineVertexCount(c.bandSum), c.vertices) << c.bandSum;
+}
+
+TEST(SceneValues, LineWidthFollowsTheScreenWidth) {
+    const struct {
+        int width, lineWidth;
+    } cases[] = {{320, 0}, {639, 0}, {640, 4}, {1024, 4}, {1279, 4}, {1280, 8}, {1919, 8}, {1920, 12}};
+    for (const auto& c : cases) EXPECT_EQ(lineWidthFor(c.width), c.lineWidth) << c.width;
+}
+
+TEST(SceneValues, SpriteRotationsSpinEachAtItsOwnRate) {
+    std::vector<float> zero(kCloudPoints, 1.0f), one(kCloudPoints), three(kCloudPoints);
+    cloudSpriteRotations(0.0f, zero.data(), kCloudPoints);
+    cloudSpriteRotations(1.0f, one.data(), kCloudPoints);
+    cloudSpriteRotations(3.0f, three.data(), kCloudPoints);
+    for (int i = 0; i < kCloudPoints; i++) {
+        ASSERT_EQ(zero[i], 0.0f) << i;
+        ASSERT_NEAR(one[i], std::sin(2.4287 * i), 2e-5) << i;
+        ASSERT_NEAR(three[i], 3.0f * one[i], 1e-5) << i;
+        ASSERT_LE(std::fabs(one[i]), 1.0f);
+    }
+}
+
+TEST(GlowChain, SizesHalveDownToAtLeastOne) {
+    const struct {
+        int w, h;
+        int widths[kGlowLevels], heights[kGlowLevels];
+    } cases[] = {
+        {1024, 768, {1024, 512, 256, 128, 64, 32, 16, 8}, {768, 384, 192, 96, 48, 24, 12, 6}},
+        {800, 600, {800, 400, 200, 100, 50, 25, 12, 6}, {600, 300, 150, 75, 37, 18, 9, 4}},
+        {640, 1, {640, 320, 160, 80, 40, 20, 10, 5}, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {3, 40, {3, 1, 1, 1, 1, 1, 1, 1}, {40, 20, 10, 5, 2, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        int32_t widths[kGlowLevels], heights[kGlowLevels];
+        glowChainSizes(c.w, c.h, widths, heights);
+        for (int k = 0; k < kGlowLevels; k++) {
+            EXPECT_EQ(widths[k], c.widths[k]) << c.w << " x " << c.h << " level " << k;
+            EXPECT_EQ(heights[k], c.heights[k]) << c.w << " x " << c.h << " level " << k;
+        }
+    }
+    EXPECT_EQ(atLeastOne(0), 1);
+    EXPECT_EQ(atLeastOne(-5), 1);
+    EXPECT_EQ(atLeastOne(1), 1);
+    EXPECT_EQ(atLeastOne(7), 7);
+}
+
+TEST(Composition, CreditsThresholdComparedAsADouble) {
+    const float nearest = 17.24f;   // 17.2399998..., just below 17.24
+    ASSERT_LT(static_cast<double>(nearest), 17.24);
+    EXPECT_TRUE(showsScene(nearest));
+    EXPECT_FALSE(showsScene(std::nextafter(nearest, 100.0f)));
+    EXPECT_TRUE(showsScene(0.0f));
+    EXPECT_TRUE(showsScene(-0.0875f));
+    EXPECT_FALSE(showsScene(20.0f));
+    EXPECT_FALSE(showsScene(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(showsScene(std::numeric_limits<float>::infinity()));
+}
+
+TEST(Composition, CaptureFramesStepFortyMillisecondsOfSoundtrack) {
+    EXPECT_EQ(captureFrameMs(0), 0);
+    EXPECT_EQ(captureFrameMs(1), 40);
+    EXPECT_EQ(captureFrameMs(400), 16000);
+    EXPECT_EQ(captureFrameTime(0, 60.0f), 0.0f);
+    // 25 frames a second at 60 beats per minute: one unit every 400 frames.
+    EXPECT_EQ(captureFrameTime(400, 60.0f), 1.0f);
+    EXPECT_EQ(captureFrameTime(7, 60.0f), static_cast<float>(280 / 60000.0 * 60.0 * 0.0625));
+    // Frame 6896 lands on 17.24 exactly; rounded to a float it is just below
+    // and still draws the scene. The next frame shows the credits.
+    EXPECT_EQ(captureFrameTime(6896, 60.0f), 17.24f);
+    EXPECT_TRUE(showsScene(captureFrameTime(6896, 60.0f)));
+    EXPECT_FALSE(showsScene(captureFrameTime(6897, 60.0f)));
+}
+
+TEST(Composition, Clamp01) {
+    EXPECT_EQ(clamp01(-0.5f), 0.0f);
+    EXPECT_EQ(clamp01(0.25f), 0.25f);
+    EXPECT_EQ(clamp01(1.5f), 1.0f);
+    EXPECT_EQ(clamp01(0.0f / 17.0f), 0.0f);
+}
