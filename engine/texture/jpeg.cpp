@@ -82,11 +82,13 @@ unsigned char* tarnLoadJpeg(const char* path, int* width, int* height) {
 
     unsigned char* out = pixels;
     while (info.output_scanline < info.output_height) {
-        jpeg_read_scanlines(&info, row, 1);
         if (components == 3) {
-            std::memcpy(out, row[0], w * 3);
+            // Colour rows are already in the buffer's layout: decode in place.
+            JSAMPROW target = out;
+            jpeg_read_scanlines(&info, &target, 1);
         } else {
             // A greyscale picture becomes grey RGB.
+            jpeg_read_scanlines(&info, row, 1);
             for (std::size_t x = 0; x < w; ++x) out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = row[0][x];
         }
         out += w * 3;

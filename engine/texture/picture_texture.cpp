@@ -83,15 +83,23 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
         std::free(texture);
         return nullptr;
     }
-    std::memset(texels, 0xFF, std::size_t(textureWidth) * textureHeight * 4);
+    // Opaque white outside the picture: the rest of each picture row, then
+    // the rows below it.
+    const std::size_t textureRow = std::size_t(textureWidth) * 4;
+    for (int y = 0; y < pictureHeight; ++y)
+        std::memset(texels + y * textureRow + std::size_t(pictureWidth) * 4, 0xFF,
+                    textureRow - std::size_t(pictureWidth) * 4);
+    std::memset(texels + pictureHeight * textureRow, 0xFF, (std::size_t(textureHeight) - pictureHeight) * textureRow);
 
     for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const std::size_t source = (std::size_t(y) * pictureWidth + x) * 3;
-            uint8_t r = color[source];
-            uint8_t g = color[source + 1];
-            uint8_t b = color[source + 2];
-            uint8_t a = alpha ? alpha[source] : 255;
+        const unsigned char* colorRow = color + std::size_t(y) * pictureWidth * 3;
+        const unsigned char* alphaRow = alpha ? alpha + std::size_t(y) * pictureWidth * 3 : nullptr;
+        unsigned char* target = texels + y * textureRow;
+        for (int x = 0; x < pictureWidth; ++x, colorRow += 3, target += 4) {
+            uint8_t r = colorRow[0];
+            uint8_t g = colorRow[1];
+            uint8_t b = colorRow[2];
+            uint8_t a = alphaRow ? alphaRow[std::size_t(x) * 3] : 255;
             if (filter) {
                 uint32_t packed = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
                 packed = filter(packed);
@@ -100,7 +108,6 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
                 b = uint8_t(packed >> 16);
                 a = uint8_t(packed >> 24);
             }
-            unsigned char* target = texels + (std::size_t(y) * textureWidth + x) * 4;
             target[0] = r;
             target[1] = g;
             target[2] = b;
