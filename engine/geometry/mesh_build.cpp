@@ -111,18 +111,20 @@ static void shareNormalsOfCoincidentVertices(Vec3* normals, const Vec3* position
         std::memcpy(&b.z, &z, 4);
         return b;
     };
+    // Keyed by the positions that need a normal only (few), filled from every
+    // vertex with a direction at one of them.
     std::unordered_map<Bits, Vec3, Hash> sums;
+    for (int i = 0; i < count; i++)
+        if (isZero(normals[i])) sums.try_emplace(bitsOf(positions[i]), Vec3{0, 0, 0});
     for (int i = 0; i < count; i++) {
         if (isZero(normals[i])) continue;
-        Vec3 unit = unitOr(normals[i], kFallbackNormal);
-        auto [it, inserted] = sums.try_emplace(bitsOf(positions[i]), unit);
-        if (!inserted) it->second = tarnVecAdd(&it->second, &unit);
-    }
-    for (int i = 0; i < count; i++) {
-        if (!isZero(normals[i])) continue;
         auto it = sums.find(bitsOf(positions[i]));
-        if (it != sums.end()) normals[i] = it->second;
+        if (it == sums.end()) continue;
+        Vec3 unit = unitOr(normals[i], kFallbackNormal);
+        it->second = tarnVecAdd(&it->second, &unit);
     }
+    for (int i = 0; i < count; i++)
+        if (isZero(normals[i])) normals[i] = sums.find(bitsOf(positions[i]))->second;
 }
 
 void tarnMeshNormals(Mesh* mesh) {
