@@ -46,6 +46,13 @@ struct Reference {
         return ((1024 - c) * s[0] + c * s[1]) >> 15;
     }
 
+    // One rounding from the exact double value to float. (The volatile keeps
+    // the vectoriser from computing the three coordinates another way.)
+    static float coordinate(int cell, float offset) {
+        volatile double exact = 4.0 * (cell + double(offset));
+        return static_cast<float>(exact);
+    }
+
     std::vector<Vec3> cloud(int band) {
         std::vector<Vec3> points;
         while (points.size() < 8000) {
@@ -60,8 +67,7 @@ struct Reference {
             double V = 4.0 * sum + 16000 - 16.0 * F;
             if (1000.0 * band < V && V < 1000.0 * (band + 2)) {
                 float rx = randomFloat(), ry = randomFloat(), rz = randomFloat();
-                points.push_back({static_cast<float>(4 * (dx + double(rx))), static_cast<float>(4 * (dy + double(ry))),
-                                  static_cast<float>(4 * (dz + double(rz)))});
+                points.push_back({coordinate(dx, rx), coordinate(dy, ry), coordinate(dz, rz)});
             }
         }
         return points;

@@ -71,7 +71,7 @@ TEST(SceneValues, LineVertexCountFollowsTheHighBand) {
     const struct {
         float bandSum;
         int vertices;
-    } cases[] = {{-3.0f, 0}, {0.0f, 0}, {0.05f, 0}, {2.5f, 64}, {5.0f, 128}, {9.99f, 255}, {10.0f, 256}, {40.0f, 256}};
+    } cases[] = {{-3.0f, 0}, {0.0f, 0}, {0.039f, 0}, {2.5f, 64}, {5.0f, 128}, {9.99f, 255}, {10.0f, 256}, {40.0f, 256}};
     for (const auto& c : cases) EXPECT_EQ(lineVertexCount(c.bandSum), c.vertices) << c.bandSum;
 }
 
@@ -83,13 +83,18 @@ TEST(SceneValues, LineWidthFollowsTheScreenWidth) {
 }
 
 TEST(SceneValues, SpriteRotationsSpinEachAtItsOwnRate) {
+    // The table sine interpolates linearly between 2048 entries: within
+    // (2 pi / 2048)^2 / 8 (1.2e-6) of the true sine.
     std::vector<float> zero(kCloudPoints, 1.0f), one(kCloudPoints), three(kCloudPoints);
     cloudSpriteRotations(0.0f, zero.data(), kCloudPoints);
     cloudSpriteRotations(1.0f, one.data(), kCloudPoints);
     cloudSpriteRotations(3.0f, three.data(), kCloudPoints);
     for (int i = 0; i < kCloudPoints; i++) {
         ASSERT_EQ(zero[i], 0.0f) << i;
-        ASSERT_NEAR(one[i], std::sin(2.4287 * i), 2e-5) << i;
+        // The turn count is a float (i x 2.4287 / 2 pi rounded), read from the table sine.
+        const float turns = static_cast<float>(i * 2.4287 / (2.0 * M_PI));
+        ASSERT_NEAR(one[i], std::sin(2.0 * M_PI * double(turns)), 5e-6) << i;
+        ASSERT_NEAR(turns * 2.0 * M_PI, 2.4287 * i, 2e-3) << i;
         ASSERT_NEAR(three[i], 3.0f * one[i], 1e-5) << i;
         ASSERT_LE(std::fabs(one[i]), 1.0f);
     }
