@@ -82,6 +82,8 @@ struct CompileCase {
     const char* stage;
 };
 
+static void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.stage; }
+
 class CompileErrors : public ShaderLoader, public ::testing::WithParamInterface<CompileCase> {};
 
 TEST_P(CompileErrors, ReportNameStageAndDriverLog) {
