@@ -9,10 +9,7 @@
 #include "demo/programs.h"
 #include "demo/shader_loader.h"
 #include "engine/geometry/math.h"
-#if __has_include("engine/particles/particles.h")
 #include "engine/particles/particles.h"
-#define HAVE_PARTICLES 1
-#endif
 #include "engine/render/presets.h"
 #include "engine/render/render_state.h"
 #include "engine/texture/binding.h"
@@ -148,12 +145,8 @@ void drawScene(float t, float s) {
 void drawCloudSprites(float t, const Camera* camera) {
     static float rotations[kCloudPoints];
     cloudSpriteRotations(t, rotations, kCloudPoints);
-#ifdef HAVE_PARTICLES
     tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera, 3.0f,
                       0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
-#else
-    (void)camera;
-#endif
 }
 
 void drawFlash(float a) {
