@@ -67,21 +67,29 @@ static void setSampler(ShaderProgram program, const char* name, int unit) {
     tgl::glUniform1iARB(tgl::glGetUniformLocationARB(program, name), unit);
 }
 
-static void drawLines(float boxTilt) {
+void sceneLinePoints(int n, Vec3* points) {
     static const Vec3 starts[kSceneLines] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
-    const int n = lineVertexCount(AnalysisState.bandSum[3]);
-    glPushMatrix();
-    glScalef(3.0f, 3.0f, 3.0f);
-    glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
-    for (const Vec3& start : starts) {
-        float p[3] = {start.x, start.y, start.z};
-        glBegin(GL_LINE_STRIP);
+    for (int line = 0; line < kSceneLines; line++) {
+        float p[3] = {starts[line].x, starts[line].y, starts[line].z};
         for (int i = 0; i < n; i++) {
             const int axis = tarnRandomByte() % 3;
             const float sign = (tarnRandomByte() & 1) ? 1.0f : -1.0f;
-            glVertex3f(p[0], p[1], p[2]);
+            points[line * n + i] = {p[0], p[1], p[2]};
             p[axis] = static_cast<float>(double(p[axis]) + 0.1 * sign);
         }
+    }
+}
+
+static void drawLines(float boxTilt) {
+    static Vec3 points[kSceneLines * kMaxLineVertices];
+    const int n = lineVertexCount(AnalysisState.bandSum[3]);
+    sceneLinePoints(n, points);
+    glPushMatrix();
+    glScalef(3.0f, 3.0f, 3.0f);
+    glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
+    for (int line = 0; line < kSceneLines; line++) {
+        glBegin(GL_LINE_STRIP);
+        for (int i = 0; i < n; i++) glVertex3fv(&points[line * n + i].x);
         glEnd();
     }
     glPopMatrix();

@@ -29,6 +29,12 @@ Camera sceneCamera(const SceneValues& values);
 // Vertices of each line strip for a band sum: 0 below 0, 256 from 10 on,
 // 25.6 per unit between (truncated).
 int lineVertexCount(float bandSum);
+// The six random-walk lines of n vertices each, strip after strip into
+// `points` (6 n entries): each starts at the centre of a face of the box
+// (+x, +y, +z, -x, -y, -z) and steps 0.1 along a random axis in a random
+// direction, two random bytes a step. The step after the last vertex is
+// taken but not stored.
+void sceneLinePoints(int n, Vec3* points);
 // Requested line width in pixels: 4 per whole 640 pixels of screen width
 // (0 below 640: nothing is requested then).
 int lineWidthFor(int32_t screenWidth);

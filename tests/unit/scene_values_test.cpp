@@ -157,3 +157,36 @@ TEST(Composition, Clamp01) {
     EXPECT_EQ(clamp01(1.5f), 1.0f);
     EXPECT_EQ(clamp01(0.0f / 17.0f), 0.0f);
 }
+
+TEST(SceneValues, LinesWalkOutOfTheFaceCentresInSteps) {
+    const int n = 40;
+    std::vector<Vec3> points(kSceneLines * n);
+    tarnRandomSeed = 12345;
+    sceneLinePoints(n, points.data());
+    const uint32_t after = tarnRandomSeed;
+    const float starts[kSceneLines][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+    // The same walk from the same generator state, taken step by step.
+    tarnRandomSeed = 12345;
+    for (int line = 0; line < kSceneLines; line++) {
+        float p[3] = {starts[line][0], starts[line][1], starts[line][2]};
+        for (int i = 0; i < n; i++) {
+            const Vec3& got = points[line * n + i];
+            ASSERT_EQ(got.x, p[0]) << line << " " << i;
+            ASSERT_EQ(got.y, p[1]) << line << " " << i;
+            ASSERT_EQ(got.z, p[2]) << line << " " << i;
+            const int axis = tarnRandomByte() % 3;
+            const bool up = tarnRandomByte() & 1;
+            p[axis] = static_cast<float>(p[axis] + (up ? 0.1 : -0.1));
+            if (i + 1 < n) {
+                // Exactly one coordinate moved, by 0.1.
+                const Vec3& next = points[line * n + i + 1];
+                const double moved = std::fabs(next.x - got.x) + std::fabs(next.y - got.y) + std::fabs(next.z - got.z);
+                ASSERT_NEAR(moved, 0.1, 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(tarnRandomSeed, after) << "two draws per step, also for the last one";
+    // No vertices: no draws.
+    sceneLinePoints(0, points.data());
+    EXPECT_EQ(tarnRandomSeed, after);
+}
