@@ -19,7 +19,7 @@ else
   export DISPLAY=":$(cat "$E2E_DIR/displayfd")"
 fi
 
-e2e_make_data 3
+e2e_make_data 5
 # The generated pictures, when the build made them, are what viewers see.
 if ls "$TARN_BUILD_DIR"/data/*.jpg >/dev/null 2>&1; then
   cp "$TARN_BUILD_DIR"/data/{credits,spyke_COLOR,spyke_NRM,spyke_DISP,stars4,cloudsprite}.jpg data/ ||
@@ -39,7 +39,7 @@ echo "== capture mode writes every frame until the soundtrack ends"
 mkdir first && cd first && ln -s ../data data
 capture_run
 count=$(ls pim*.bmp 2>/dev/null | wc -l)
-# 1.6 s of soundtrack after the 1.4 s lead-in: 40 frames, fewer when a frame
+# 3.6 s of soundtrack after the 1.4 s lead-in: 90 frames, fewer when a frame
 # takes longer than 40 ms of the soundtrack playing on.
 [ "$count" -ge 20 ] || e2e_fail "only $count frames captured"
 last=$(printf 'pim%05d.bmp' $((count - 1)))
@@ -73,30 +73,31 @@ cd ..
 rm -rf first second
 
 echo "== Page Down past demo time 17.24 shows the credits picture in the letterboxed band"
-# A soundtrack long enough to reach the credits (17.24 units of 16 s after
-# the 1.4 s lead-in), and a credits picture of one clear colour.
-if [ -f "$TARN_BUILD_DIR/data/kelmo-trovaskv4.mp3" ] &&
-   [ "$(stat -c %s "$TARN_BUILD_DIR/data/kelmo-trovaskv4.mp3")" -gt 2000000 ]; then
-  cp "$TARN_BUILD_DIR/data/kelmo-trovaskv4.mp3" data/
-else
-  sox -q -n -r 44100 -c 2 -b 16 long.wav synth 282 sine 440 vol 0.3 || e2e_fail "sox failed"
-  lame --quiet -b 64 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-  rm -f long.wav
-fi
+# A soundtrack long enough to reach the credits with room to spare (300 s:
+# demo time up to 18.66), and a credits picture of one clear colour.
+sox -q -n -r 44100 -c 2 -b 16 long.wav synth 300 sine 440 vol 0.3 || e2e_fail "sox failed"
+lame --quiet -b 64 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+rm -f long.wav
 convert -size 256x128 xc:'rgb(230,40,160)' data/credits.jpg || e2e_fail "convert failed"
 e2e_start
 id="$(e2e_wait_main_window '^TARN$' 120)" || e2e_fail "no window titled TARN appeared"
 sleep 3   # past the 2-second pause: the soundtrack plays
-for _ in $(seq 1 18); do
+# 17 units forward, then the clock itself passes 17.24 within a few seconds.
+for _ in $(seq 1 17); do
   xdotool key --window "$id" Next
-  sleep 0.3
+  sleep 0.2
 done
-sleep 3
-import -window root screen.png || e2e_fail "could not read the screen"
 pixel() { convert screen.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+shown=""
+for _ in $(seq 1 60); do
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the show ended before the credits"
+  import -window root screen.png || e2e_fail "could not read the screen"
+  read -r r g b <<<"$(pixel 320 240)"
+  if [ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -gt 120 ]; then shown=yes; break; fi
+  sleep 1
+done
+[ -n "$shown" ] || e2e_fail "the credits picture did not appear; the centre is ($r, $g, $b)"
 # 4:3 screen: the 16:9 band is 360 rows high, 60 rows from the top.
-read -r r g b <<<"$(pixel 320 240)"
-[ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -gt 120 ] || e2e_fail "centre is ($r, $g, $b), not the credits picture"
 read -r r g b <<<"$(pixel 20 65)"
 [ "$r" -gt 200 ] && [ "$g" -lt 80 ] || e2e_fail "the band's top-left is ($r, $g, $b), not the credits picture"
 for y in 10 55 425 470; do
