@@ -65,10 +65,12 @@ Mesh* tarnBuildFlatMesh(const int* indices, const Vec3* positions, const float* 
 
 // Smooth vertex normals: the sum of the unit face normals of the triangles
 // around each vertex (every triangle weighs the same), normalised. A
-// triangle of zero area has no direction of its own: it adds nothing to its
+// triangle of zero area (or one whose area is below float rounding: twice
+// its area under 1e-6 of its longest edge squared) has no reliable
+// direction of its own: it adds nothing to its
 // corners, and its face normal becomes the normalised sum of its corners'
 // vertex normals. A vertex that only such triangles touch takes the sum of
-// the normals of the vertices at its position; one left with nothing (or
+// the normals of those triangles' other corners; one left with nothing (or
 // with faces that cancel) gets (0, 0, 1). So every normal is finite and
 // unit. Tangents likewise: a vertex without a usable texture direction gets
 // some unit tangent perpendicular to its normal.

@@ -37,6 +37,10 @@ void reportJpegError(j_common_ptr info) {
 }  // namespace
 
 unsigned char* tarnLoadJpeg(const char* path, int* width, int* height) {
+    return tarnLoadJpegBounded(path, width, height, 0);
+}
+
+unsigned char* tarnLoadJpegBounded(const char* path, int* width, int* height, int maxSide) {
     FILE* file = tarnOpenFile(path);
     if (!file) return nullptr;
 
@@ -59,6 +63,14 @@ unsigned char* tarnLoadJpeg(const char* path, int* width, int* height) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    // Refused before anything of the picture's size is allocated.
+    if (maxSide > 0 && (info.image_width > JDIMENSION(maxSide) || info.image_height > JDIMENSION(maxSide))) {
+        fatalErrorf("%s: picture too large for a texture (%u x %u, at most %i)", path, unsigned(info.image_width),
+                    unsigned(info.image_height), maxSide);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        return nullptr;
+    }
     jpeg_start_decompress(&info);
 
     const int components = info.output_components;

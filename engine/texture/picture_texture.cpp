@@ -25,18 +25,24 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
         return nullptr;
     }
 
+    // A picture whose power-of-two size the driver cannot hold is refused
+    // before it is decoded.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int maxSide = maxSize >= 1 ? tarnNextPow2(maxSize + 1) / 2 : 0;
+
     int pictureWidth = 0;
     int pictureHeight = 0;
     unsigned char* alpha = nullptr;
     if (alphaPath) {
-        alpha = tarnLoadJpeg(alphaPath, &pictureWidth, &pictureHeight);
+        alpha = tarnLoadJpegBounded(alphaPath, &pictureWidth, &pictureHeight, maxSide);
         if (!alpha) return nullptr;
     }
     unsigned char* color = nullptr;
     if (colorPath) {
         int colorWidth = 0;
         int colorHeight = 0;
-        color = tarnLoadJpeg(colorPath, &colorWidth, &colorHeight);
+        color = tarnLoadJpegBounded(colorPath, &colorWidth, &colorHeight, maxSide);
         if (!color) {
             std::free(alpha);
             return nullptr;
@@ -56,16 +62,7 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
 
     const int textureWidth = tarnNextPow2(pictureWidth);
     const int textureHeight = tarnNextPow2(pictureHeight);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const char* name = colorPath ? colorPath : alphaPath;
-    if (textureWidth > maxSize || textureHeight > maxSize) {
-        fatalErrorf("%s: picture too large for a texture (%i x %i, at most %i)", name, pictureWidth,
-                    pictureHeight, int(maxSize));
-        std::free(alpha);
-        std::free(color);
-        return nullptr;
-    }
 
     const std::size_t pixelCount = std::size_t(pictureWidth) * std::size_t(pictureHeight);
     if (!color) {
