@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Exit in the set-up dialog ends the program with code 0, silently, and no
-# window of the show ever opens.
+# window of the show ever opens. Capture mode shows the dialog too.
 . "$E2E_LIB"
 e2e_workdir
 e2e_own_xvfb 800x600x24
 
-e2e_launch
+e2e_launch dw
 dialog="$(e2e_wait_dialog 60)" || e2e_fail "no set-up dialog appeared"
 # Exit sits at 213, 171 (51 x 24) in the dialog.
 e2e_click "$dialog" 238 183

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/demo_config.h"
+#include "app/errors.h"
 #include "app/setup_dialog.h"
 #include "app/startup.h"
 #include "app/window.h"
@@ -211,6 +212,20 @@ TEST_F(StartUpThroughDialog, FullScreenRunSwitchesToTheChosenModeAndRestoresIt) 
     EXPECT_EQ(display.lastSwitch.bitsPerPixel, 32);
     tarnCloseWindow();
     EXPECT_EQ(display.restoreCalls, 1);
+}
+
+TEST_F(StartUpThroughDialog, FatalErrorAfterTheSwitchStillRestoresTheMode) {
+    script(1);
+    // A failing restore warns on standard error: the warning shows the
+    // restore was attempted on the way out of the fatal error.
+    display.restoreResult = DISPLAY_CHANGE_FAILED;
+    EXPECT_EXIT(
+        {
+            tarnStartUp();
+            if (display.switchCalls != 1) std::exit(4);
+            fatalError("something failed");
+        },
+        testing::ExitedWithCode(1), "something failed(.|\n)*Error restoring display mode: DISP_CHANGE_FAILED");
 }
 
 TEST_F(StartUpThroughDialog, ExitEndsTheProcessWithCodeZeroBeforeAnyWindow) {
