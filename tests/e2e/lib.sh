@@ -107,10 +107,23 @@ e2e_own_xvfb() {
 e2e_wait_window() {
   local pattern="$1" limit="${2:-60}" start=$SECONDS id
   while [ $((SECONDS - start)) -lt "$limit" ]; do
-    id="$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)"
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1)"
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || return 1
     sleep 0.2
+  done
+  return 1
+}
+
+# The show's main window: the program first opens a bootstrap window with
+# the same title and replaces it, so wait until one id stays for 2 seconds.
+e2e_wait_main_window() {
+  local pattern="$1" limit="${2:-90}" start=$SECONDS id previous=""
+  while [ $((SECONDS - start)) -lt "$limit" ]; do
+    id="$(e2e_wait_window "$pattern" "$limit")" || return 1
+    if [ "$id" = "$previous" ]; then echo "$id"; return 0; fi
+    previous="$id"
+    sleep 2
   done
   return 1
 }
