@@ -12,6 +12,15 @@ dialog="$(e2e_wait_dialog 60)" || e2e_fail "no dialog captioned Velotrine appear
 [ -z "$(xdotool search --name '^TARN' 2>/dev/null)" ] || e2e_fail "a TARN window opened before the dialog was answered"
 geometry="$(xdotool getwindowgeometry "$dialog" | awk '/Geometry/ {print $2}')"
 [ "$geometry" = "324x197" ] || e2e_fail "the dialog is $geometry, not 324x197"
+# Modal, above other windows, a dialog, and no close function (motif hints:
+# every function but close).
+state="$(xprop -id "$dialog" _NET_WM_STATE)"
+for flag in _NET_WM_STATE_ABOVE _NET_WM_STATE_MODAL; do
+  echo "$state" | grep -q "$flag" || e2e_fail "the dialog lacks $flag: $state"
+done
+xprop -id "$dialog" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || e2e_fail "not a dialog window"
+xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x1, 0x21,' ||
+  e2e_fail "the dialog offers a close function: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
 
 e2e_dialog_key "$dialog" Escape
 sleep 1.5
