@@ -8,6 +8,7 @@
 #include "app/input.h"
 #include "app/setup_dialog.h"
 #include "app/window.h"
+#include "engine/render/render_target.h"
 
 void tarnStartUp() {
     DemoConfig.fullscreen = 1;
@@ -21,5 +22,6 @@ void tarnStartUp() {
         fatalError("Error occured while creating a window!");
 
     tarnInitExtensions();
+    tarnInitRenderTargets();
     tarnCheckAlphaChannel();
 }
