@@ -5,6 +5,7 @@
 #include "app/extensions.h"
 #include "app/input.h"
 #include "app/window.h"
+#include "engine/render/render_target.h"
 
 void tarnStartUp() {
     DemoConfig.fullscreen = 1;
@@ -15,5 +16,6 @@ void tarnStartUp() {
         fatalError("Error occured while creating a window!");
 
     tarnInitExtensions();
+    tarnInitRenderTargets();
     tarnCheckAlphaChannel();
 }
