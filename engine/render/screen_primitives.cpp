@@ -94,7 +94,10 @@ void tarnMultiplyByDstAlpha() {
     tarnDisableTextureUnits();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+    // The target's colour times its alpha. (GL_DST_ALPHA, GL_ZERO) would
+    // scale the white quad instead and leave the alpha as grey, losing the
+    // target's colour.
+    glBlendFunc(GL_ZERO, GL_DST_ALPHA);
     tarnDrawScreenQuad();
 }
 
