@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/geometry/vec3.h"
+#include "engine/render/render_state.h"
 
 // Build options (bits of the `options` word; other bits are ignored). Each
 // derives its array only when the creator gave none.
@@ -64,10 +65,12 @@ Mesh* tarnBuildFlatMesh(const int* indices, const Vec3* positions, const float* 
 
 // Smooth vertex normals: the sum of the unit face normals of the triangles
 // around each vertex (every triangle weighs the same), normalised. A
-// triangle of zero area has no direction of its own: it adds nothing to its
+// triangle of zero area (or one whose area is below float rounding: twice
+// its area under 1e-6 of its longest edge squared) has no reliable
+// direction of its own: it adds nothing to its
 // corners, and its face normal becomes the normalised sum of its corners'
 // vertex normals. A vertex that only such triangles touch takes the sum of
-// the normals of the vertices at its position; one left with nothing (or
+// the normals of those triangles' other corners; one left with nothing (or
 // with faces that cancel) gets (0, 0, 1). So every normal is finite and
 // unit. Tangents likewise: a vertex without a usable texture direction gets
 // some unit tangent perpendicular to its normal.
@@ -93,7 +96,7 @@ void tarnCompileMeshNoTangents(uint32_t list, const Vec3* positions, const Vec3*
 void tarnResetClientArrays();
 // Draws under the render state of `flags`, restoring the state afterwards,
 // and counts vertices and triangles into the frame statistics.
-void tarnDrawMesh(const Mesh* mesh, uint32_t flags);
+void tarnDrawMesh(const Mesh* mesh, RenderFlags flags);
 // Calls the display list and counts, without state save or render flags.
 void tarnCallMesh(const Mesh* mesh);
 // Raw arrays drawn directly: normals, texture coordinates (3 floats, on
@@ -101,11 +104,11 @@ void tarnCallMesh(const Mesh* mesh);
 // count of 0 or less.
 void tarnDrawTriangles(const Vec3* positions, const Vec3* normals, const float* texCoords,
                        const float* colors, const int* indices, int vertexCount,
-                       int triangleCount, uint32_t flags);
+                       int triangleCount, RenderFlags flags);
 // Raw arrays with normals accumulated on the fly as for meshes; with
 // MESH_NORMAL_COLORS in `flags` the vertices are coloured by their normals.
 void tarnDrawTrianglesLit(const Vec3* positions, const float* texCoords, const int* indices,
-                          int vertexCount, int triangleCount, uint32_t flags);
+                          int vertexCount, int triangleCount, RenderFlags flags);
 // Debug view: red lines of length `vertexLength` along the vertex normals,
 // blue ones of length `faceLength` along the face normals from the centroids.
-void tarnDrawMeshNormals(const Mesh* mesh, float vertexLength, float faceLength, uint32_t flags);
+void tarnDrawMeshNormals(const Mesh* mesh, float vertexLength, float faceLength, RenderFlags flags);

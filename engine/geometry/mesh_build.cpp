@@ -1,8 +1,8 @@
 // Everything a mesh derives from its positions and indices, on the CPU.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
@@ -28,6 +28,22 @@ static inline Vec3 unitOr(const Vec3& v, const Vec3& fallback) {
 }
 
 static constexpr Vec3 kFallbackNormal = {0.0f, 0.0f, 1.0f};
+
+// Whether a triangle has an area that float positions can give a direction
+// to: twice its area against its longest edge squared (about the sine of
+// its smallest angle). Below 1e-6 the corners coincide up to rounding (the
+// sphere's poles, where a ring of radius sin(pi) ~ 1e-7 stands in for a
+// point) and the cross product's direction is noise, even flipped.
+static bool hasArea(const Vec3& a, const Vec3& b, const Vec3& c) {
+    double ex = double(a.x) - c.x, ey = double(a.y) - c.y, ez = double(a.z) - c.z;
+    double fx = double(b.x) - c.x, fy = double(b.y) - c.y, fz = double(b.z) - c.z;
+    double gx = double(a.x) - b.x, gy = double(a.y) - b.y, gz = double(a.z) - b.z;
+    double nx = ey * fz - fy * ez, ny = ez * fx - fz * ex, nz = ex * fy - fx * ey;
+    double twiceArea = std::sqrt(nx * nx + ny * ny + nz * nz);
+    double longest = std::max({ex * ex + ey * ey + ez * ez, fx * fx + fy * fy + fz * fz,
+                               gx * gx + gy * gy + gz * gz});
+    return twiceArea > 1e-6 * longest;
+}
 
 Mesh* tarnBuildMesh(int* indices, Vec3* positions, float* texCoords, float* colors,
                     int* normalIndices, int* seamPairs, int vertexCount, int triangleCount,
@@ -86,43 +102,33 @@ Mesh* tarnBuildMesh(int* indices, Vec3* positions, float* texCoords, float* colo
 static inline bool isZero(const Vec3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 // A vertex that only zero-area triangles touch (the seam column at the
-// sphere's pole) has no direction of its own; it takes the sum of the
-// (unit) normals of the vertices at the same position. Only runs when
-// such a vertex exists.
-static void shareNormalsOfCoincidentVertices(Vec3* normals, const Vec3* positions, int count) {
+// sphere's poles) has no direction of its own; it borrows the sum of the
+// (unit) normals of the other corners of those triangles, which sit at the
+// same place or right beside it. Degenerate triangles are marked by a zero
+// face normal. Only runs when such a vertex exists.
+static void borrowNormalsAcrossDegenerateTriangles(Mesh* mesh, const int* list) {
+    Vec3* normals = mesh->normals;
     bool anyZero = false;
-    for (int i = 0; i < count && !anyZero; i++) anyZero = isZero(normals[i]);
+    for (int i = 0; i < mesh->vertexCount && !anyZero; i++) anyZero = isZero(normals[i]);
     if (!anyZero) return;
-    struct Bits {
-        uint32_t x, y, z;
-        bool operator==(const Bits&) const = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Bits& b) const {
-            return (std::size_t(b.x) * 73856093u) ^ (std::size_t(b.y) * 19349663u) ^ (std::size_t(b.z) * 83492791u);
+    Vec3* borrowed = static_cast<Vec3*>(std::calloc(std::size_t(mesh->vertexCount), sizeof(Vec3)));
+    if (!borrowed) return;   // they keep the fallback normal
+    for (int t = 0; t < mesh->triangleCount; t++) {
+        if (!isZero(mesh->triangles[t].faceNormal)) continue;
+        const int* corner = &list[3 * t];
+        for (int k = 0; k < 3; k++) {
+            if (!isZero(normals[corner[k]])) continue;
+            for (int other = 1; other <= 2; other++) {
+                const Vec3& n = normals[corner[(k + other) % 3]];
+                if (isZero(n)) continue;
+                Vec3 unit = unitOr(n, kFallbackNormal);
+                borrowed[corner[k]] = tarnVecAdd(&borrowed[corner[k]], &unit);
+            }
         }
-    };
-    auto bitsOf = [](const Vec3& p) {
-        Bits b;
-        // +0.0f folds -0 onto 0, so the two zeros count as one position.
-        float x = p.x + 0.0f, y = p.y + 0.0f, z = p.z + 0.0f;
-        std::memcpy(&b.x, &x, 4);
-        std::memcpy(&b.y, &y, 4);
-        std::memcpy(&b.z, &z, 4);
-        return b;
-    };
-    std::unordered_map<Bits, Vec3, Hash> sums;
-    for (int i = 0; i < count; i++) {
-        if (isZero(normals[i])) continue;
-        Vec3 unit = unitOr(normals[i], kFallbackNormal);
-        auto [it, inserted] = sums.try_emplace(bitsOf(positions[i]), unit);
-        if (!inserted) it->second = tarnVecAdd(&it->second, &unit);
     }
-    for (int i = 0; i < count; i++) {
-        if (!isZero(normals[i])) continue;
-        auto it = sums.find(bitsOf(positions[i]));
-        if (it != sums.end()) normals[i] = it->second;
-    }
+    for (int i = 0; i < mesh->vertexCount; i++)
+        if (isZero(normals[i])) normals[i] = borrowed[i];
+    std::free(borrowed);
 }
 
 void tarnMeshNormals(Mesh* mesh) {
@@ -136,8 +142,8 @@ void tarnMeshNormals(Mesh* mesh) {
         int i0 = list[3 * t], i1 = list[3 * t + 1], i2 = list[3 * t + 2];
         Vec3 n;
         tarnTriangleNormal(&positions[i0], &positions[i1], &positions[i2], &n);
-        if (!isFinite(n)) {
-            // Zero area (the sphere's pole has a whole ring of these): no
+        if (!isFinite(n) || !hasArea(positions[i0], positions[i1], positions[i2])) {
+            // Zero area (the sphere's poles have a whole ring of these): no
             // direction to contribute; its face normal is settled below.
             anyDegenerate = true;
             mesh->triangles[t].faceNormal = {0, 0, 0};
@@ -156,15 +162,13 @@ void tarnMeshNormals(Mesh* mesh) {
             normals[mesh->seamPairs[2 * p]] = normals[mesh->seamPairs[2 * p + 1]];
     }
 
-    shareNormalsOfCoincidentVertices(normals, positions, mesh->vertexCount);
+    if (anyDegenerate) borrowNormalsAcrossDegenerateTriangles(mesh, list);
     for (int i = 0; i < mesh->vertexCount; i++) normals[i] = unitOr(normals[i], kFallbackNormal);
 
     if (anyDegenerate) {
         for (int t = 0; t < mesh->triangleCount; t++) {
             int i0 = list[3 * t], i1 = list[3 * t + 1], i2 = list[3 * t + 2];
-            Vec3 n;
-            tarnTriangleNormal(&positions[i0], &positions[i1], &positions[i2], &n);
-            if (isFinite(n)) continue;
+            if (!isZero(mesh->triangles[t].faceNormal)) continue;
             Vec3 sum = tarnVecAdd(&normals[i0], &normals[i1]);
             sum = tarnVecAdd(&sum, &normals[i2]);
             mesh->triangles[t].faceNormal = unitOr(sum, kFallbackNormal);

@@ -33,16 +33,19 @@ int tarnNoiseHash(int x, int y, int z) {
 static inline int smoothWeight(int f) { return ((1536 - f) * f * f) >> 19; }
 static inline int linearWeight(int f) { return f; }
 
+// The hash is three nested look-ups, z first. Corners that share their z
+// (and y) share the inner look-ups, so a sample needs 14 instead of 24.
 struct PlainHash {
-    int operator()(int x, int y, int z) const { return hash(x, y, z); }
+    int z(int Z) const { return noisePermutation[Z & 1023]; }
+    int y(int inner, int Y) const { return noisePermutation[(inner + Y) & 1023]; }
+    int x(int inner, int X) const { return noisePermutation[(inner + X) & 1023]; }
 };
 struct TiledHash {
     int mx, my, mz;
-    int operator()(int x, int y, int z) const {
-        const int* p = noisePermutation;
-        // The extra & 1023 keeps a mask wider than the table inside it.
-        return p[mx & (x + p[my & (y + p[mz & z & 1023]) & 1023]) & 1023];
-    }
+    // The extra & 1023 keeps a mask wider than the table inside it.
+    int z(int Z) const { return noisePermutation[mz & Z & 1023]; }
+    int y(int inner, int Y) const { return noisePermutation[my & (Y + inner) & 1023]; }
+    int x(int inner, int X) const { return noisePermutation[mx & (X + inner) & 1023]; }
 };
 
 // Trilinear blend of the eight corner values with weights in 0 ... 1024.
@@ -53,8 +56,10 @@ static inline int latticeNoise(int x, int y, int z, Hash h) {
     int a = weight(x & 1023), b = weight(y & 1023), c = weight(z & 1023);
     int layer[2];
     for (int k = 0; k < 2; k++) {
-        int front = h(X, Y, Z + k) * (1024 - a) + h(X + 1, Y, Z + k) * a;
-        int back = h(X, Y + 1, Z + k) * (1024 - a) + h(X + 1, Y + 1, Z + k) * a;
+        int hz = h.z(Z + k);
+        int hy0 = h.y(hz, Y), hy1 = h.y(hz, Y + 1);
+        int front = h.x(hy0, X) * (1024 - a) + h.x(hy0, X + 1) * a;
+        int back = h.x(hy1, X) * (1024 - a) + h.x(hy1, X + 1) * a;
         // front, back < 2^20; the weighted sum is below 2^30 before the shift.
         layer[k] = (front * (1024 - b) + back * b) >> 15;
     }

@@ -37,6 +37,10 @@ void reportJpegError(j_common_ptr info) {
 }  // namespace
 
 unsigned char* tarnLoadJpeg(const char* path, int* width, int* height) {
+    return tarnLoadJpegBounded(path, width, height, 0);
+}
+
+unsigned char* tarnLoadJpegBounded(const char* path, int* width, int* height, int maxSide) {
     FILE* file = tarnOpenFile(path);
     if (!file) return nullptr;
 
@@ -59,6 +63,14 @@ unsigned char* tarnLoadJpeg(const char* path, int* width, int* height) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    // Refused before anything of the picture's size is allocated.
+    if (maxSide > 0 && (info.image_width > JDIMENSION(maxSide) || info.image_height > JDIMENSION(maxSide))) {
+        fatalErrorf("%s: picture too large for a texture (%u x %u, at most %i)", path, unsigned(info.image_width),
+                    unsigned(info.image_height), maxSide);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        return nullptr;
+    }
     jpeg_start_decompress(&info);
 
     const int components = info.output_components;
@@ -82,11 +94,13 @@ unsigned char* tarnLoadJpeg(const char* path, int* width, int* height) {
 
     unsigned char* out = pixels;
     while (info.output_scanline < info.output_height) {
-        jpeg_read_scanlines(&info, row, 1);
         if (components == 3) {
-            std::memcpy(out, row[0], w * 3);
+            // Colour rows are already in the buffer's layout: decode in place.
+            JSAMPROW target = out;
+            jpeg_read_scanlines(&info, &target, 1);
         } else {
             // A greyscale picture becomes grey RGB.
+            jpeg_read_scanlines(&info, row, 1);
             for (std::size_t x = 0; x < w; ++x) out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = row[0][x];
         }
         out += w * 3;

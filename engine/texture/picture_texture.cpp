@@ -25,18 +25,24 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
         return nullptr;
     }
 
+    // A picture whose power-of-two size the driver cannot hold is refused
+    // before it is decoded.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int maxSide = maxSize >= 1 ? tarnNextPow2(maxSize + 1) / 2 : 0;
+
     int pictureWidth = 0;
     int pictureHeight = 0;
     unsigned char* alpha = nullptr;
     if (alphaPath) {
-        alpha = tarnLoadJpeg(alphaPath, &pictureWidth, &pictureHeight);
+        alpha = tarnLoadJpegBounded(alphaPath, &pictureWidth, &pictureHeight, maxSide);
         if (!alpha) return nullptr;
     }
     unsigned char* color = nullptr;
     if (colorPath) {
         int colorWidth = 0;
         int colorHeight = 0;
-        color = tarnLoadJpeg(colorPath, &colorWidth, &colorHeight);
+        color = tarnLoadJpegBounded(colorPath, &colorWidth, &colorHeight, maxSide);
         if (!color) {
             std::free(alpha);
             return nullptr;
@@ -56,16 +62,7 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
 
     const int textureWidth = tarnNextPow2(pictureWidth);
     const int textureHeight = tarnNextPow2(pictureHeight);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const char* name = colorPath ? colorPath : alphaPath;
-    if (textureWidth > maxSize || textureHeight > maxSize) {
-        fatalErrorf("%s: picture too large for a texture (%i x %i, at most %i)", name, pictureWidth,
-                    pictureHeight, int(maxSize));
-        std::free(alpha);
-        std::free(color);
-        return nullptr;
-    }
 
     const std::size_t pixelCount = std::size_t(pictureWidth) * std::size_t(pictureHeight);
     if (!color) {
@@ -83,15 +80,23 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
         std::free(texture);
         return nullptr;
     }
-    std::memset(texels, 0xFF, std::size_t(textureWidth) * textureHeight * 4);
+    // Opaque white outside the picture: the rest of each picture row, then
+    // the rows below it.
+    const std::size_t textureRow = std::size_t(textureWidth) * 4;
+    for (int y = 0; y < pictureHeight; ++y)
+        std::memset(texels + y * textureRow + std::size_t(pictureWidth) * 4, 0xFF,
+                    textureRow - std::size_t(pictureWidth) * 4);
+    std::memset(texels + pictureHeight * textureRow, 0xFF, (std::size_t(textureHeight) - pictureHeight) * textureRow);
 
     for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const std::size_t source = (std::size_t(y) * pictureWidth + x) * 3;
-            uint8_t r = color[source];
-            uint8_t g = color[source + 1];
-            uint8_t b = color[source + 2];
-            uint8_t a = alpha ? alpha[source] : 255;
+        const unsigned char* colorRow = color + std::size_t(y) * pictureWidth * 3;
+        const unsigned char* alphaRow = alpha ? alpha + std::size_t(y) * pictureWidth * 3 : nullptr;
+        unsigned char* target = texels + y * textureRow;
+        for (int x = 0; x < pictureWidth; ++x, colorRow += 3, target += 4) {
+            uint8_t r = colorRow[0];
+            uint8_t g = colorRow[1];
+            uint8_t b = colorRow[2];
+            uint8_t a = alphaRow ? alphaRow[std::size_t(x) * 3] : 255;
             if (filter) {
                 uint32_t packed = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
                 packed = filter(packed);
@@ -100,7 +105,6 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
                 b = uint8_t(packed >> 16);
                 a = uint8_t(packed >> 24);
             }
-            unsigned char* target = texels + (std::size_t(y) * textureWidth + x) * 4;
             target[0] = r;
             target[1] = g;
             target[2] = b;

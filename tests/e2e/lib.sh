@@ -76,9 +76,12 @@ e2e_wait_main_window() {
 
 # Waits up to $1 seconds (default 60) for the program to end and sets
 # E2E_EXIT; a program still running then is killed and the test fails.
+# With "dismiss" as $2, message boxes are answered while waiting (a box shows
+# a moment after its text reaches standard error).
 e2e_wait_exit() {
-  local limit="${1:-60}" start=$SECONDS
+  local limit="${1:-60}" dismiss="${2:-}" start=$SECONDS
   while kill -0 "$E2E_PID" 2>/dev/null; do
+    [ "$dismiss" = dismiss ] && e2e_dismiss_boxes
     if [ $((SECONDS - start)) -ge "$limit" ]; then
       kill -9 "$E2E_PID" 2>/dev/null
       e2e_fail "the program did not end within $limit s"

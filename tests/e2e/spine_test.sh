@@ -34,8 +34,7 @@ for _ in $(seq 1 300); do
   kill -0 "$E2E_PID" 2>/dev/null || break
   sleep 0.2
 done
-e2e_dismiss_boxes
-e2e_wait_exit 60
+e2e_wait_exit 60 dismiss
 [ "$E2E_EXIT" = 1 ] || e2e_fail "fatal error: exit code $E2E_EXIT, expected 1"
 e2e_expect_stderr "Your display adapter does not support the required extension GL_ARB_multitexture!"
 

@@ -250,3 +250,28 @@ TEST_F(TextureLoad, LoadJpegReturnsTheDecodedRows) {
     EXPECT_EQ(ref.texture->scaleS, 5.0f / 8.0f);
     EXPECT_EQ(ref.texture->scaleT, 3.0f / 4.0f);
 }
+
+TEST_F(TextureLoad, OversizedPictureIsRefusedBeforeDecoding) {
+    // A real file whose frame header claims 30000 x 20000 pixels: more than
+    // any texture the driver takes, and 1.8 GB to decode.
+    std::string small = folder.convert("-size 16x16 xc:gray50 -quality 90", "small.jpg");
+    std::ifstream in(small, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::size_t frame = bytes.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    bytes[frame + 5] = char(20000 >> 8);   // height
+    bytes[frame + 6] = char(20000 & 0xFF);
+    bytes[frame + 7] = char(30000 >> 8);   // width
+    bytes[frame + 8] = char(30000 & 0xFF);
+    folder.write("huge.jpg", bytes);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_LT(maxSize, 30000);
+
+    ScopedEnv developer("FUCK_TARN", "1");
+    std::string path = folder.file("huge.jpg");
+    EXPECT_EQ(tarnLoadTexture(path.c_str(), nullptr, nullptr, 1, 1, 1, 0), nullptr);
+    ASSERT_EQ(recordedReports().size(), 1u);
+    EXPECT_NE(recordedReports()[0].text.find("picture too large for a texture (30000 x 20000"), std::string::npos)
+        << recordedReports()[0].text;
+}

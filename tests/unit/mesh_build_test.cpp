@@ -66,6 +66,37 @@ TEST(MeshShapes, CountsOfTheShowsShapesAndFiniteUnitNormals) {
     }
 }
 
+TEST(MeshShapes, SphereNormalsPointOutwardUpToThePoles) {
+    struct Case {
+        const char* name;
+        Mesh* mesh;
+        double least;   // smallest cosine between normal and position
+    };
+    // Hemisphere: its equator row only has triangles above it. The coarse
+    // 4 x 2 sphere's seam vertices at the poles borrow from neighbours a
+    // quarter turn away.
+    const Case cases[] = {
+        {"sphere 64x64", tarnBuildSphere(64, 64, 0), 0.99},
+        {"sphere 4x2", tarnBuildSphere(4, 2, 0), 0.25},
+        {"seamless sphere 24x24", tarnBuildSeamlessSphere(24, 24, 0), 0.99},
+        {"hemisphere 16x8", tarnBuildHemisphere(16, 8, 0), 0.7},
+    };
+    for (const Case& c : cases) {
+        const Mesh* m = c.mesh;
+        double worst = 1;
+        for (int i = 0; i < m->vertexCount; i++) {
+            const Vec3& n = m->normals[i];
+            const Vec3& p = m->positions[i];
+            worst = std::min(worst, double(n.x) * p.x + double(n.y) * p.y + double(n.z) * p.z);
+        }
+        EXPECT_GT(worst, c.least) << c.name;
+    }
+    // The show's sky sphere: the poles point straight out.
+    Mesh* sky = tarnBuildSphere(64, 64, 0);
+    for (int v : {0, 32, 64}) EXPECT_GT(sky->normals[v].y, 0.995f) << v;
+    for (int v : {4160, 4192, 4224}) EXPECT_LT(sky->normals[v].y, -0.995f) << v;
+}
+
 TEST(MeshShapes, BoxSpansItsHalfSizeWithOutwardFaceNormals) {
     Mesh* box = tarnBuildBox(2.0f, 0);
     for (int i = 0; i < 24; i++) {
@@ -124,24 +155,26 @@ TEST(MeshShapes, SphereFourByTwoLayout) {
     // Cell (i = 1, j = 2): e = 7, d = 12, f = 13 -> triangles 12 and 13.
     const int cell[] = {7, 12, 13, 7, 13, 8};
     for (int k = 0; k < 6; k++) EXPECT_EQ(s->indices[3 * 12 + k], cell[k]);
-    // Outward: face normals point away from the centre. Skipped: the last
-    // row's (e, d, f) triangles, whose two corners at the south pole lie on
-    // a ring of radius sin(float(pi)) < 0, mirrored, so those slivers turn
-    // inward.
+    // Outward: face normals point away from the centre, also the last row's
+    // (e, d, f) slivers, whose two corners at the south pole lie on a
+    // mirrored ring of radius sin(float(pi)) < 0 and whose cross product
+    // would turn inward.
     for (int t = 0; t < 16; t++) {
-        if (t >= 8 && t % 2 == 0) continue;
         const MeshTriangle& tri = s->triangles[t];
         EXPECT_GT(double(tri.faceNormal.x) * tri.centroid.x + double(tri.faceNormal.y) * tri.centroid.y +
                       double(tri.faceNormal.z) * tri.centroid.z, 0) << t;
     }
     // The pole vertex normals point up, unharmed by the zero-area triangles
     // around the pole; the seam's pole vertex, which only a zero-area
-    // triangle touches, takes the sum of its coincident neighbours.
+    // triangle touches, borrows from that triangle's other corners.
     for (int k = 0; k < 4; k++) EXPECT_GT(s->normals[k].y, 0.5f) << k;
-    expectVec(s->normals[4], 0, 1, 0, 1e-6);
+    // Vertex 3 (pole, up-tilted) and 9 (equator, +z) summed.
+    const Vec3 n3 = s->normals[3], n9 = s->normals[9];
+    double bx = n3.x + n9.x, by = n3.y + n9.y, bz = n3.z + n9.z, bl = std::sqrt(bx * bx + by * by + bz * bz);
+    expectVec(s->normals[4], bx / bl, by / bl, bz / bl, 1e-6);
     // The zero-area triangle (3, 9, 4) gets a face normal from its corners.
     expectFiniteUnitNormals(s, "sphere 4x2");
-    EXPECT_GT(s->triangles[7].faceNormal.y, 0.5f);
+    EXPECT_GT(s->triangles[7].faceNormal.y, 0.25f);
 }
 
 TEST(MeshShapes, SeamlessSphereFourByTwoJoinsTheLastColumnToTheFirst) {
