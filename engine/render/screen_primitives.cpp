@@ -8,29 +8,7 @@
 #include "app/extensions.h"
 #include "app/gl.h"
 #include "engine/texture/generated.h"
-#if __has_include("engine/texture/picture_quads.h")
 #include "engine/texture/picture_quads.h"
-#else
-#include "engine/texture/binding.h"
-// TEMPORARY until the picture quads land: the same steps.
-static void tarnDrawPicture(const Texture* texture, float brightness, RenderFlags flags) {
-    tarnPushState();
-    tarnBegin2D(flags);
-    tarnBindTexture(texture, flags | RF_CLAMP);
-    glColor4f(brightness, brightness, brightness, brightness);
-    glBegin(GL_POLYGON);
-    glTexCoord2f(-0.25f, 1.25f);
-    glVertex2f(-1.5f, -1.5f);
-    glTexCoord2f(1.25f, 1.25f);
-    glVertex2f(1.5f, -1.5f);
-    glTexCoord2f(1.25f, -0.25f);
-    glVertex2f(1.5f, 1.5f);
-    glTexCoord2f(-0.25f, -0.25f);
-    glVertex2f(-1.5f, 1.5f);
-    glEnd();
-    tarnPopState();
-}
-#endif
 
 int depthViewWidth = 0;
 int depthViewHeight = 0;
