@@ -12,6 +12,7 @@
 #include "app/extensions.h"
 #include "app/gl.h"
 #include "engine/geometry/math.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/scratch.h"
 #include "engine/texture/binding.h"
 
@@ -37,34 +38,10 @@ void buildAngleTables() {
     fadeAngleTablesBuilt = 1;
 }
 
-struct KeyPair {
-    float key;
-    int index;
-};
-
-// Unsigned order of this word is the order of the float values (all negative
-// keys first, -0.0 before +0.0).
-uint32_t orderedBits(float key) {
-    uint32_t u;
-    std::memcpy(&u, &key, sizeof u);
-    return (u & 0x80000000u) ? ~u : (u ^ 0x80000000u);
-}
-
 Vec3 normalised(double x, double y, double z) {
     const double l = std::sqrt(x * x + y * y + z * z);
     if (l == 0.0) return {0.0f, 0.0f, 0.0f};
     return {float(x / l), float(y / l), float(z / l)};
-}
-
-// Client arrays off on every unit the engine uses; unit 0 client-active.
-void resetClientArrays() {
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    for (int unit = 7; unit >= 0; --unit) {
-        tgl::glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
 }
 
 }  // namespace
@@ -111,7 +88,7 @@ void tarnFillFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, c
 void tarnDrawFadeParticleQuads(const Vec3* corners, const float* texCoords0, const float* texCoords1,
                                const float* cornerColors, const unsigned* indices, int indexCount) {
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    resetClientArrays();
+    tarnResetClientArrays();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, corners);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -180,63 +157,28 @@ void tarnDrawFadeParticles(const TextureRef* sheet, const Vec3* positions, const
     if (count < 0) count = 0;
     void* mark = tarnScratchAlloc(0);
 
-    // View axis: k . (P - eye) is 1 at the target's depth, 0 in the eye's plane.
-    const double vx = double(camera->target.x) - camera->eye.x;
-    const double vy = double(camera->target.y) - camera->eye.y;
-    const double vz = double(camera->target.z) - camera->eye.z;
-    const double l2 = vx * vx + vy * vy + vz * vz;
-    const double kx = vx / l2, ky = vy / l2, kz = vz / l2;
-    if (particleFlags & PARTICLE_REVERSE) particleFlags |= PARTICLE_SORT | PARTICLE_KEEP_ALL;
-    const bool facing = particleFlags & PARTICLE_FACING;
-    const double sign = (particleFlags & PARTICLE_REVERSE) && !facing ? -1.0 : 1.0;
-
     // Billboard axes: the first two rows of the modelview's rotation.
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const Vec3 right = normalised(m[0], m[4], m[8]);
     const Vec3 up = normalised(m[1], m[5], m[9]);
 
-    auto* pairs = static_cast<KeyPair*>(tarnScratchAlloc(unsigned(count) * sizeof(KeyPair)));
+    // Keys, sort and selection are the plain particles' own steps.
+    const bool facing = particleFlags & PARTICLE_FACING;
     auto* directions = facing ? static_cast<Vec3*>(tarnScratchAlloc(unsigned(count) * sizeof(Vec3))) : nullptr;
     auto* selected = static_cast<int*>(tarnScratchAlloc(unsigned(count) * sizeof(int)));
     auto* selectedKeys = static_cast<float*>(tarnScratchAlloc(unsigned(count) * sizeof(float)));
-    if (count > 0 && (!pairs || !selected || !selectedKeys || (facing && !directions))) {
+    if (!selected || !selectedKeys || (facing && !directions)) {   // pool exhausted, report returned
         tarnScratchFree(mark);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const double dx = double(positions[i].x) - camera->eye.x;
-        const double dy = double(positions[i].y) - camera->eye.y;
-        const double dz = double(positions[i].z) - camera->eye.z;
-        pairs[i] = {float(sign * (kx * dx + ky * dy + kz * dz)), i};
-        if (facing) directions[i] = normalised(dx, dy, dz);
-    }
+    tarnParticleKeys(positions, count, camera, particleFlags, directions);
     if (particleFlags & (PARTICLE_SORT | PARTICLE_REVERSE)) {
         ProfileScope* scope = tarnProfileBegin("tarnRadixsort");
-        // Ascending and stable, in the order of the keys' ordered bits: the
-        // order of the plain particles' radix sort.
-        std::stable_sort(pairs, pairs + count,
-                         [](const KeyPair& a, const KeyPair& b) { return orderedBits(a.key) < orderedBits(b.key); });
+        tarnRadixSortPairs(count);
         tarnProfileEnd(scope);
     }
-
-    int n = 0;
-    for (int p = count - 1; p >= 0; --p) {
-        const KeyPair pair = pairs[p];
-        bool keep;
-        if (facing) {
-            const Vec3 d = directions[pair.index], nrm = normals[pair.index];
-            keep = double(d.x) * nrm.x + double(d.y) * nrm.y + double(d.z) * nrm.z <= 0.25 && pair.key > 0.0f;
-        } else if (particleFlags & PARTICLE_KEEP_ALL) {
-            keep = true;
-        } else {
-            keep = pair.key > 0.0f;
-        }
-        if (keep) {
-            selected[n] = pair.index;
-            selectedKeys[n++] = pair.key;
-        }
-    }
+    const int n = tarnSelectParticles(normals, directions, count, particleFlags, selected, selectedKeys);
 
     tarnPushState();
     tarnSetRenderState(renderFlags | RF_NO_CULL);

@@ -8,13 +8,13 @@
 // system; the angle tables and the quad index array are this variant's own.
 #include "engine/geometry/vec3.h"
 #include "engine/particles/fade_cells.h"
-#include "engine/particles/particle_flags.h"
+#include "engine/particles/particles.h"
 #include "engine/render/render_state.h"
 #include "engine/render/view.h"
 #include "engine/texture/texture.h"
 
-constexpr int kFadeBatch = 1024;             // particles per quad batch
-constexpr int kFadeMaxParticles = 262144;    // what the sort buffers hold
+constexpr int kFadeBatch = kParticleBatch;          // particles per quad batch
+constexpr int kFadeMaxParticles = kMaxParticles;    // what the sort buffers hold
 
 // Draws the particles of a sheet (columns N = sheet->columns, rows R =
 // sheet->rows). `fade` (one float a particle, 0 .. (N - 1)/N) and `pictures`
