@@ -9,6 +9,7 @@
 #include "demo/compose.h"
 #include "demo/content.h"
 #include "engine/render/view.h"
+#include "engine/text/overlay.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "sound/music.h"
@@ -29,6 +30,10 @@ void runFrame() {
     AppState.framePolygonCount = 0;
     AppState.frameVertexCount = 0;
     composeFrame();   // reads the clock and runs the analysis itself
+    // The panels go over the finished frame, after a captured frame was
+    // written, so pictures never show them.
+    if (AppState.statsOverlayEnabled) tarnDrawStatsOverlay(tarnMusicGetTime());
+    if (AppState.consoleOverlayEnabled) tarnDrawConsoleOverlay();
     tarnSwapBuffers();
 }
 
