@@ -11,6 +11,8 @@
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
 #include "engine/render/view.h"
+#include "engine/text/overlay.h"
+#include "engine/texture/generated.h"
 #include "fixture_files.h"
 #include "gl_test_helpers.h"
 #include "sound/analysis.h"
@@ -89,6 +91,10 @@ protected:
         DemoConfig.aspect = 16.0f / 9.0f;
         DemoConfig.aspectFactor = 1.0f;
         AppState.startupDone = 0;
+        // The engine's start-up textures first, as the show makes them.
+        stepsStart_ = loadingSteps;
+        tarnOverlayInit();
+        tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
         stepsBefore_ = loadingSteps;
         createContent();
         stepsAfter_ = loadingSteps;
@@ -99,16 +105,19 @@ protected:
         GlTest::TearDownTestSuite();
     }
     static FixtureFolder* folder_;
-    static int stepsBefore_, stepsAfter_;
+    static int stepsStart_, stepsBefore_, stepsAfter_;
 };
+int ShowFrame::stepsStart_ = 0;
 FixtureFolder* ShowFrame::folder_ = nullptr;
 int ShowFrame::stepsBefore_ = 0;
 int ShowFrame::stepsAfter_ = 0;
 
 TEST_F(ShowFrame, ContentTakesTwentyTwoLoadingStepsAndMakesEverything) {
-    // 5 meshes, 10 render targets, 7 textures; the engine's start-up adds the
-    // other three of the bar's 25 divisions.
+    // 5 meshes, 10 render targets, 7 textures; the engine's start-up (overlay
+    // canvases and the white texture) adds the other three.
     EXPECT_EQ(stepsAfter_ - stepsBefore_, 22);
+    EXPECT_EQ(stepsBefore_ - stepsStart_, 3);
+    EXPECT_EQ(stepsAfter_ - stepsStart_, 25) << "the bar's 25 divisions, exactly full";
     for (Mesh* mesh : {skySphere, seamlessSphere, reliefBox, gridMesh, tubeMesh}) ASSERT_NE(mesh, nullptr);
     EXPECT_NE(reliefBox->tangents, nullptr) << "the relief program reads tangents";
     int32_t widths[kGlowLevels], heights[kGlowLevels];
