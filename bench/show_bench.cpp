@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
         auto m = reporter.seconds.find(measured);
         auto b = reporter.seconds.find(baseline);
         if (m == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
-        std::printf("%-26s / %-20s = %8.2fx\n", measured, baseline, m->second / b->second);
+        std::printf("%-26s / %-20s = %10.4fx\n", measured, baseline, m->second / b->second);
     };
     for (const char* stage : {"BM_WholeSceneFrame", "BM_CreditsFrame", "BM_Scene", "BM_CloudSprites",
                               "BM_ClearSceneTarget", "BM_TrailBlurPass", "BM_ReflectorPass", "BM_SevenDownsamples",
