@@ -6,6 +6,7 @@
 #include "app/show.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "engine/render/view.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "sound/analysis.h"
@@ -14,12 +15,11 @@
 void startDemo() {
     tarnStartUp();
 
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tarnResetState(&tarnBlack);
     tarnSwapBuffers();
     platformSleep(2000);
     AppState.startupDone = 1;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tarnResetState(&tarnBlack);
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
 }
 

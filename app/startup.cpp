@@ -9,6 +9,7 @@
 #include "app/setup_dialog.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
+#include "engine/texture/generated.h"
 
 void tarnStartUp() {
     DemoConfig.fullscreen = 1;
@@ -24,4 +25,8 @@ void tarnStartUp() {
     tarnInitExtensions();
     tarnInitRenderTargets();
     tarnCheckAlphaChannel();
+
+    // Kept for the whole run: the binding code samples it where a unit needs
+    // a texture but no picture.
+    tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
 }

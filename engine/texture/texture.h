@@ -40,6 +40,9 @@ int tarnNextPow2(int n);
 // first) the caller frees. A file that cannot be opened or decoded is fatal;
 // when the report returns, null.
 unsigned char* tarnLoadJpeg(const char* path, int* width, int* height);
+// The same, refusing (fatal) a picture with a side above maxSide (0: no
+// bound) right after its header, before any buffer of its size exists.
+unsigned char* tarnLoadJpegBounded(const char* path, int* width, int* height, int maxSide);
 
 // Texture from a colour picture and/or an alpha picture (its red channel is
 // the alpha). The texture is the picture's size rounded up to powers of two,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/sound.h"
 #include "platform/sound_stream.h"
 #include "support/sound_fixtures.h"
@@ -356,10 +357,14 @@ TEST(SoundLayerPlayback, MissingDeviceFallsBackToSilentOutput) {
 
     StreamPtr stream = pcmStream(44100 * 3, 0.5, 0.5, 0.01);
     StreamPtr other = pcmStream(44100, 0.5, 0.5, 0.01);
+    double before = platformMilliseconds();
     ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
     EXPECT_EQ(platformSoundPlay(other.get(), false), -1);
     sleepMs(500);
-    EXPECT_NEAR(platformSoundGetMs(stream.get()), 500, 100);
+    // Measured against the wall clock, not the nominal sleep: a loaded
+    // machine may oversleep.
+    double elapsed = platformMilliseconds() - before;
+    EXPECT_NEAR(platformSoundGetMs(stream.get()), elapsed, 100);
 }
 
 // What reaches the device after a seek, recorded by SDL's disk driver, is
