@@ -1,8 +1,12 @@
 #include "app/input.h"
 
+#include <cmath>
+
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/window.h"
+#include "sound/music.h"
+#include "sound/ticks.h"
 
 InputStateRecord InputState{};
 
@@ -19,7 +23,28 @@ void tarnWindowProc(PlatformWindow* window, const PlatformMessage& message) {
         case MSG_KEY_DOWN:
             switch (message.wParam) {
                 case KEY_ESCAPE:
+                    if (tarnTickCount > 0) tarnWriteTicks();
                     AppState.quitRequested++;
+                    break;
+                case KEY_PAUSE:
+                    // A frozen clock runs again from the instant it held, where
+                    // every frozen reading has kept the stream.
+                    if (MusicState.frozenTime == 0.0f) MusicState.frozenTime = tarnMusicGetTime();
+                    else MusicState.frozenTime = 0.0f;
+                    break;
+                case KEY_PAGE_UP:
+                    if (MusicState.frozenTime == 0.0f) tarnMusicSetTime(float(std::floor(tarnMusicGetTime()) - 1.0));
+                    else MusicState.frozenTime = float(double(MusicState.frozenTime) - 1.0 / 256.0);
+                    break;
+                case KEY_PAGE_DOWN:
+                    if (MusicState.frozenTime == 0.0f) tarnMusicSetTime(float(std::floor(tarnMusicGetTime()) + 1.0));
+                    else MusicState.frozenTime = float(double(MusicState.frozenTime) + 1.0 / 256.0);
+                    break;
+                case KEY_HOME:
+                    tarnMusicSetTime(0.0f);
+                    break;
+                case KEY_INSERT:
+                    tarnRecordTick();   // a full table ignores further ticks
                     break;
                 default:
                     break;

@@ -1,27 +1,32 @@
 // The show's entry point, start-up, frame loop and shut-down.
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/demo_config.h"
 #include "app/gl.h"
 #include "app/show.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "engine/render/view.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "sound/analysis.h"
+#include "sound/music.h"
 
 void startDemo() {
     tarnStartUp();
 
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tarnResetState(&tarnBlack);
     tarnSwapBuffers();
     platformSleep(2000);
     AppState.startupDone = 1;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tarnResetState(&tarnBlack);
+    tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
 }
 
 void runFrame() {
     AppState.framePolygonCount = 0;
     AppState.frameVertexCount = 0;
+    tarnMusicAnalyse();   // until the frame composition takes it over
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -29,7 +34,10 @@ void runFrame() {
     tarnSwapBuffers();
 }
 
-void stopDemo() { tarnCloseWindow(); }
+void stopDemo() {
+    tarnMusicClose();
+    tarnCloseWindow();
+}
 
 void runMessageLoop() {
     for (;;) {

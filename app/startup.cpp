@@ -5,6 +5,8 @@
 #include "app/extensions.h"
 #include "app/input.h"
 #include "app/window.h"
+#include "engine/render/render_target.h"
+#include "engine/texture/generated.h"
 
 void tarnStartUp() {
     DemoConfig.fullscreen = 1;
@@ -15,5 +17,10 @@ void tarnStartUp() {
         fatalError("Error occured while creating a window!");
 
     tarnInitExtensions();
+    tarnInitRenderTargets();
     tarnCheckAlphaChannel();
+
+    // Kept for the whole run: the binding code samples it where a unit needs
+    // a texture but no picture.
+    tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
 }

@@ -53,7 +53,7 @@ e2e_start() {
 e2e_wait_window() {
   local pattern="$1" limit="${2:-60}" start=$SECONDS id
   while [ $((SECONDS - start)) -lt "$limit" ]; do
-    id="$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)"
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1)"
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || return 1
     sleep 0.2
@@ -61,11 +61,27 @@ e2e_wait_window() {
   return 1
 }
 
+# The show's main window: the program first opens a bootstrap window with
+# the same title and replaces it, so wait until one id stays for 2 seconds.
+e2e_wait_main_window() {
+  local pattern="$1" limit="${2:-90}" start=$SECONDS id previous=""
+  while [ $((SECONDS - start)) -lt "$limit" ]; do
+    id="$(e2e_wait_window "$pattern" "$limit")" || return 1
+    if [ "$id" = "$previous" ]; then echo "$id"; return 0; fi
+    previous="$id"
+    sleep 2
+  done
+  return 1
+}
+
 # Waits up to $1 seconds (default 60) for the program to end and sets
 # E2E_EXIT; a program still running then is killed and the test fails.
+# With "dismiss" as $2, message boxes are answered while waiting (a box shows
+# a moment after its text reaches standard error).
 e2e_wait_exit() {
-  local limit="${1:-60}" start=$SECONDS
+  local limit="${1:-60}" dismiss="${2:-}" start=$SECONDS
   while kill -0 "$E2E_PID" 2>/dev/null; do
+    [ "$dismiss" = dismiss ] && e2e_dismiss_boxes
     if [ $((SECONDS - start)) -ge "$limit" ]; then
       kill -9 "$E2E_PID" 2>/dev/null
       e2e_fail "the program did not end within $limit s"

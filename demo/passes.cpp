@@ -1,0 +1,183 @@
+#include "demo/passes.h"
+
+#include <cmath>
+
+#include "app/extensions.h"
+#include "demo/programs.h"
+#include "engine/geometry/math.h"
+#include "engine/texture/binding.h"
+
+// Uniform locations are looked up by name right before every set, never
+// cached: every pass sets all of its uniforms again each frame.
+static void uniform1i(ShaderProgram program, const char* name, int value) {
+    tgl::glUniform1iARB(tgl::glGetUniformLocationARB(program, name), value);
+}
+static void uniform1f(ShaderProgram program, const char* name, float value) {
+    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(program, name), value);
+}
+static void uniform2f(ShaderProgram program, const char* name, float x, float y) {
+    tgl::glUniform2fARB(tgl::glGetUniformLocationARB(program, name), x, y);
+}
+static void uniform3f(ShaderProgram program, const char* name, float x, float y, float z) {
+    tgl::glUniform3fARB(tgl::glGetUniformLocationARB(program, name), x, y, z);
+}
+
+static GLenum textureUnit(int index) { return index >= 1 && index <= 7 ? GLenum(GL_TEXTURE0 + index) : GL_TEXTURE0; }
+
+void bindTexture(GLuint name, int index, GLenum target, RenderFlags flags) {
+    GLenum unit = textureUnit(index);
+    tgl::glClientActiveTextureARB(unit);
+    tgl::glActiveTextureARB(unit);
+    glEnable(target);
+    glBindTexture(target, name);
+    tarnApplyTextureFlags(flags);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void bindCubeTexture(GLuint name, int index, RenderFlags flags) {
+    GLenum unit = textureUnit(index);
+    tgl::glClientActiveTextureARB(unit);
+    tgl::glActiveTextureARB(unit);
+    glEnable(GL_TEXTURE_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    GLint filter = (flags & RF_NEAREST) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void unbindTextures() {
+    tgl::glUseProgramObjectARB(0);
+    // Units the driver does not have are skipped rather than touched: a GL
+    // error left pending here would be blamed on whatever checks next.
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    for (int unit = 1; unit <= 8 && unit < units; ++unit) {
+        tgl::glActiveTextureARB(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    tgl::glActiveTextureARB(GL_TEXTURE0);
+}
+
+// The frame every pass shares: matrices saved, the short state reset, a 2D
+// set-up over the current target, and the program current.
+static void beginPass(ShaderProgram program, bool clear, RenderFlags flags) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    tarnResetStateQuick(nullptr);
+    if (clear) glClear(GL_COLOR_BUFFER_BIT);
+    tarnBegin2D(flags);
+    tgl::glUseProgramObjectARB(program);
+}
+
+static void endPass() {
+    tgl::glUseProgramObjectARB(0);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// Linear filtering clamped to the edges, without mipmaps.
+constexpr RenderFlags kLinearClamped = RF_NO_MIPMAP | RF_CLAMP;   // 0x22
+// Nearest texels, repeating: the noise is looked up as single values.
+constexpr RenderFlags kNearestRepeat = RF_NO_MIPMAP | RF_NEAREST;   // 0x21
+
+void blurPass(const RenderTarget* source, float alpha, float radius) {
+    // Not cleared: the blur is faded over what the target already holds.
+    beginPass(blurProgram, false, RF_NO_DEPTH_TEST | RF_BLEND_ALPHA);
+    uniform1i(blurProgram, "colortex", 0);
+    bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, kLinearClamped);
+    uniform1f(blurProgram, "alpha", alpha);
+    uniform1f(blurProgram, "radiusx", radius / float(source->width));
+    uniform1f(blurProgram, "radiusy", radius / float(source->height));
+    tarnDrawScreenQuad();
+    endPass();
+}
+
+static void mirrorVertex(float s, float t, float x, float y) {
+    tgl::glMultiTexCoord2fARB(GL_TEXTURE0, s, t);
+    tgl::glMultiTexCoord2fARB(GL_TEXTURE1, s, t);
+    glVertex2f(x, y);
+}
+
+void reflectorPass(const RenderTarget* source, float time, float mix, int mirror, RenderFlags flags,
+                   float radiusOffset) {
+    beginPass(reflectorProgram, true, RF_NO_DEPTH_TEST);
+    uniform1i(reflectorProgram, "texture", 0);
+    bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, flags);
+    double a = M_PI * double(time);
+    // The light circles once every 20 units of time.
+    uniform2f(reflectorProgram, "lightDir", float(std::sin(0.1 * a)), float(std::cos(0.1 * a)));
+    uniform1f(reflectorProgram, "radius", float(std::sin(0.25 * a) * 1.85 + 2.0 + double(radiusOffset)));
+    uniform1f(reflectorProgram, "xresm", float(source->width));
+    uniform1f(reflectorProgram, "yresm", float(source->height));
+    uniform1f(reflectorProgram, "specangle", 64.0f);
+    uniform1f(reflectorProgram, "lightbri", 1.0f);
+    uniform1f(reflectorProgram, "mixorig", mix);
+    if (!mirror) {
+        tarnDrawScreenQuad();
+    } else {
+        // Left half of the source on the left, the same half mirrored on
+        // the right.
+        glBegin(GL_QUADS);
+        mirrorVertex(0.0f, 0.0f, -1.0f, -1.0f);
+        mirrorVertex(0.5f, 0.0f, 0.0f, -1.0f);
+        mirrorVertex(0.5f, 1.0f, 0.0f, 1.0f);
+        mirrorVertex(0.0f, 1.0f, -1.0f, 1.0f);
+        glEnd();
+        glBegin(GL_QUADS);
+        mirrorVertex(0.5f, 0.0f, 0.0f, -1.0f);
+        mirrorVertex(0.0f, 0.0f, 1.0f, -1.0f);
+        mirrorVertex(0.0f, 1.0f, 1.0f, 1.0f);
+        mirrorVertex(0.5f, 1.0f, 0.0f, 1.0f);
+        glEnd();
+    }
+    endPass();
+}
+
+void downsamplePass(const RenderTarget* source, const ColorRGBA* tint) {
+    beginPass(downsampleProgram, true, RF_NO_DEPTH_TEST);
+    uniform1i(downsampleProgram, "colortex", 0);
+    bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, kLinearClamped);
+    uniform3f(downsampleProgram, "coleur", tint->r, tint->g, tint->b);
+    uniform1f(downsampleProgram, "radiusx", 1.0f / float(source->width));
+    uniform1f(downsampleProgram, "radiusy", 1.0f / float(source->height));
+    tarnDrawScreenQuad();
+    endPass();
+}
+
+void distortPass(const RenderTarget* source, const Texture* noise, float vaaka, float blokki) {
+    beginPass(distortProgram, true, RF_NO_DEPTH_TEST);
+    uniform1i(distortProgram, "colortex", 0);
+    bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, kLinearClamped);
+    uniform1i(distortProgram, "noisetex", 1);
+    bindTexture(noise->glName, 1, GL_TEXTURE_2D, kNearestRepeat);
+    uniform1f(distortProgram, "vaaka", vaaka);
+    uniform1f(distortProgram, "blokki", blokki);
+    // A new place in the noise every frame; r1 is drawn before r2.
+    float r1 = tarnRandomFloat();
+    float r2 = tarnRandomFloat();
+    uniform2f(distortProgram, "randpos", r2, r1);
+    tarnDrawScreenQuad();
+    endPass();
+}
+
+void contrastPass(const RenderTarget* source, float k, float apex, RenderFlags flags) {
+    beginPass(contrastProgram, true, RF_NO_DEPTH_TEST);
+    uniform1i(contrastProgram, "colortex", 0);
+    bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, flags | RF_NO_MIPMAP | RF_CLAMP);
+    uniform1f(contrastProgram, "k", k);
+    uniform1f(contrastProgram, "apex", apex);
+    tarnDrawScreenQuad();
+    endPass();
+}

@@ -1,0 +1,184 @@
+#include "demo/shader_loader.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/errors.h"
+#include "app/extensions.h"
+
+namespace tgl {
+PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
+PFNGLGETHANDLEARBPROC glGetHandleARB = nullptr;
+PFNGLDETACHOBJECTARBPROC glDetachObjectARB = nullptr;
+PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
+PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
+PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
+PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
+PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
+PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
+PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
+PFNGLVALIDATEPROGRAMARBPROC glValidateProgramARB = nullptr;
+PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
+PFNGLUNIFORM2FARBPROC glUniform2fARB = nullptr;
+PFNGLUNIFORM3FARBPROC glUniform3fARB = nullptr;
+PFNGLUNIFORM4FARBPROC glUniform4fARB = nullptr;
+PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+PFNGLUNIFORM2IARBPROC glUniform2iARB = nullptr;
+PFNGLUNIFORM3IARBPROC glUniform3iARB = nullptr;
+PFNGLUNIFORM4IARBPROC glUniform4iARB = nullptr;
+PFNGLUNIFORM1FVARBPROC glUniform1fvARB = nullptr;
+PFNGLUNIFORM2FVARBPROC glUniform2fvARB = nullptr;
+PFNGLUNIFORM3FVARBPROC glUniform3fvARB = nullptr;
+PFNGLUNIFORM4FVARBPROC glUniform4fvARB = nullptr;
+PFNGLUNIFORM1IVARBPROC glUniform1ivARB = nullptr;
+PFNGLUNIFORM2IVARBPROC glUniform2ivARB = nullptr;
+PFNGLUNIFORM3IVARBPROC glUniform3ivARB = nullptr;
+PFNGLUNIFORM4IVARBPROC glUniform4ivARB = nullptr;
+PFNGLUNIFORMMATRIX2FVARBPROC glUniformMatrix2fvARB = nullptr;
+PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fvARB = nullptr;
+PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
+PFNGLGETOBJECTPARAMETERFVARBPROC glGetObjectParameterfvARB = nullptr;
+PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB = nullptr;
+PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
+PFNGLGETATTACHEDOBJECTSARBPROC glGetAttachedObjectsARB = nullptr;
+PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
+PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniformARB = nullptr;
+PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB = nullptr;
+PFNGLGETUNIFORMIVARBPROC glGetUniformivARB = nullptr;
+PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB = nullptr;
+PFNGLGETPROGRAMIVARBPROC glGetProgramivARB = nullptr;
+}  // namespace tgl
+
+char missingShaderSource[1] = {0};
+int32_t lastFileSize = 0;
+char shaderCompileLog[kShaderLogSize];
+char shaderLinkLog[kShaderLogSize];
+
+template <typename T>
+static void fetch(T& entry, const char* name) {
+    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
+}
+
+void initShaderEntryPoints() {
+    fetch(tgl::glDeleteObjectARB, "glDeleteObjectARB");
+    fetch(tgl::glGetHandleARB, "glGetHandleARB");
+    fetch(tgl::glDetachObjectARB, "glDetachObjectARB");
+    fetch(tgl::glCreateShaderObjectARB, "glCreateShaderObjectARB");
+    fetch(tgl::glShaderSourceARB, "glShaderSourceARB");
+    fetch(tgl::glCompileShaderARB, "glCompileShaderARB");
+    fetch(tgl::glCreateProgramObjectARB, "glCreateProgramObjectARB");
+    fetch(tgl::glAttachObjectARB, "glAttachObjectARB");
+    fetch(tgl::glLinkProgramARB, "glLinkProgramARB");
+    fetch(tgl::glUseProgramObjectARB, "glUseProgramObjectARB");
+    fetch(tgl::glValidateProgramARB, "glValidateProgramARB");
+    fetch(tgl::glUniform1fARB, "glUniform1fARB");
+    fetch(tgl::glUniform2fARB, "glUniform2fARB");
+    fetch(tgl::glUniform3fARB, "glUniform3fARB");
+    fetch(tgl::glUniform4fARB, "glUniform4fARB");
+    fetch(tgl::glUniform1iARB, "glUniform1iARB");
+    fetch(tgl::glUniform2iARB, "glUniform2iARB");
+    fetch(tgl::glUniform3iARB, "glUniform3iARB");
+    fetch(tgl::glUniform4iARB, "glUniform4iARB");
+    fetch(tgl::glUniform1fvARB, "glUniform1fvARB");
+    fetch(tgl::glUniform2fvARB, "glUniform2fvARB");
+    fetch(tgl::glUniform3fvARB, "glUniform3fvARB");
+    fetch(tgl::glUniform4fvARB, "glUniform4fvARB");
+    fetch(tgl::glUniform1ivARB, "glUniform1ivARB");
+    fetch(tgl::glUniform2ivARB, "glUniform2ivARB");
+    fetch(tgl::glUniform3ivARB, "glUniform3ivARB");
+    fetch(tgl::glUniform4ivARB, "glUniform4ivARB");
+    fetch(tgl::glUniformMatrix2fvARB, "glUniformMatrix2fvARB");
+    fetch(tgl::glUniformMatrix3fvARB, "glUniformMatrix3fvARB");
+    fetch(tgl::glUniformMatrix4fvARB, "glUniformMatrix4fvARB");
+    fetch(tgl::glGetObjectParameterfvARB, "glGetObjectParameterfvARB");
+    fetch(tgl::glGetObjectParameterivARB, "glGetObjectParameterivARB");
+    fetch(tgl::glGetInfoLogARB, "glGetInfoLogARB");
+    fetch(tgl::glGetAttachedObjectsARB, "glGetAttachedObjectsARB");
+    fetch(tgl::glGetUniformLocationARB, "glGetUniformLocationARB");
+    fetch(tgl::glGetActiveUniformARB, "glGetActiveUniformARB");
+    fetch(tgl::glGetUniformfvARB, "glGetUniformfvARB");
+    fetch(tgl::glGetUniformivARB, "glGetUniformivARB");
+    fetch(tgl::glGetShaderSourceARB, "glGetShaderSourceARB");
+    fetch(tgl::glGetProgramivARB, "glGetProgramivARB");
+    // The window system hands out an address for any name at all, so the
+    // extension string is what tells whether the driver really has GLSL.
+    if (!tgl::glLinkProgramARB || !tarnHasExtension("GL_ARB_shader_objects"))
+        fatalError("Your hardware doesn't support GLSL");
+}
+
+char* loadTextFile(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    long size = -1;
+    if (file && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    // A directory opens fine on Linux but has no readable size; it is as
+    // missing as a file that is not there.
+    if (!file || size < 0 || size > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
+        if (file) std::fclose(file);
+        lastFileSize = 0;
+        fatalErrorf("Couldn't find file %s", path);
+        return missingShaderSource;
+    }
+    char* buffer = static_cast<char*>(std::malloc(size > 0 ? size_t(size) : 1));
+    size_t got = std::fread(buffer, 1, size_t(size), file);
+    std::fclose(file);
+    // A file that shrank while being read counts with what actually arrived,
+    // so no caller ever looks at bytes that were never written.
+    lastFileSize = int32_t(got);
+    return buffer;
+}
+
+GLhandleARB compileShader(GLenum type, const char* name, const char* source, int length) {
+    GLhandleARB shader = tgl::glCreateShaderObjectARB(type);
+    const GLcharARB* text = source;
+    GLint textLength = length;
+    tgl::glShaderSourceARB(shader, 1, &text, &textLength);
+    tgl::glCompileShaderARB(shader);
+    GLint compiled = 0;
+    tgl::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+    if (compiled) return shader;
+    shaderCompileLog[0] = 0;
+    tgl::glGetInfoLogARB(shader, kShaderLogSize, nullptr, shaderCompileLog);
+    fatalErrorf("Error compiling shader %s [%s]: %s", name, type == GL_VERTEX_SHADER_ARB ? "VS" : "FS",
+                shaderCompileLog);
+    return GLhandleARB(-1);
+}
+
+ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength) {
+    ShaderProgram program = tgl::glCreateProgramObjectARB();
+    // Stages are attached and never detached or deleted: the programs live
+    // as long as the process.
+    if (vs != missingShaderSource)
+        tgl::glAttachObjectARB(program, compileShader(GL_VERTEX_SHADER_ARB, name, vs, vsLength));
+    if (fs != missingShaderSource)
+        tgl::glAttachObjectARB(program, compileShader(GL_FRAGMENT_SHADER_ARB, name, fs, fsLength));
+    tgl::glLinkProgramARB(program);
+    GLint linked = 0;
+    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (!linked) {
+        shaderLinkLog[0] = 0;
+        tgl::glGetInfoLogARB(program, kShaderLogSize, nullptr, shaderLinkLog);
+        fatalErrorf("Error linking shader %s\n%s", name, shaderLinkLog);
+    }
+    return program;
+}
+
+ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPath) {
+    char* vs = missingShaderSource;
+    int vsLength = 0;
+    char* fs = missingShaderSource;
+    int fsLength = 0;
+    if (vsPath != missingShaderSource) {
+        vs = loadTextFile(vsPath);
+        vsLength = lastFileSize;
+    }
+    if (fsPath != missingShaderSource) {
+        fs = loadTextFile(fsPath);
+        fsLength = lastFileSize;
+    }
+    ShaderProgram program = createProgram(name, vs, vsLength, fs, fsLength);
+    // The driver keeps its own copy of the source text.
+    if (vs != missingShaderSource) std::free(vs);
+    if (fs != missingShaderSource) std::free(fs);
+    return program;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// GLSL programs through the ARB shader-object entry points: fetching the
+// entry points, compiling the two stages from source text and linking them.
+// Every compile or link failure is a fatal error that names the program.
+#include <cstdint>
+
+#include "app/gl.h"
+
+// Handle of a linked ARB program object. The program's name is only used in
+// error messages and is not stored.
+using ShaderProgram = GLhandleARB;
+
+// The shader-object entry points, fetched by initShaderEntryPoints.
+namespace tgl {
+extern PFNGLDELETEOBJECTARBPROC glDeleteObjectARB;
+extern PFNGLGETHANDLEARBPROC glGetHandleARB;
+extern PFNGLDETACHOBJECTARBPROC glDetachObjectARB;
+extern PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB;
+extern PFNGLSHADERSOURCEARBPROC glShaderSourceARB;
+extern PFNGLCOMPILESHADERARBPROC glCompileShaderARB;
+extern PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB;
+extern PFNGLATTACHOBJECTARBPROC glAttachObjectARB;
+extern PFNGLLINKPROGRAMARBPROC glLinkProgramARB;
+extern PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB;
+extern PFNGLVALIDATEPROGRAMARBPROC glValidateProgramARB;
+extern PFNGLUNIFORM1FARBPROC glUniform1fARB;
+extern PFNGLUNIFORM2FARBPROC glUniform2fARB;
+extern PFNGLUNIFORM3FARBPROC glUniform3fARB;
+extern PFNGLUNIFORM4FARBPROC glUniform4fARB;
+extern PFNGLUNIFORM1IARBPROC glUniform1iARB;
+extern PFNGLUNIFORM2IARBPROC glUniform2iARB;
+extern PFNGLUNIFORM3IARBPROC glUniform3iARB;
+extern PFNGLUNIFORM4IARBPROC glUniform4iARB;
+extern PFNGLUNIFORM1FVARBPROC glUniform1fvARB;
+extern PFNGLUNIFORM2FVARBPROC glUniform2fvARB;
+extern PFNGLUNIFORM3FVARBPROC glUniform3fvARB;
+extern PFNGLUNIFORM4FVARBPROC glUniform4fvARB;
+extern PFNGLUNIFORM1IVARBPROC glUniform1ivARB;
+extern PFNGLUNIFORM2IVARBPROC glUniform2ivARB;
+extern PFNGLUNIFORM3IVARBPROC glUniform3ivARB;
+extern PFNGLUNIFORM4IVARBPROC glUniform4ivARB;
+extern PFNGLUNIFORMMATRIX2FVARBPROC glUniformMatrix2fvARB;
+extern PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fvARB;
+extern PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB;
+extern PFNGLGETOBJECTPARAMETERFVARBPROC glGetObjectParameterfvARB;
+extern PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB;
+extern PFNGLGETINFOLOGARBPROC glGetInfoLogARB;
+extern PFNGLGETATTACHEDOBJECTSARBPROC glGetAttachedObjectsARB;
+extern PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB;
+extern PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniformARB;
+extern PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
+extern PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
+extern PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB;
+extern PFNGLGETPROGRAMIVARBPROC glGetProgramivARB;
+}  // namespace tgl
+
+// The stand-in for a stage without source: one shared empty text, told
+// apart from every other text by its address (not by its content).
+extern char missingShaderSource[1];
+
+// Size in bytes of the file most recently read by loadTextFile.
+extern int32_t lastFileSize;
+
+// Where the driver's log of the last failed compile and link lands.
+constexpr int kShaderLogSize = 1024;
+extern char shaderCompileLog[kShaderLogSize];
+extern char shaderLinkLog[kShaderLogSize];
+
+// Fetches the forty shader-object entry points. Without GLSL support the
+// show cannot run: "Your hardware doesn't support GLSL" (fatal).
+void initShaderEntryPoints();
+
+// The whole file in a malloc'd buffer (no terminator appended) that the
+// caller frees; its size goes to lastFileSize. A file that cannot be read is
+// fatal ("Couldn't find file %s"); when the report returns, the result is
+// missingShaderSource with lastFileSize 0.
+char* loadTextFile(const char* path);
+
+// Compiles one stage (GL_VERTEX_SHADER_ARB or GL_FRAGMENT_SHADER_ARB) from
+// `length` bytes of `source` (no terminator needed). A failed compile is
+// fatal with the program name, "VS" or "FS" and the driver's log; when the
+// report returns the result is the handle -1.
+GLhandleARB compileShader(GLenum type, const char* name, const char* source, int length);
+
+// Compiles the stages whose source is not missingShaderSource, attaches them
+// and links. A failed link is fatal ("Error linking shader <name>", a line
+// feed, the log); the program is returned in every case.
+ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength);
+
+// createProgram from two source files; a path equal to missingShaderSource
+// leaves that stage out.
+ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPath);

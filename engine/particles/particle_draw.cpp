@@ -1,0 +1,133 @@
+// One draw of a particle set: depth keys, optional sort, selection, then
+// quads in runs of kParticleBatch.
+#include <cmath>
+
+#include "app/errors.h"
+#include "app/gl.h"
+#include "engine/geometry/scratch.h"
+#include "engine/particles/particles.h"
+#include "engine/texture/binding.h"
+
+void tarnParticleKeys(const Vec3* positions, int count, const Camera* camera, int particleFlags, Vec3* directions) {
+    const Vec3 eye = camera->eye;
+    double vx = double(camera->target.x) - eye.x;
+    double vy = double(camera->target.y) - eye.y;
+    double vz = double(camera->target.z) - eye.z;
+    // k = v / |v|^2: k . (P - eye) is 1 at the target's depth, 0 in the
+    // eye's plane and negative behind the eye.
+    double lengthSquared = vx * vx + vy * vy + vz * vz;
+    double kx = vx / lengthSquared, ky = vy / lengthSquared, kz = vz / lengthSquared;
+    if (particleFlags & PARTICLE_FACING) {
+        // Never negated: the facing test needs the true side of the eye.
+        for (int i = 0; i < count; ++i) {
+            double dx = double(positions[i].x) - eye.x;
+            double dy = double(positions[i].y) - eye.y;
+            double dz = double(positions[i].z) - eye.z;
+            particleSortPairs[i] = SortPair{float(kx * dx + ky * dy + kz * dz), i};
+            double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            directions[i] = Vec3{float(dx / length), float(dy / length), float(dz / length)};
+        }
+        return;
+    }
+    double sign = (particleFlags & PARTICLE_REVERSE) ? -1.0 : 1.0;
+    kx *= sign, ky *= sign, kz *= sign;
+    for (int i = 0; i < count; ++i) {
+        double dx = double(positions[i].x) - eye.x;
+        double dy = double(positions[i].y) - eye.y;
+        double dz = double(positions[i].z) - eye.z;
+        particleSortPairs[i] = SortPair{float(kx * dx + ky * dy + kz * dz), i};
+    }
+}
+
+int tarnSelectParticles(const Vec3* normals, const Vec3* directions, int count, int particleFlags, int* indices,
+                        float* keys) {
+    int kept = 0;
+    // From the last pair to the first: after an ascending sort that is
+    // farthest first (nearest first with PARTICLE_REVERSE); unsorted, the
+    // reverse of the particle order.
+    if (particleFlags & PARTICLE_FACING) {
+        for (int i = count - 1; i >= 0; --i) {
+            const SortPair& pair = particleSortPairs[i];
+            const Vec3& d = directions[pair.index];
+            const Vec3& n = normals[pair.index];
+            double facing = double(d.x) * n.x + double(d.y) * n.y + double(d.z) * n.z;
+            if (facing <= 0.25 && pair.key > 0.0f) {
+                indices[kept] = pair.index;
+                keys[kept] = pair.key;
+                ++kept;
+            }
+        }
+    } else if (particleFlags & (PARTICLE_KEEP_ALL | PARTICLE_REVERSE)) {
+        for (int i = count - 1; i >= 0; --i) {
+            indices[kept] = particleSortPairs[i].index;
+            keys[kept] = particleSortPairs[i].key;
+            ++kept;
+        }
+    } else {
+        for (int i = count - 1; i >= 0; --i) {
+            const SortPair& pair = particleSortPairs[i];
+            if (pair.key > 0.0f) {
+                indices[kept] = pair.index;
+                keys[kept] = pair.key;
+                ++kept;
+            }
+        }
+    }
+    return kept;
+}
+
+static Vec3 normalised(double x, double y, double z) {
+    double length = std::sqrt(x * x + y * y + z * z);
+    return Vec3{float(x / length), float(y / length), float(z / length)};
+}
+
+void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
+                       const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
+                       float colourScale, int particleFlags, RenderFlags renderFlags) {
+    // The sort buffers hold no more; refused whether or not a sort was asked
+    // for, and also when the report returns.
+    if (count > kMaxParticles) {
+        fatalError("dumbass");
+        return;
+    }
+    if (count < 0) count = 0;
+    void* mark = tarnScratchAlloc(0);
+
+    // The camera's right and up directions in object space: the first two
+    // rows of the modelview matrix's rotation.
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    Vec3 right = normalised(m[0], m[4], m[8]);
+    Vec3 up = normalised(m[1], m[5], m[9]);
+
+    Vec3* directions = nullptr;
+    if (particleFlags & PARTICLE_FACING)
+        directions = static_cast<Vec3*>(tarnScratchAlloc(unsigned(count) * sizeof(Vec3)));
+    int* indices = static_cast<int*>(tarnScratchAlloc(unsigned(count) * sizeof(int)));
+    float* keys = static_cast<float*>(tarnScratchAlloc(unsigned(count) * sizeof(float)));
+    if (!indices || !keys || ((particleFlags & PARTICLE_FACING) && !directions)) {
+        // The pool ran out and the report returned: nothing to write into.
+        tarnScratchFree(mark);
+        return;
+    }
+
+    tarnParticleKeys(positions, count, camera, particleFlags, directions);
+    if (particleFlags & (PARTICLE_SORT | PARTICLE_REVERSE)) {
+        ProfileScope* scope = tarnProfileBegin("tarnRadixsort");
+        tarnRadixSortPairs(count);
+        tarnProfileEnd(scope);
+    }
+    int selected = tarnSelectParticles(normals, directions, count, particleFlags, indices, keys);
+
+    tarnPushState();
+    tarnSetRenderState(renderFlags | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    tarnBindTexture(texture, renderFlags);
+    for (int first = 0; first < selected; first += kParticleBatch) {
+        int n = selected - first < kParticleBatch ? selected - first : kParticleBatch;
+        tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, keys + first, indices + first, n,
+                               &right, &up, sizeScale, colourScale, particleFlags);
+    }
+    tarnPopState();
+    tarnScratchFree(mark);
+}

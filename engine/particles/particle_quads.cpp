@@ -1,0 +1,133 @@
+// Quads of one run of particles: corners from the camera's right and up
+// vectors turned by a per-particle angle from tables, drawn as one call.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/extensions.h"
+#include "app/gl.h"
+#include "engine/geometry/math.h"
+#include "engine/geometry/mesh.h"
+#include "engine/geometry/scratch.h"
+#include "engine/particles/particles.h"
+
+int32_t particleAngleRandom[kParticleAngles];
+float particleAngleSin[kParticleAngles];
+float particleAngleCos[kParticleAngles];
+int particleAngleTablesBuilt = 0;
+
+uint32_t* particleQuadIndices = nullptr;
+int particleQuadIndexCapacity = 0;
+
+void tarnBuildParticleAngleTables() {
+    if (particleAngleTablesBuilt) return;
+    // One loop, the random value before the sine and cosine: this takes the
+    // next 1024 values of the shared generator, wherever it stands.
+    for (int i = 0; i < kParticleAngles; ++i) {
+        particleAngleRandom[i] = tarnRandom();
+        double angle = double(i) / kParticleAngles * 2.0 * M_PI - M_PI / 4.0;
+        particleAngleSin[i] = float(std::sin(angle));
+        particleAngleCos[i] = float(std::cos(angle));
+    }
+    particleAngleTablesBuilt = 1;
+}
+
+// Turn of the quad as a table index: the rotation (0 ... 1 a full turn)
+// times 1023, truncated; or the particle's fixed random angle.
+static inline int angleIndex(const float* rotations, int particle, int particleFlags) {
+    if (!(particleFlags & PARTICLE_ROTATE)) return 0;
+    int a;
+    if (rotations) {
+        double r = double(rotations[particle]) * 1023.0;
+        // Out-of-range and non-finite rotations have no integer; they stand
+        // upright rather than invoke an undefined conversion.
+        a = (r > -2147483648.0 && r < 2147483648.0) ? int(r) : 0;
+    } else {
+        a = particleAngleRandom[particle & (kParticleAngles - 1)];
+    }
+    return a & (kParticleAngles - 1);   // negative values wrap
+}
+
+void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const float* sizes, const float* colours,
+                           const int* indices, int n, const Vec3* right, const Vec3* up, float sizeScale,
+                           float colourScale, int particleFlags, Vec3* corners, float* texCoords,
+                           float* cornerColours) {
+    tarnBuildParticleAngleTables();
+    // Corners are worked out in single precision: this loop runs for every
+    // sprite every frame, double conversions doubled its cost, and the
+    // difference is a few units in the last place of a vertex position.
+    const float rx = right->x, ry = right->y, rz = right->z;
+    const float ux = up->x, uy = up->y, uz = up->z;
+    static const float kTexCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (int j = 0; j < n; ++j) {
+        const int particle = indices[j];
+        const float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
+        float c[4] = {colourScale, colourScale, colourScale, colourScale};
+        if (colours) {
+            const float* own = colours + 4 * std::size_t(particle);
+            for (int k = 0; k < 4; ++k) c[k] = float(double(colourScale) * own[k]);
+        }
+        const int a = angleIndex(rotations, particle, particleFlags);
+        const float s = size * particleAngleSin[a];
+        const float g = size * particleAngleCos[a];
+        const Vec3& p = positions[particle];
+        // The four corner offsets: sR + gU, gR - sU and their negatives.
+        const float ax = s * rx + g * ux, ay = s * ry + g * uy, az = s * rz + g * uz;
+        const float bx = g * rx - s * ux, by = g * ry - s * uy, bz = g * rz - s * uz;
+        Vec3* q = corners + 4 * j;
+        q[0] = Vec3{p.x + ax, p.y + ay, p.z + az};
+        q[1] = Vec3{p.x + bx, p.y + by, p.z + bz};
+        q[2] = Vec3{p.x - ax, p.y - ay, p.z - az};
+        q[3] = Vec3{p.x - bx, p.y - by, p.z - bz};
+        std::memcpy(texCoords + 8 * j, kTexCoords, sizeof kTexCoords);
+        float* cc = cornerColours + 16 * j;
+        for (int corner = 0; corner < 4; ++corner) std::memcpy(cc + 4 * corner, c, sizeof c);
+    }
+}
+
+void tarnBuildParticleQuads(const Vec3* positions, const Vec3* normals, const float* rotations, const float* sizes,
+                            const float* colours, const float* keys, const int* indices, int n, const Vec3* right,
+                            const Vec3* up, float sizeScale, float colourScale, int particleFlags) {
+    if (n <= 0) return;
+    void* mark = tarnScratchAlloc(0);
+    auto* corners = static_cast<Vec3*>(tarnScratchAlloc(unsigned(n) * 4 * sizeof(Vec3)));
+    auto* texCoords = static_cast<float*>(tarnScratchAlloc(unsigned(n) * 8 * sizeof(float)));
+    auto* cornerColours = static_cast<float*>(tarnScratchAlloc(unsigned(n) * 16 * sizeof(float)));
+    if (!corners || !texCoords || !cornerColours) {   // pool exhausted and the report returned
+        tarnScratchFree(mark);
+        return;
+    }
+    tarnFillParticleQuads(positions, rotations, sizes, colours, indices, n, right, up, sizeScale, colourScale,
+                          particleFlags, corners, texCoords, cornerColours);
+
+    int indexCount = 4 * n;
+    if (particleQuadIndexCapacity < indexCount) {
+        std::free(particleQuadIndices);
+        particleQuadIndices = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(indexCount)));
+        for (int i = 0; i < indexCount; ++i) particleQuadIndices[i] = uint32_t(i);
+        particleQuadIndexCapacity = indexCount;
+    }
+    tarnDrawParticleQuads(corners, texCoords, cornerColours, particleQuadIndices, indexCount);
+    AppState.framePolygonCount += 2 * n;
+    AppState.frameVertexCount += 4 * n;
+    tarnScratchFree(mark);
+}
+
+void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const float* colours,
+                           const uint32_t* indices, int indexCount) {
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tarnResetClientArrays();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, colours);
+    tgl::glClientActiveTextureARB(GL_TEXTURE0);
+    tgl::glActiveTextureARB(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    ProfileScope* scope = tarnProfileBegin("glDrawElements");
+    glDrawElements(GL_QUADS, indexCount, GL_UNSIGNED_INT, indices);
+    tarnProfileEnd(scope);
+    glPopClientAttrib();
+}

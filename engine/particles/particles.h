@@ -1,0 +1,99 @@
+#pragma once
+// Depth-sorted sprite sets: camera-facing textured quads drawn in one call
+// per set. A set is not a stored object: the caller owns parallel arrays
+// (positions and optionally normals, rotations, sizes, colours) and passes
+// them every frame. Each particle gets a depth key along the camera's view
+// axis; the particles are optionally culled and radix-sorted by it, then
+// built into quads and drawn in batches of 1024 through vertex arrays.
+#include <cstdint>
+
+#include "engine/geometry/vec3.h"
+#include "engine/render/render_state.h"
+#include "engine/render/view.h"
+#include "engine/texture/texture.h"
+
+// Particle flags.
+constexpr int PARTICLE_FACING = 0x1;    // keep only particles whose normal does not face away from the eye
+constexpr int PARTICLE_SORT = 0x2;      // depth-sort, farthest first
+constexpr int PARTICLE_REVERSE = 0x4;   // nearest first: implies SORT and KEEP_ALL, keys negated
+                                        // (not together with FACING)
+constexpr int PARTICLE_ROTATE = 0x8;    // turn each quad by its rotation (or a fixed random
+                                        // angle per index when no rotations are given)
+constexpr int PARTICLE_KEEP_ALL = 0x10; // also draw particles behind the eye
+
+// A depth key and the particle it belongs to.
+struct SortPair {
+    float key;
+    int32_t index;
+};
+static_assert(sizeof(SortPair) == 8, "SortPair is a float and an int");
+
+// The most particles one draw handles; larger counts are refused ("dumbass").
+constexpr int kMaxParticles = 262144;
+// The sort's input and output (the first buffer) and its ping-pong buffer.
+extern SortPair particleSortPairs[kMaxParticles];
+extern SortPair particleSortSpare[kMaxParticles];
+
+// Sorts the first `count` pairs of particleSortPairs by key, ascending,
+// stable (least-significant-digit radix, four 8-bit passes). Negative keys
+// come first, -0.0 before +0.0. More than kMaxParticles is a fatal
+// "dumbass"; when that report returns nothing is touched.
+void tarnRadixSortPairs(int count);
+
+// Quads are built and drawn in runs of this many particles.
+constexpr int kParticleBatch = 1024;
+
+// Angle tables, built on the first quad batch: entry i of the random table
+// is the i-th of 1024 tarnRandom values drawn then; sine and cosine are of
+// (i / 1024) 2 pi - pi / 4, so entry 0 stands the quad upright.
+constexpr int kParticleAngles = 1024;
+extern int32_t particleAngleRandom[kParticleAngles];
+extern float particleAngleSin[kParticleAngles];
+extern float particleAngleCos[kParticleAngles];
+extern int particleAngleTablesBuilt;
+// Builds the three tables the first time it is called; later calls do nothing.
+void tarnBuildParticleAngleTables();
+
+// The shared quad index array 0, 1, 2, ... (heap; grows to the largest
+// batch seen, at most 4 x kParticleBatch entries) and its capacity.
+extern uint32_t* particleQuadIndices;
+extern int particleQuadIndexCapacity;
+
+// Draws `count` particles (at most kMaxParticles). Only the camera's eye and
+// target are read; sizeScale and colourScale multiply the per-particle
+// sizes and colours (4 floats each) when given. The texture is bound with
+// renderFlags, and the raster state is renderFlags plus RF_NO_CULL.
+void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
+                       const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
+                       float colourScale, int particleFlags, RenderFlags renderFlags);
+
+// Builds and draws the quads of one run of n <= kParticleBatch particles
+// (indices[j] is the particle, keys[j] its key), facing along right and up.
+// Adds 2n polygons and 4n vertices to the frame counters.
+void tarnBuildParticleQuads(const Vec3* positions, const Vec3* normals, const float* rotations, const float* sizes,
+                            const float* colours, const float* keys, const int* indices, int n, const Vec3* right,
+                            const Vec3* up, float sizeScale, float colourScale, int particleFlags);
+
+// One glDrawElements of GL_QUADS over corner positions (3 floats), texture
+// coordinates (2 floats) on unit 0 and corner colours (4 floats).
+void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const float* colours,
+                           const uint32_t* indices, int indexCount);
+
+// --- the steps of a draw, without GL (also for tests and benchmarks) ---------------
+
+// Writes pair i = (key, i) of particleSortPairs for every particle: the
+// depth along the view axis, 1 at the target's depth, 0 in the eye's plane,
+// negative behind the eye (negated with PARTICLE_REVERSE unless FACING).
+// With PARTICLE_FACING the unit directions from the eye go to `directions`.
+void tarnParticleKeys(const Vec3* positions, int count, const Camera* camera, int particleFlags, Vec3* directions);
+// Visits the pairs from the last to the first and keeps those the flags
+// let through (see PARTICLE_FACING, PARTICLE_KEEP_ALL; otherwise key > 0),
+// writing their particle indices and keys. Returns how many were kept.
+int tarnSelectParticles(const Vec3* normals, const Vec3* directions, int count, int particleFlags, int* indices,
+                        float* keys);
+// The corners (4 per particle), texture coordinates (4 x 2) and corner
+// colours (4 x 4) of one run, as tarnBuildParticleQuads draws them.
+void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const float* sizes, const float* colours,
+                           const int* indices, int n, const Vec3* right, const Vec3* up, float sizeScale,
+                           float colourScale, int particleFlags, Vec3* corners, float* texCoords,
+                           float* cornerColours);

@@ -1,0 +1,217 @@
+// The render-target stack: framebuffer objects made current by pushing them,
+// the window at the bottom.
+#include "engine/render/render_target.h"
+
+#include <cstdlib>
+
+#include "app/demo_config.h"
+#include "app/errors.h"
+#include "app/extensions.h"
+#include "engine/texture/binding.h"
+
+namespace tgl {
+PFNGLISRENDERBUFFEREXTPROC glIsRenderbufferEXT = nullptr;
+PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
+PFNGLDELETERENDERBUFFERSEXTPROC glDeleteRenderbuffersEXT = nullptr;
+PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
+PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
+PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC glGetRenderbufferParameterivEXT = nullptr;
+PFNGLISFRAMEBUFFEREXTPROC glIsFramebufferEXT = nullptr;
+PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
+PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffersEXT = nullptr;
+PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
+PFNGLFRAMEBUFFERTEXTURE1DEXTPROC glFramebufferTexture1DEXT = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
+PFNGLFRAMEBUFFERTEXTURE3DEXTPROC glFramebufferTexture3DEXT = nullptr;
+PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
+PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC glGetFramebufferAttachmentParameterivEXT = nullptr;
+PFNGLGENERATEMIPMAPEXTPROC glGenerateMipmapEXT = nullptr;
+}  // namespace tgl
+
+RenderTarget* tarnScreenTarget = nullptr;
+
+static RenderTarget* targetStack[kTargetStackSize];
+static int targetDepth = 0;
+
+template <typename T>
+static void fetch(T& entry, const char* name) {
+    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
+}
+
+void tarnInitRenderTargets() {
+    if (!tarnHasExtension("GL_EXT_framebuffer_object"))
+        fatalError("GL_EXT_framebuffer_object not supported, KTHXBYE!");
+
+    fetch(tgl::glIsRenderbufferEXT, "glIsRenderbufferEXT");
+    fetch(tgl::glBindRenderbufferEXT, "glBindRenderbufferEXT");
+    fetch(tgl::glDeleteRenderbuffersEXT, "glDeleteRenderbuffersEXT");
+    fetch(tgl::glGenRenderbuffersEXT, "glGenRenderbuffersEXT");
+    fetch(tgl::glRenderbufferStorageEXT, "glRenderbufferStorageEXT");
+    fetch(tgl::glGetRenderbufferParameterivEXT, "glGetRenderbufferParameterivEXT");
+    fetch(tgl::glIsFramebufferEXT, "glIsFramebufferEXT");
+    fetch(tgl::glBindFramebufferEXT, "glBindFramebufferEXT");
+    fetch(tgl::glDeleteFramebuffersEXT, "glDeleteFramebuffersEXT");
+    fetch(tgl::glGenFramebuffersEXT, "glGenFramebuffersEXT");
+    fetch(tgl::glCheckFramebufferStatusEXT, "glCheckFramebufferStatusEXT");
+    fetch(tgl::glFramebufferTexture1DEXT, "glFramebufferTexture1DEXT");
+    fetch(tgl::glFramebufferTexture2DEXT, "glFramebufferTexture2DEXT");
+    fetch(tgl::glFramebufferTexture3DEXT, "glFramebufferTexture3DEXT");
+    fetch(tgl::glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
+    fetch(tgl::glGetFramebufferAttachmentParameterivEXT, "glGetFramebufferAttachmentParameterivEXT");
+    fetch(tgl::glGenerateMipmapEXT, "glGenerateMipmapEXT");
+    if (!tgl::glGenRenderbuffersEXT) fatalError("Error procaddessing something related to FBO");
+
+    tarnScreenTarget = static_cast<RenderTarget*>(std::calloc(1, sizeof(RenderTarget)));
+    tarnScreenTarget->width = DemoConfig.width;
+    tarnScreenTarget->height = DemoConfig.height;
+    targetStack[0] = tarnScreenTarget;
+}
+
+// Framebuffer with a depth renderbuffer of the record's size, left bound.
+static void createFramebufferWithDepth(RenderTarget* target) {
+    tgl::glGenFramebuffersEXT(1, &target->framebuffer);
+    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
+    tgl::glGenRenderbuffersEXT(1, &target->depthBuffer);
+    tgl::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, target->depthBuffer);
+    tgl::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, target->width, target->height);
+    tgl::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                      target->depthBuffer);
+}
+
+// Completeness, the window bound again and the loading-bar step.
+static RenderTarget* finishTarget(RenderTarget* target) {
+    tarnCheckFramebuffer();
+    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    tarnDrawLoadingBar();
+    return target;
+}
+
+RenderTarget* tarnCreateRenderTarget(int32_t width, int32_t height, RenderFlags flags) {
+    auto* target = static_cast<RenderTarget*>(std::calloc(1, sizeof(RenderTarget)));
+    if (!target) {
+        fatalError("out of memory");
+        return nullptr;
+    }
+    target->width = width;
+    target->height = height;
+    createFramebufferWithDepth(target);
+
+    glGenTextures(1, &target->colorTexture);
+    glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (!(flags & RF_NO_MIPMAP)) tgl::glGenerateMipmapEXT(GL_TEXTURE_2D);
+    tgl::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   target->colorTexture, 0);
+    return finishTarget(target);
+}
+
+RenderTarget* tarnCreateCubeRenderTarget(int32_t size) {
+    auto* target = static_cast<RenderTarget*>(std::calloc(1, sizeof(RenderTarget)));
+    if (!target) {
+        fatalError("out of memory");
+        return nullptr;
+    }
+    target->width = size;
+    target->height = size;
+    createFramebufferWithDepth(target);
+
+    glGenTextures(1, &target->colorTexture);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // Each face is attached after its image; the last one (-Z) stays attached.
+    static constexpr GLenum faces[] = {
+        GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
+        GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+    };
+    for (GLenum face : faces) {
+        glTexImage2D(face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        tgl::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, target->colorTexture, 0);
+    }
+    return finishTarget(target);
+}
+
+const char* tarnFramebufferStatusText(GLenum status) {
+    switch (status) {
+        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT: return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT:
+            return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT: return "GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT: return "GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT: return "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT: return "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT\n";
+        case GL_FRAMEBUFFER_UNSUPPORTED_EXT: return "GL_FRAMEBUFFER_UNSUPPORTED_EXT\n";
+        default: return "UNKNWON\n";
+    }
+}
+
+void tarnCheckFramebuffer() {
+    GLenum status = tgl::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return;
+    fatalError(tarnFramebufferStatusText(status));
+}
+
+void tarnPushTarget(RenderTarget* target) {
+    if (targetDepth + 1 > kTargetStackSize - 1) {
+        fatalError("fbo stack overflow");
+        // The report returned (developer mode): the stack stays as it was.
+        return;
+    }
+    targetDepth = targetDepth + 1;
+    targetStack[targetDepth] = target;
+    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
+    tarnSetViewport();
+}
+
+void tarnPopTarget() {
+    if (targetDepth < 1) {
+        fatalError("fbo stack underflow");
+        return;
+    }
+    targetDepth = targetDepth - 1;
+    glFlush();
+    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, targetStack[targetDepth] ? targetStack[targetDepth]->framebuffer : 0);
+    tarnSetViewport();
+}
+
+int tarnTargetDepth() { return targetDepth; }
+
+RenderTarget* tarnCurrentTarget() { return targetStack[targetDepth]; }
+
+RenderTarget* tarnTargetStackEntry(int index) {
+    if (index < 0 || index >= kTargetStackSize) return nullptr;
+    return targetStack[index];
+}
+
+void tarnBindTargetTexture(const RenderTarget* target, GLenum unit, RenderFlags flags) {
+    tgl::glActiveTextureARB(unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    tarnApplyTextureFlags(flags);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void tarnDrawTargetTinted(const RenderTarget* target, const ColorRGBA* color, RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnDisableTextureUnits();
+    // Linear, unmipmapped and clamped for the one quad.
+    tarnBindTargetTexture(target, GL_TEXTURE0_ARB, flags | RF_NO_MIPMAP | RF_CLAMP);
+    glColor4f(color->r, color->g, color->b, color->a);
+    tarnDrawScreenQuad();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tarnPopState();
+}
+
+void tarnDrawTarget(const RenderTarget* target, float alpha, RenderFlags flags) {
+    ColorRGBA color = (flags & RF_BLEND_ALPHA) ? ColorRGBA{1.0f, 1.0f, 1.0f, alpha} : ColorRGBA{alpha, alpha, alpha, alpha};
+    tarnDrawTargetTinted(target, &color, flags);
+}

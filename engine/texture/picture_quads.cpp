@@ -1,0 +1,238 @@
+// Textured 2D quads. Texture coordinates run with t = 0 at the top where the
+// picture should appear upright (pictures are stored top row first).
+#include "engine/texture/picture_quads.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "app/demo_config.h"
+#include "app/extensions.h"
+#include "app/gl.h"
+#include "engine/render/view.h"
+#include "engine/texture/binding.h"
+
+namespace {
+struct Corner {
+    float s, t, x, y;
+};
+
+void polygon(const Corner (&corners)[4]) {
+    glBegin(GL_POLYGON);
+    for (const Corner& c : corners) {
+        glTexCoord2f(c.s, c.t);
+        glVertex2f(c.x, c.y);
+    }
+    glEnd();
+}
+
+// Larger than the viewport: the visible part from -1 to 1 shows 0..1 exactly.
+void uprightPolygon() {
+    polygon({{-0.25f, 1.25f, -1.5f, -1.5f},
+             {1.25f, 1.25f, 1.5f, -1.5f},
+             {1.25f, -0.25f, 1.5f, 1.5f},
+             {-0.25f, -0.25f, -1.5f, 1.5f}});
+}
+
+void unflippedPolygon() {
+    polygon({{-0.25f, -0.25f, -1.5f, -1.5f},
+             {1.25f, -0.25f, 1.5f, -1.5f},
+             {1.25f, 1.25f, 1.5f, 1.5f},
+             {-0.25f, 1.25f, -1.5f, 1.5f}});
+}
+
+void wholeTexturePolygon() {
+    polygon({{0.0f, 0.0f, -1.0f, -1.0f}, {1.0f, 0.0f, 1.0f, -1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, -1.0f, 1.0f}});
+}
+
+// The slightly oversized quad of the two-texture drawings, coordinates on all four units.
+void twoTexturePolygon() {
+    const Corner corners[4] = {{-0.05f, 1.05f, -1.1f, -1.1f},
+                               {1.05f, 1.05f, 1.1f, -1.1f},
+                               {1.05f, -0.05f, 1.1f, 1.1f},
+                               {-0.05f, -0.05f, -1.1f, 1.1f}};
+    glBegin(GL_POLYGON);
+    for (const Corner& c : corners) {
+        for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB})
+            tgl::glMultiTexCoord2fARB(unit, c.s, c.t);
+        glVertex2f(c.x, c.y);
+    }
+    glEnd();
+}
+
+void grey(float value) { glColor4f(value, value, value, value); }
+}  // namespace
+
+void tarnDrawPicture(const Texture* texture, float brightness, RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags | RF_CLAMP);
+    grey(brightness);
+    uprightPolygon();
+    tarnPopState();
+}
+
+void tarnDrawPictureView(const Texture* texture, float panX, float panY, float zoom, float zoomX, float zoomY,
+                         float angle, float alpha, RenderFlags flags) {
+    tarnPushState();
+    tarnSetRenderState(flags);
+    tarnBindTexture(texture, flags);
+    tarnBegin2D(flags);
+    if (angle != 0.0f) glScalef(1.0f, float(double(DemoConfig.aspect) / double(DemoConfig.aspectFactor)), 1.0f);
+    if (texture) {
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(texture->scaleS, texture->scaleT, 1.0f);
+        glTranslatef(panX, panY, 0.0f);
+        glTranslatef(0.5f, 0.5f, 0.0f);
+        glScalef(float(double(zoomX) / double(zoom)), float(double(zoomY) / double(zoom)), 1.0f);
+        glRotatef(angle, 0.0f, 0.0f, 1.0f);
+        glTranslatef(-0.5f, -0.5f, 0.0f);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (flags & RF_BLEND_ALPHA)
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    else
+        grey(alpha);
+    tarnDrawScreenQuad();
+    tarnPopState();
+}
+
+void tarnDrawPicture2(const Texture* texture0, RenderFlags flags0, const Texture* texture1, RenderFlags flags1,
+                      RenderFlags combine, float brightness, float scaleX, float scaleY, float scaleZ,
+                      RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture2(texture0, flags0, texture1, flags1, combine);
+    grey(brightness);
+    glScalef(scaleX, scaleY, scaleZ);
+    twoTexturePolygon();
+    tarnPopState();
+}
+
+void tarnDrawPicture2Zoom(const Texture* texture0, RenderFlags flags0, const Texture* texture1, RenderFlags flags1,
+                          RenderFlags combine, float brightness, float zoom0X, float zoom0Y, float zoom0Z,
+                          float zoom1X, float zoom1Y, float zoom1Z, RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture2(texture0, flags0, texture1, flags1, combine);
+    grey(brightness);
+    const float zooms[2][3] = {{zoom0X, zoom0Y, zoom0Z}, {zoom1X, zoom1Y, zoom1Z}};
+    for (int unit = 0; unit < 2; ++unit) {
+        tarnTexTranslate(unit, 0.5f, 0.5f, 0.0f);
+        tarnTexScale(unit, zooms[unit][0], zooms[unit][1], zooms[unit][2]);
+        tarnTexTranslate(unit, -0.5f, -0.5f, 0.0f);
+    }
+    twoTexturePolygon();
+    tarnPopState();
+}
+
+void tarnDrawPictureCutout(const Texture* texture, float threshold, float brightness, int greater,
+                           RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags | RF_CLAMP);
+    glColor4f(brightness, brightness, brightness, 1.0f);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(greater ? GL_GREATER : GL_LEQUAL, threshold);
+    uprightPolygon();
+    // The alpha function is not among the saved attributes.
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    tarnPopState();
+}
+
+void tarnDrawPictureScaled(const Texture* texture, float alpha, float scaleX, float scaleY, float scaleZ,
+                           RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags | RF_CLAMP);
+    grey(alpha);
+    glScalef(scaleX, scaleY, scaleZ);
+    unflippedPolygon();
+    tarnPopState();
+}
+
+void tarnDrawQuad(const Texture* texture, float alpha, float scaleX, float scaleY, float scaleZ, float offsetX,
+                  float offsetY, float offsetZ, RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags);
+    grey(alpha);
+    glTranslatef(offsetX, offsetY, offsetZ);
+    glScalef(scaleX, scaleY, scaleZ);
+    wholeTexturePolygon();
+    tarnPopState();
+}
+
+void tarnDrawQuadPlain(const Texture* texture, float scaleX, float scaleY, float scaleZ, float offsetX,
+                       float offsetY, float offsetZ, RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags);
+    glTranslatef(offsetX, offsetY, offsetZ);
+    glScalef(scaleX, scaleY, scaleZ);
+    wholeTexturePolygon();
+    tarnPopState();
+}
+
+void tarnDrawQuadRotated(const Texture* texture, float scaleX, float scaleY, float scaleZ, float offsetX,
+                         float offsetY, float offsetZ, float angle, float axisX, float axisY, float axisZ,
+                         RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags);
+    glRotatef(angle, axisX, axisY, axisZ);
+    glTranslatef(offsetX, offsetY, offsetZ);
+    glScalef(scaleX, scaleY, scaleZ);
+    wholeTexturePolygon();
+    tarnPopState();
+}
+
+void tarnDrawPictureScrolled(const Texture* texture, float alpha, float shiftX, float shiftY, float shiftZ,
+                             RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags);
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(shiftX, shiftY, shiftZ);
+    glMatrixMode(GL_MODELVIEW);
+    grey(alpha);
+    unflippedPolygon();
+    tarnPopState();
+}
+
+void tarnDrawPictureInset(const Texture* texture, float alpha, float margin, RenderFlags flags) {
+    tarnPushState();
+    tarnBegin2D(flags);
+    tarnBindTexture(texture, flags);
+    grey(alpha);
+    const float near = margin;
+    const float far = 1.0f - margin;
+    polygon({{near, far, -1.0f, -1.0f}, {far, far, 1.0f, -1.0f}, {far, near, 1.0f, 1.0f}, {near, near, -1.0f, 1.0f}});
+    tarnPopState();
+}
+
+void tarnCrossfadePictures(const Texture* texture0, const Texture* texture1, float mix, float power,
+                           RenderFlags flags) {
+    const float a = float(std::pow(1.0 - double(mix), double(power)));
+    const float b = float(std::pow(double(mix), double(power)));
+    tarnPushState();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(a, a, a, 1.0f);
+    tarnOrtho2D();
+    tarnBindTexture(texture0, flags);
+    tarnDrawScreenQuad();
+    tarnBindTexture(texture1, flags);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4f(b, b, b, 1.0f);
+    tarnDrawScreenQuad();
+    tarnPopState();
+}

@@ -1,0 +1,148 @@
+// MP3 decoding with libmpg123: the whole block at once, gapless (encoder
+// delay and padding removed), then converted to 44100 Hz stereo when the
+// stream has another rate.
+#include <SDL.h>
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/types.h>
+
+#include "platform/sound_stream.h"
+
+namespace {
+
+// libmpg123 reads through these, so it can look at the end of the block (an
+// ID3v1 tag) and seek in it like in a file.
+struct MemoryReader {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+mpg123_ssize_t readMemory(void* handle, void* buffer, std::size_t count) {
+    auto* reader = static_cast<MemoryReader*>(handle);
+    std::size_t left = reader->size - reader->position;
+    if (count > left) count = left;
+    std::memcpy(buffer, reader->data + reader->position, count);
+    reader->position += count;
+    return mpg123_ssize_t(count);
+}
+
+off_t seekMemory(void* handle, off_t offset, int whence) {
+    auto* reader = static_cast<MemoryReader*>(handle);
+    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off_t(reader->position) : off_t(reader->size);
+    off_t target = base + offset;
+    if (target < 0 || target > off_t(reader->size)) return -1;
+    reader->position = std::size_t(target);
+    return target;
+}
+
+bool resampleTo44100(std::vector<int16_t>* samples, long rate, char* reason, std::size_t reasonSize) {
+    SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_S16SYS, 2, int(rate), AUDIO_S16SYS, 2, kSoundRate);
+    if (!converter) {
+        std::snprintf(reason, reasonSize, "cannot convert %ld Hz: %s", rate, SDL_GetError());
+        return false;
+    }
+    // The converter holds back the last few milliseconds even when flushed:
+    // a tenth of a second of silence pushes them out, and the result is cut
+    // to the converted length.
+    const int64_t frames = int64_t(samples->size() / 2);
+    const int64_t convertedFrames = (frames * kSoundRate + rate / 2) / rate;
+    samples->resize(samples->size() + std::size_t(rate / 10) * 2, 0);
+    bool ok = SDL_AudioStreamPut(converter, samples->data(), int(samples->size() * sizeof(int16_t))) == 0 &&
+              SDL_AudioStreamFlush(converter) == 0;
+    std::vector<int16_t> converted;
+    if (ok) {
+        converted.resize(std::size_t(SDL_AudioStreamAvailable(converter)) / sizeof(int16_t));
+        int got = SDL_AudioStreamGet(converter, converted.data(), int(converted.size() * sizeof(int16_t)));
+        ok = got >= 0;
+        int64_t gotFrames = std::min<int64_t>(got / int(2 * sizeof(int16_t)), convertedFrames);
+        if (ok) converted.resize(std::size_t(gotFrames) * 2);
+    }
+    if (!ok) std::snprintf(reason, reasonSize, "cannot convert %ld Hz: %s", rate, SDL_GetError());
+    SDL_FreeAudioStream(converter);
+    if (ok) samples->swap(converted);
+    return ok;
+}
+
+}  // namespace
+
+bool soundDecode(const void* data, std::size_t size, PlatformSoundStream* stream, char* reason,
+                 std::size_t reasonSize) {
+    static const bool libraryReady = mpg123_init() == MPG123_OK;
+    if (!libraryReady) {
+        std::snprintf(reason, reasonSize, "the MP3 decoder does not start");
+        return false;
+    }
+    if (!data || size == 0) {
+        std::snprintf(reason, reasonSize, "the file is empty");
+        return false;
+    }
+    int error = MPG123_OK;
+    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    if (!decoder) {
+        std::snprintf(reason, reasonSize, "%s", mpg123_plain_strerror(error));
+        return false;
+    }
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+    // 16-bit stereo at whatever rate the stream has; the rate is converted below.
+    mpg123_format_none(decoder);
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i) mpg123_format(decoder, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    MemoryReader reader{static_cast<const unsigned char*>(data), size, 0};
+    long rate = 0;
+    bool ok = mpg123_replace_reader_handle(decoder, readMemory, seekMemory, nullptr) == MPG123_OK &&
+              mpg123_open_handle(decoder, &reader) == MPG123_OK;
+    if (!ok) {
+        std::snprintf(reason, reasonSize, "%s", mpg123_strerror(decoder));
+    } else {
+        // With a LAME/Xing tag the exact length is known before decoding.
+        off_t expected = mpg123_length(decoder);
+        stream->samples.clear();
+        if (expected > 0) stream->samples.reserve(std::size_t(expected) * 2 + 8192);
+        static thread_local unsigned char chunk[1 << 16];
+        for (;;) {
+            std::size_t bytes = 0;
+            int result = mpg123_read(decoder, chunk, sizeof chunk, &bytes);
+            if (bytes > 0) {
+                const auto* pcm = reinterpret_cast<const int16_t*>(chunk);
+                stream->samples.insert(stream->samples.end(), pcm, pcm + bytes / sizeof(int16_t));
+            }
+            if (result == MPG123_NEW_FORMAT) {
+                int channels = 0, encoding = 0;
+                mpg123_getformat(decoder, &rate, &channels, &encoding);
+                continue;
+            }
+            if (result == MPG123_OK) continue;
+            if (result == MPG123_DONE) break;
+            // A damaged or cut tail: keep what was decoded before it.
+            if (stream->samples.empty()) {
+                std::snprintf(reason, reasonSize, "%s", mpg123_strerror(decoder));
+                ok = false;
+            }
+            break;
+        }
+        if (ok && stream->samples.empty()) {
+            std::snprintf(reason, reasonSize, "no MPEG audio in the data");
+            ok = false;
+        }
+    }
+    mpg123_close(decoder);
+    mpg123_delete(decoder);
+    if (!ok) return false;
+
+    stream->samples.resize(stream->samples.size() / 2 * 2);
+    if (rate != kSoundRate && !resampleTo44100(&stream->samples, rate, reason, reasonSize)) return false;
+    stream->frames = int64_t(stream->samples.size() / 2);
+    if (stream->frames == 0) {
+        std::snprintf(reason, reasonSize, "no MPEG audio in the data");
+        return false;
+    }
+    soundReadTags(static_cast<const unsigned char*>(data), size, &stream->tags);
+    return true;
+}

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Renders the show to an H.264/AAC MP4 on a virtual X server of its own, so it
+# works without a display and never takes over the screen of a desktop.
+#
+#   scripts/render-video.sh [-o FILE] [--screen WxH] [--data DIR] [--program PATH]
+#
+#   -o, --output FILE  the video to write (default: velotrine.mp4)
+#   --screen WxH       size of the virtual screen (default 1280x960); the show
+#                      draws its 16:9 picture in a band of the 4:3 choice, which
+#                      becomes the video (1280x960 gives 1280x720)
+#   --data DIR         folder holding data/ (default: the build folder)
+#   --program PATH     the show's program (default: velotrine in the build folder)
+#   --crf N            x264 quality (default 18; lower is better and larger)
+#
+# The program runs in capture mode: frame N is the picture at soundtrack
+# position 1400 + 40 N ms. Each frame goes to ffmpeg as soon as it is complete
+# and is deleted, so disk use stays at a frame or two. Ctrl-C stops everything
+# and leaves the video made so far.
+set -uo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+output="velotrine.mp4"
+screen="1280x960"
+data_dir="$build"
+program="$build/velotrine"
+crf=18
+
+die() { echo "render-video: $*" >&2; exit 1; }
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -o|--output) output="${2:?}"; shift 2 ;;
+    --screen) screen="${2:?}"; shift 2 ;;
+    --data) data_dir="${2:?}"; shift 2 ;;
+    --program) program="${2:?}"; shift 2 ;;
+    --crf) crf="${2:?}"; shift 2 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) die "unknown option: $1 (see --help)" ;;
+  esac
+done
+
+[[ "$screen" =~ ^([0-9]+)x([0-9]+)$ ]] || die "--screen wants WIDTHxHEIGHT, got '$screen'"
+width="${BASH_REMATCH[1]}"
+height="${BASH_REMATCH[2]}"
+[ "$width" -ge 64 ] && [ "$height" -ge 48 ] || die "screen $screen is too small"
+[ -x "$program" ] || die "no program at $program (build first: bash scripts/build.sh)"
+soundtrack="$data_dir/data/kelmo-trovaskv4.mp3"
+[ -f "$soundtrack" ] || die "no soundtrack at $soundtrack"
+for tool in Xvfb xdotool xwininfo ffmpeg ffprobe; do
+  command -v "$tool" >/dev/null || die "$tool is missing (bash scripts/install.sh installs it)"
+done
+case "$output" in /*) ;; *) output="$PWD/$output" ;; esac
+
+# The band the show draws into with the dialog's default 4:3 aspect: the
+# viewport's own arithmetic (height x 0.75, centred), in picture rows from
+# the top, made even for yuv420p.
+band_height=$(( height * 3 / 4 ))
+band_bottom=$(( height * 1 / 8 ))
+band_top=$(( height - band_bottom - band_height ))
+crop_width=$(( width / 2 * 2 ))
+crop_height=$(( band_height / 2 * 2 ))
+
+duration_ms="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$soundtrack" | awk '{printf "%d", $1 * 1000}')"
+[ -n "$duration_ms" ] && [ "$duration_ms" -gt 1400 ] || die "cannot read the soundtrack's length"
+total_frames=$(( (duration_ms - 1400 + 39) / 40 ))
+frame_bytes=$(( 54 + (width * 3 + 3) / 4 * 4 * height ))
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/velotrine-render.XXXXXX")"
+ln -s "$(cd "$data_dir" && pwd)/data" "$work/data"
+xvfb_pid="" program_pid="" ffmpeg_pid="" feeding=0 frames=0 interrupted=0
+
+stop_program() {
+  [ -n "$program_pid" ] || return
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill -TERM "$program_pid" 2>/dev/null
+    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.3; done
+    kill -KILL "$program_pid" 2>/dev/null
+  fi
+  wait "$program_pid" 2>/dev/null
+  program_pid=""
+}
+
+finish() {
+  stop_program
+  if [ "$feeding" = 1 ]; then exec 3>&-; feeding=0; fi
+  [ -n "$ffmpeg_pid" ] && wait "$ffmpeg_pid" 2>/dev/null
+  ffmpeg_pid=""
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""; fi
+  rm -rf "$work"
+}
+on_interrupt() { interrupted=1; }
+trap finish EXIT
+trap on_interrupt INT TERM HUP
+
+# Our own X server; -displayfd lets it pick a free display number.
+exec 4>"$work/display"
+setsid Xvfb -displayfd 4 -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 4>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || die "the virtual X server did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export SDL_AUDIODRIVER=dummy   # the video takes its sound from the file, not the device
+unset FUCK_TARN                # a fatal error must end the render, not hang it
+
+# ffmpeg reads complete BMP frames from a pipe; the soundtrack joins from 1400 ms.
+mkfifo "$work/frames"
+setsid ffmpeg -nostdin -loglevel error -y \
+  -f image2pipe -c:v bmp -framerate 25 -i "$work/frames" \
+  -ss 1.4 -i "$soundtrack" \
+  -map 0:v -map 1:a -shortest \
+  -vf "crop=${crop_width}:${crop_height}:0:${band_top}" \
+  -c:v libx264 -preset medium -crf "$crf" -pix_fmt yuv420p -r 25 \
+  -c:a aac -b:a 192k -movflags +faststart \
+  "$output" 2>"$work/ffmpeg.log" &
+ffmpeg_pid=$!
+exec 3>"$work/frames"
+feeding=1
+
+(cd "$work" && exec setsid "$program" dw) >"$work/stdout.txt" 2>"$work/stderr.txt" &
+program_pid=$!
+
+# Message boxes would wait for someone to press OK: answer them, their text is
+# on the program's standard error.
+dismiss_boxes() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN"/ {print $1}'); do
+    xdotool key --window "$id" Return 2>/dev/null
+  done
+}
+
+# Answer the set-up dialog with Enter (Run is its default button).
+dialog_done=0
+answer_dialog() {
+  local id
+  id="$(xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null | head -n 1)"
+  [ -n "$id" ] || return
+  xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key Return 2>/dev/null && dialog_done=1
+}
+
+now_ms() { local t=${EPOCHREALTIME/./}; echo $(( t / 1000 )); }
+
+# One line, redrawn: bar, frames of the expected total, speed, time left.
+progress() {
+  local elapsed=$(( $(now_ms) - start_ms )) fps10=0 left="--:--" filled bar
+  [ "$elapsed" -gt 0 ] && fps10=$(( frames * 10000 / elapsed ))
+  if [ "$frames" -gt 0 ]; then
+    local s=$(( (total_frames - frames) * elapsed / frames / 1000 ))
+    [ "$s" -lt 0 ] && s=0
+    left=$(printf '%d:%02d' $((s / 60)) $((s % 60)))
+  fi
+  filled=$(( frames * 30 / (total_frames > 0 ? total_frames : 1) ))
+  [ "$filled" -gt 30 ] && filled=30
+  printf -v bar '%*s' "$filled" ''
+  bar="${bar// /#}"
+  printf -v pad '%*s' $((30 - filled)) ''
+  printf '\r[%s%s] %d/%d frames  %d.%d fps  %s left ' "$bar" "${pad// /.}" "$frames" "$total_frames" \
+    $((fps10 / 10)) $((fps10 % 10)) "$left" >&2
+}
+
+echo "Rendering $total_frames frames at ${crop_width}x${crop_height} to $output" >&2
+start_ms=$(now_ms)
+last_dialog_try=0
+reported_lines=0
+while :; do
+  [ "$interrupted" = 1 ] && break
+  # The dialog comes before the first frame; look for it about once a second.
+  if [ "$dialog_done" = 0 ] && [ "$frames" = 0 ] && [ $(( $(now_ms) - last_dialog_try )) -ge 1000 ]; then
+    answer_dialog
+    last_dialog_try=$(now_ms)
+  fi
+  # A new report on standard error means a box is waiting for OK.
+  if [ -s "$work/stderr.txt" ]; then
+    lines=$(grep -cE '^TARN (error|warning):' "$work/stderr.txt")
+    if [ "$lines" -gt "$reported_lines" ]; then dismiss_boxes; reported_lines=$lines; fi
+  fi
+  current="$work/$(printf 'pim%05d.bmp' "$frames")"
+  next="$work/$(printf 'pim%05d.bmp' $((frames + 1)))"
+  running=1
+  kill -0 "$program_pid" 2>/dev/null || running=0
+  # A frame is complete once the next one is begun, or the program has ended.
+  if [ -f "$current" ] && { [ -f "$next" ] || [ "$running" = 0 ]; }; then
+    size=$(stat -c %s "$current")
+    if [ "$size" != "$frame_bytes" ]; then
+      [ "$running" = 0 ] && break   # a frame cut short at the very end: leave it out
+      echo >&2; die "frame $frames has $size bytes, expected $frame_bytes (screen ${width}x${height})"
+    fi
+    cat "$current" >&3 || { echo >&2; die "ffmpeg stopped: $(cat "$work/ffmpeg.log")"; }
+    rm -f "$current"
+    frames=$((frames + 1))
+    progress
+    continue
+  fi
+  [ "$running" = 0 ] && break
+  sleep 0.05
+done
+echo >&2
+
+status=0
+if [ "$interrupted" = 1 ]; then
+  echo "Interrupted after $frames frames." >&2
+  stop_program
+  status=130
+else
+  wait "$program_pid"
+  code=$?
+  program_pid=""
+  if [ "$code" != 0 ]; then
+    echo "render-video: the show failed (exit code $code):" >&2
+    grep -E '^TARN (error|warning):' "$work/stderr.txt" >&2 || tail -n 5 "$work/stderr.txt" >&2
+    status=1
+  fi
+fi
+exec 3>&-
+feeding=0
+wait "$ffmpeg_pid"
+ff=$?
+ffmpeg_pid=""
+if [ "$ff" != 0 ]; then
+  echo "render-video: ffmpeg failed: $(cat "$work/ffmpeg.log")" >&2
+  exit 1
+fi
+if [ "$frames" -gt 0 ]; then
+  echo "Wrote $output ($frames frames, $(awk -v f="$frames" 'BEGIN{printf "%.2f", f / 25}') s)." >&2
+else
+  rm -f "$output"
+  echo "render-video: no frame was rendered." >&2
+  [ "$status" = 0 ] && status=1
+fi
+exit "$status"

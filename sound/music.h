@@ -1,0 +1,49 @@
+#pragma once
+// The soundtrack and the demo clock: the show's timeline is the playback
+// position of its soundtrack. Demo time counts units of 16 beats from the
+// stream position 1400 ms on.
+#include <cstddef>
+#include <cstdint>
+
+struct PlatformSoundStream;
+
+struct MusicStateRecord {
+    PlatformSoundStream* stream = nullptr;   // the soundtrack stream
+    int32_t channel = -1;                    // negative: not started
+    float tempo = 0.0f;                      // beats per minute
+    float frozenTime = 0.0f;                 // demo time the clock is frozen at; 0.0: it runs
+    unsigned char* data = nullptr;           // the soundtrack's bytes, kept for the whole run
+    std::size_t dataSize = 0;
+};
+extern MusicStateRecord MusicState;
+
+// Stream position of demo time 0, in ms.
+constexpr int kMusicOffsetMs = 1400;
+
+// Resets the analysis, stores the tempo, starts the sound output. An output
+// that cannot start at all is fatal ("Sound init fails: <reason>").
+void tarnMusicInit(float tempo);
+// Init, reads the file whole, decodes it, starts playing it (once: a second
+// call starts no second channel) and runs one analysis step. A missing file
+// or one that holds no MP3 audio is fatal.
+void tarnMusicPlay(const char* path, float tempo, int loop);
+// The clock. A frozen clock sleeps 100 ms, pulls the stream back to the
+// frozen instant and returns it.
+float tarnMusicGetTime();
+void tarnMusicSetTime(float time);
+// Seek / position in ms after the 1400 ms offset.
+void tarnMusicSetMs(int ms);
+int tarnMusicGetMs();
+// Closes the stream, then the sound output.
+void tarnMusicClose();
+// The stream's callback: a null data pointer is the end of the soundtrack and
+// increases AppState.quitRequested; anything else is ignored. Returns 1.
+int tarnMusicCallback(PlatformSoundStream* stream, void* data, int length, void* user);
+// Copies the ARTIST, TIT2 and COMM tag texts into the three buffers of
+// `bufferSize` bytes each (emptied first; texts cut to fit).
+void tarnMusicReadTags(char* artist, char* title, char* comment, std::size_t bufferSize);
+
+// The clock's conversions: a stream position in ms to demo time, and demo
+// time to the stream position in ms (truncated toward zero).
+float tarnMusicTimeAtMs(int streamMs, float tempo);
+int tarnMusicMsAtTime(float time, float tempo);

@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers shared by the GL tests: a context per test program and
+// reads of GL state and pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/demo_config.h"
+#include "app/gl.h"
+#include "engine/render/render_target.h"
+#include "support/gl_context.h"
+
+// A 16:9 window band of the whole test window unless a test changes DemoConfig.
+class GlTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 144;
+
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(openTestGlContext(kWidth, kHeight));
+        tarnInitRenderTargets();
+    }
+    static void TearDownTestSuite() { closeTestGlContext(); }
+
+    void SetUp() override {
+        DemoConfig.width = kWidth;
+        DemoConfig.height = kHeight;
+        DemoConfig.aspect = 16.0f / 9.0f;
+        DemoConfig.aspectFactor = 1.0f;
+        AppState.startupDone = 1;
+        recordedReports().clear();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+};
+
+inline GLint glInt(GLenum name) {
+    GLint value[4] = {};
+    glGetIntegerv(name, value);
+    return value[0];
+}
+
+inline bool glOn(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
+
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+
+// Pixels of the current read buffer, bottom row first.
+inline std::vector<Rgba8> readPixels(int x, int y, int w, int h) {
+    std::vector<Rgba8> pixels(std::size_t(w) * h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+inline Rgba8 readPixel(int x, int y) { return readPixels(x, y, 1, 1)[0]; }
+
+inline void expectMatrix(GLenum which, const float expected[16], float tolerance = 1e-5f) {
+    float m[16];
+    glGetFloatv(which, m);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], tolerance) << "element " << i;
+}

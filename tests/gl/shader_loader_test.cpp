@@ -1,0 +1,275 @@
+// The GLSL loader on the real driver: compiling, linking, the reports of
+// failed compiles and links, and source texts read by their given length.
+#include "demo/shader_loader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "app/errors.h"
+#include "app/extensions.h"
+#include "demo/programs.h"
+#include "demo/shader_sources.h"
+#include "gl_test_helpers.h"
+#include "platform/window.h"
+
+class ShaderLoader : public GlTest {
+protected:
+    static void SetUpTestSuite() {
+        GlTest::SetUpTestSuite();
+        initShaderEntryPoints();
+    }
+    void TearDown() override {
+        tgl::glUseProgramObjectARB(0);
+        GlTest::TearDown();
+    }
+};
+
+static const char kGreen[] = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }";
+
+static int length(const char* text) { return int(std::strlen(text)); }
+
+// Draws a quad over the window with the program and reads the centre.
+static Rgba8 drawWith(ShaderProgram program) {
+    glViewport(0, 0, 256, 144);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    tgl::glUseProgramObjectARB(program);
+    glColor4f(1, 0, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    tgl::glUseProgramObjectARB(0);
+    return readPixel(256 / 2, 144 / 2);
+}
+
+TEST_F(ShaderLoader, FragmentOnlyProgramLinksOnTheFixedVertexPath) {
+    ShaderProgram program = createProgram("green", missingShaderSource, 0, kGreen, length(kGreen));
+    EXPECT_TRUE(recordedReports().empty());
+    GLint linked = 0;
+    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    EXPECT_TRUE(linked);
+    Rgba8 pixel = drawWith(program);
+    EXPECT_EQ(pixel.r, 0);
+    EXPECT_EQ(pixel.g, 255);
+    // Attached: only the fragment stage.
+    GLint attached = 0;
+    tgl::glGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(attached, 1);
+}
+
+TEST_F(ShaderLoader, SourceIsReadUpToItsLengthWithoutATerminator) {
+    // The valid text is followed by bytes that would not compile and no zero.
+    std::string buffer = std::string(kGreen) + "this is not GLSL";
+    std::vector<char> bytes(buffer.begin(), buffer.end());   // no terminator
+    ShaderProgram program = createProgram("cut", missingShaderSource, 0, bytes.data(), length(kGreen));
+    EXPECT_TRUE(recordedReports().empty());
+    EXPECT_EQ(drawWith(program).g, 255);
+}
+
+struct CompileCase {
+    GLenum type;
+    const char* stage;
+};
+
+static void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.stage; }
+
+class CompileErrors : public ShaderLoader, public ::testing::WithParamInterface<CompileCase> {};
+
+TEST_P(CompileErrors, ReportNameStageAndDriverLog) {
+    ScopedEnv developer("FUCK_TARN", "1");
+    const char* broken = "void main() { gl_FragColor = undeclaredThing; }";
+    GLhandleARB shader = compileShader(GetParam().type, "distort", broken, length(broken));
+    EXPECT_EQ(shader, GLhandleARB(-1));
+    ASSERT_EQ(recordedReports().size(), 1u);
+    std::string log = shaderCompileLog;
+    EXPECT_FALSE(log.empty());
+    EXPECT_LT(log.size(), std::size_t(kShaderLogSize));
+    EXPECT_EQ(recordedReports()[0].text,
+              std::string("Error compiling shader distort [") + GetParam().stage + "]: " + log);
+    EXPECT_NE(log.find("undeclaredThing"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, CompileErrors,
+                         ::testing::Values(CompileCase{GL_VERTEX_SHADER_ARB, "VS"},
+                                           CompileCase{GL_FRAGMENT_SHADER_ARB, "FS"}),
+                         [](const auto& info) { return std::string(info.param.stage); });
+
+TEST_F(ShaderLoader, FailedCompileInsideAProgramStillReturnsTheUnlinkedProgram) {
+    ScopedEnv developer("FUCK_TARN", "1");
+    const char* broken = "void main() { gl_FragColor = nope; }";
+    ShaderProgram program = createProgram("distort", missingShaderSource, 0, broken, length(broken));
+    // Attaching the handle -1 is an error the driver reports and ignores.
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    EXPECT_NE(program, 0u);
+    ASSERT_GE(recordedReports().size(), 1u);
+    EXPECT_EQ(recordedReports()[0].text.rfind("Error compiling shader distort [FS]: ", 0), 0u);
+    // No stage was attached: nothing of the broken text runs.
+    GLint attached = -1;
+    tgl::glGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(attached, 0);
+}
+
+TEST_F(ShaderLoader, LinkErrorReportsNameAndLogOnTwoLines) {
+    ScopedEnv developer("FUCK_TARN", "1");
+    // Compiles, but the function is never defined: only the linker notices.
+    const char* fs = "vec4 missingFunction(); void main() { gl_FragColor = missingFunction(); }";
+    ShaderProgram program = createProgram("blurz", missingShaderSource, 0, fs, length(fs));
+    EXPECT_NE(program, 0u);
+    ASSERT_EQ(recordedReports().size(), 1u);
+    std::string log = shaderLinkLog;
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(recordedReports()[0].text, "Error linking shader blurz\n" + log);
+    EXPECT_EQ(recordedReports()[0].icon, ICON_ERROR);
+}
+
+TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
+    createPrograms();
+    EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+    struct Expect {
+        ShaderProgram* program;
+        std::vector<const char*> uniforms;
+    };
+    const Expect table[] = {
+        {&blurProgram, {"colortex", "radiusx", "radiusy", "alpha"}},
+        {&distortProgram, {"colortex", "noisetex", "vaaka", "blokki", "randpos"}},
+        {&contrastProgram, {"colortex", "k", "apex"}},
+        {&parallaxProgram, {"t_color", "t_disp", "t_normal", "parallaxHeight"}},
+        {&reflectorProgram,
+         {"texture", "lightDir", "radius", "xresm", "yresm", "specangle", "lightbri", "mixorig"}},
+        {&downsampleProgram, {"colortex", "radiusx", "radiusy", "coleur"}},
+    };
+    std::vector<ShaderProgram> seen;
+    for (const Expect& e : table) {
+        ShaderProgram program = *e.program;
+        ASSERT_NE(program, 0u);
+        GLint linked = 0;
+        tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        EXPECT_TRUE(linked);
+        for (const char* name : e.uniforms)
+            EXPECT_GE(tgl::glGetUniformLocationARB(program, name), 0) << name;
+        for (ShaderProgram other : seen) EXPECT_NE(other, program);
+        seen.push_back(program);
+    }
+    // Created in the table's order.
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+}
+
+TEST_F(ShaderLoader, LightCountCanBeDefinedFromOutside) {
+    for (const char* count : {"1", "3"}) {
+        recordedReports().clear();
+        std::string vs = std::string("#define NUM_LIGHTS ") + count + "\n" +
+                         std::string(reinterpret_cast<const char*>(shader_parallax_vert), shader_parallax_vert_size);
+        std::string fs = std::string("#define NUM_LIGHTS ") + count + "\n" +
+                         std::string(reinterpret_cast<const char*>(shader_parallax_frag), shader_parallax_frag_size);
+        createProgram("parallax", vs.data(), int(vs.size()), fs.data(), int(fs.size()));
+        EXPECT_TRUE(recordedReports().empty()) << count << ": " << recordedReports()[0].text;
+    }
+}
+
+// --- files --------------------------------------------------------------------
+
+class ShaderFiles : public ShaderLoader {
+protected:
+    std::string dir;
+    void SetUp() override {
+        ShaderLoader::SetUp();
+        char pattern[] = "/tmp/shader_filesXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        ShaderLoader::TearDown();
+    }
+    std::string write(const char* name, const std::string& text) {
+        std::string path = dir + "/" + name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return path;
+    }
+};
+
+TEST_F(ShaderFiles, LoadTextFileReadsTheWholeFileAndItsSize) {
+    std::string bytes("ab\0cd\xff", 6);
+    std::string path = write("bytes.bin", bytes);
+    char* buffer = loadTextFile(path.c_str());
+    ASSERT_NE(buffer, missingShaderSource);
+    EXPECT_EQ(lastFileSize, 6);
+    EXPECT_EQ(std::string(buffer, 6), bytes);
+    std::free(buffer);
+
+    buffer = loadTextFile(write("empty.txt", "").c_str());
+    EXPECT_EQ(lastFileSize, 0);
+    EXPECT_NE(buffer, missingShaderSource);
+    std::free(buffer);
+    EXPECT_TRUE(recordedReports().empty());
+}
+
+TEST_F(ShaderFiles, MissingFileOrAFolderIsReportedAndGivesTheMarker) {
+    ScopedEnv developer("FUCK_TARN", "1");
+    std::string missing = dir + "/nothing.vs";
+    for (const std::string& path : {missing, dir}) {
+        recordedReports().clear();
+        lastFileSize = 77;
+        EXPECT_EQ(loadTextFile(path.c_str()), missingShaderSource) << path;
+        EXPECT_EQ(lastFileSize, 0);
+        ASSERT_EQ(recordedReports().size(), 1u);
+        EXPECT_EQ(recordedReports()[0].text, "Couldn't find file " + path);
+    }
+}
+
+TEST_F(ShaderFiles, LoadProgramBuildsFromFilesAndLeavesMarkedStagesOut) {
+    std::string vs = write("pass.vs", "void main() { gl_Position = ftransform(); }");
+    std::string fs = write("green.fs", kGreen);
+    ShaderProgram both = loadProgram("files", vs.c_str(), fs.c_str());
+    ShaderProgram fragmentOnly = loadProgram("files", missingShaderSource, fs.c_str());
+    EXPECT_TRUE(recordedReports().empty());
+    GLint attached = 0;
+    tgl::glGetObjectParameterivARB(both, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(attached, 2);
+    tgl::glGetObjectParameterivARB(fragmentOnly, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(attached, 1);
+    EXPECT_EQ(drawWith(both).g, 255);
+    EXPECT_EQ(drawWith(fragmentOnly).g, 255);
+}
+
+// --- entry points -------------------------------------------------------------------
+
+static const char* noShaderObjects() { return "GL_ARB_multitexture GL_ARB_texture_env_combine"; }
+
+TEST_F(ShaderLoader, WithoutGlslTheShowCannotRun) {
+    ScopedEnv developer("FUCK_TARN", "1");
+    TarnGlProbe noLink{};
+    noLink.procAddress = [](const char* name) -> void* {
+        return std::strcmp(name, "glLinkProgramARB") == 0 ? nullptr : platformGetProcAddress(name);
+    };
+    TarnGlProbe noExtension{};
+    noExtension.extensions = noShaderObjects;
+    for (const TarnGlProbe* probe : {&noLink, &noExtension}) {
+        recordedReports().clear();
+        tarnSetGlProbe(probe);
+        initShaderEntryPoints();
+        tarnSetGlProbe(nullptr);
+        ASSERT_EQ(recordedReports().size(), 1u);
+        EXPECT_EQ(recordedReports()[0].text, "Your hardware doesn't support GLSL");
+    }
+    // And with the real driver nothing is reported.
+    recordedReports().clear();
+    initShaderEntryPoints();
+    EXPECT_TRUE(recordedReports().empty());
+    EXPECT_NE(tgl::glGetProgramivARB, nullptr);
+    EXPECT_NE(tgl::glUniform1iARB, nullptr);
+}

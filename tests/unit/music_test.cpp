@@ -1,0 +1,250 @@
+// The soundtrack clock over a real stream on SDL's silent output, the
+// developer keys that drive it, the end of the soundtrack, tags and the
+// failures of a soundtrack that cannot be played.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "app/input.h"
+#include "platform/sound.h"
+#include "sound/analysis.h"
+#include "sound/music.h"
+#include "sound/ticks.h"
+#include "support/gl_context.h"
+#include "support/sound_fixtures.h"
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void pressKey(int key) {
+    PlatformMessage message;
+    message.type = MSG_KEY_DOWN;
+    message.wParam = uint32_t(key);
+    tarnWindowProc(nullptr, message);
+}
+
+// Stream position in ms, offset included.
+int streamMs() { return tarnMusicGetMs() + kMusicOffsetMs; }
+
+// A 70-second soundtrack playing on a paused channel, so the position moves
+// only when the clock or a key moves it.
+class MusicClock : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string path = makeMp3("clock70", 44100, 2, "synth 70 sine 440 vol 0.3", "-b 32");
+        ASSERT_FALSE(path.empty());
+        MusicState.frozenTime = 0.0f;
+        tarnMusicPlay(path.c_str(), 60.0f, 0);
+        ASSERT_NE(MusicState.stream, nullptr);
+        ASSERT_EQ(MusicState.channel, 0);
+        platformSoundSetPaused(MusicState.channel, true);
+    }
+    void TearDown() override {
+        MusicState.frozenTime = 0.0f;
+        tarnMusicClose();
+    }
+};
+
+}  // namespace
+
+TEST(MusicConversions, DemoTimeAndStreamPosition) {
+    struct ToTime { int ms; float time; };
+    for (ToTime c : {ToTime{1400, 0.0f}, ToTime{17400, 1.0f}, ToTime{0, -0.0875f}, ToTime{33400, 2.0f},
+                     ToTime{9400, 0.5f}}) {
+        EXPECT_FLOAT_EQ(tarnMusicTimeAtMs(c.ms, 60.0f), c.time) << c.ms;
+    }
+    EXPECT_FLOAT_EQ(tarnMusicTimeAtMs(17400, 120.0f), 2.0f);
+    struct ToMs { float time; int ms; };
+    for (ToMs c : {ToMs{0.0f, 1400}, ToMs{1.0f, 17400}, ToMs{2.0f, 33400}, ToMs{3.5f, 57400},
+                   ToMs{1.0f + 2.0f / 256.0f, 17525}, ToMs{-0.05f, 600}}) {
+        EXPECT_EQ(tarnMusicMsAtTime(c.time, 60.0f), c.ms) << c.time;
+    }
+}
+
+TEST(MusicCallback, OnlyTheEndOfStreamCountsAQuit) {
+    int before = AppState.quitRequested;
+    int sync = 5;
+    EXPECT_EQ(tarnMusicCallback(nullptr, &sync, 4, nullptr), 1);
+    EXPECT_EQ(AppState.quitRequested, before);
+    EXPECT_EQ(tarnMusicCallback(nullptr, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(AppState.quitRequested, before + 1);
+}
+
+TEST_F(MusicClock, ClockFollowsTheStreamAndSeeksLand) {
+    EXPECT_EQ(AnalysisState.analysisSteps, 1);   // one step in tarnMusicPlay
+    tarnMusicSetMs(0);
+    EXPECT_EQ(streamMs(), 1400);
+    EXPECT_FLOAT_EQ(tarnMusicGetTime(), 0.0f);
+    tarnMusicSetMs(16000);
+    EXPECT_FLOAT_EQ(tarnMusicGetTime(), 1.0f);
+    tarnMusicSetTime(2.0f);
+    EXPECT_EQ(streamMs(), 33400);
+    EXPECT_EQ(tarnMusicGetMs(), 32000);
+    EXPECT_FLOAT_EQ(tarnMusicGetTime(), 2.0f);
+    // Before the offset the demo time is negative; the stream's start is -0.0875.
+    tarnMusicSetTime(-1.0f);
+    EXPECT_EQ(streamMs(), 0);
+    EXPECT_FLOAT_EQ(tarnMusicGetTime(), -0.0875f);
+}
+
+TEST_F(MusicClock, FrozenClockSleepsAndPullsTheStreamBack) {
+    MusicState.frozenTime = 3.5f;
+    for (int reading = 0; reading < 2; ++reading) {
+        tarnMusicSetMs(1000);   // the stream wanders off ...
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(tarnMusicGetTime(), 3.5f);
+        double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(waited, 99.0);
+        EXPECT_EQ(streamMs(), 57400);   // ... and every reading pulls it back
+    }
+}
+
+TEST_F(MusicClock, PageKeysStepWholeUnitsWhileRunning) {
+    tarnMusicSetTime(3.4f);
+    pressKey(KEY_PAGE_UP);
+    EXPECT_EQ(streamMs(), tarnMusicMsAtTime(2.0f, 60.0f));
+    tarnMusicSetTime(3.4f);
+    pressKey(KEY_PAGE_DOWN);
+    EXPECT_EQ(streamMs(), tarnMusicMsAtTime(4.0f, 60.0f));
+    tarnMusicSetTime(0.3f);
+    pressKey(KEY_HOME);
+    EXPECT_EQ(streamMs(), 1400);
+    EXPECT_EQ(MusicState.frozenTime, 0.0f);
+}
+
+TEST_F(MusicClock, PauseFreezesStepsAndThaws) {
+    tarnMusicSetTime(1.0f);
+    pressKey(KEY_PAUSE);
+    EXPECT_EQ(MusicState.frozenTime, 1.0f);
+    pressKey(KEY_PAGE_DOWN);
+    pressKey(KEY_PAGE_DOWN);
+    EXPECT_EQ(MusicState.frozenTime, 1.0f + 2.0f / 256.0f);
+    pressKey(KEY_PAGE_UP);
+    EXPECT_EQ(MusicState.frozenTime, 1.0f + 1.0f / 256.0f);
+    pressKey(KEY_PAGE_DOWN);
+    EXPECT_EQ(tarnMusicGetTime(), 1.0f + 2.0f / 256.0f);   // a frozen reading
+    pressKey(KEY_PAUSE);
+    EXPECT_EQ(MusicState.frozenTime, 0.0f);
+    // The music continues from the frozen instant.
+    EXPECT_EQ(streamMs(), 17525);
+    EXPECT_FLOAT_EQ(tarnMusicGetTime(), 1.0f + 2.0f / 256.0f);
+
+    // Home while frozen seeks to the start; the next reading pulls it back.
+    pressKey(KEY_PAUSE);
+    pressKey(KEY_HOME);
+    EXPECT_EQ(streamMs(), 1400);
+    EXPECT_EQ(tarnMusicGetTime(), 1.0f + 2.0f / 256.0f);
+    EXPECT_EQ(streamMs(), 17525);
+}
+
+TEST_F(MusicClock, PauseAtDemoTimeZeroKeepsTheClockRunning) {
+    tarnMusicSetTime(0.0f);
+    pressKey(KEY_PAUSE);
+    EXPECT_EQ(MusicState.frozenTime, 0.0f);
+}
+
+TEST_F(MusicClock, InsertRecordsTheDemoTimeInRows) {
+    tarnTickCount = 0;
+    struct Case { int streamMs; int32_t row; };
+    // 1.5 units = 96 rows; 700 ms before demo time 0 is -2.8 rows, floor -3.
+    for (Case c : {Case{25400, 96}, Case{700, -3}, Case{1400, 0}, Case{17399, 63}}) {
+        tarnMusicSetMs(c.streamMs - kMusicOffsetMs);
+        pressKey(KEY_INSERT);
+        EXPECT_EQ(tarnTickTable[tarnTickCount - 1], c.row) << c.streamMs;
+    }
+    EXPECT_EQ(tarnTickCount, 4);
+    tarnTickCount = kTickCapacity;
+    pressKey(KEY_INSERT);
+    EXPECT_EQ(tarnTickCount, kTickCapacity);
+    tarnTickCount = 0;
+}
+
+// A second play opens the file again but starts no second channel.
+TEST_F(MusicClock, ASecondPlayStartsNoSecondChannel) {
+    PlatformSoundStream* first = MusicState.stream;
+    std::string path = makeMp3("clock70", 44100, 2, "");
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    EXPECT_EQ(MusicState.channel, 0);
+    EXPECT_NE(MusicState.stream, first);
+    EXPECT_EQ(platformSoundPlay(MusicState.stream, false), -1);   // the channel is still the first's
+    platformSoundCloseStream(first);
+}
+
+TEST(MusicPlayback, TheEndOfTheSoundtrackEndsTheShowOnce) {
+    std::string path = makeMp3("end1s", 44100, 2, "synth 1 sine 440 vol 0.3", "-b 64");
+    int before = AppState.quitRequested;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    sleepMs(500);
+    EXPECT_EQ(AppState.quitRequested, before);
+    EXPECT_GT(tarnMusicGetTime(), -0.0875f);
+    sleepMs(1500);
+    EXPECT_EQ(AppState.quitRequested, before + 1);
+    sleepMs(300);
+    EXPECT_EQ(AppState.quitRequested, before + 1);
+    tarnMusicClose();
+    EXPECT_EQ(MusicState.stream, nullptr);
+}
+
+TEST(MusicPlayback, ALoopingSoundtrackNeverEndsAndStartsAgain) {
+    std::string path = makeMp3("end1s", 44100, 2, "synth 1 sine 440 vol 0.3", "-b 64");
+    int before = AppState.quitRequested;
+    tarnMusicPlay(path.c_str(), 60.0f, 1);
+    float largest = -1.0f;
+    bool startedAgain = false;
+    for (int i = 0; i < 250; ++i) {
+        float time = tarnMusicGetTime();
+        if (time < largest - 0.01f) startedAgain = true;
+        largest = std::max(largest, time);
+        sleepMs(10);
+    }
+    EXPECT_TRUE(startedAgain);
+    EXPECT_EQ(AppState.quitRequested, before);
+    tarnMusicClose();
+}
+
+TEST(MusicTags, ArtistTitleAndCommentOfTheStream) {
+    std::string path = makeMp3("tagged", 44100, 2, "synth 1 sine 440 vol 0.3",
+                               "-b 64 --add-id3v2 --id3v2-latin1 --tt 'The Title' --ta 'An Artist' --tc 'A comment'");
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    char artist[64], title[64], comment[64];
+    tarnMusicReadTags(artist, title, comment, sizeof artist);
+    EXPECT_STREQ(artist, "An Artist");
+    EXPECT_STREQ(title, "The Title");
+    EXPECT_STREQ(comment, "A comment");
+    char small[5];
+    tarnMusicReadTags(small, title, comment, sizeof small);
+    EXPECT_STREQ(small, "An A");
+    tarnMusicClose();
+    tarnMusicReadTags(artist, title, comment, sizeof artist);   // no stream: all empty
+    EXPECT_STREQ(artist, "");
+    EXPECT_STREQ(comment, "");
+}
+
+// With FUCK_TARN the fatal reports return, so the failures can be read here.
+TEST(MusicFailures, UnplayableSoundtracksAreReportedWithTheirPath) {
+    ScopedEnv keepGoing("FUCK_TARN", "1");
+    recordReports();
+    std::string text = fixtureDir() + "/not-an-mp3.mp3";
+    std::ofstream(text) << "These are words, not a soundtrack.\n";
+    std::string empty = fixtureDir() + "/empty.mp3";
+    std::ofstream(empty).close();
+    struct Case { std::string path; const char* start; };
+    for (const Case& c : {Case{text, "error decoding file: "}, Case{empty, "error decoding file: "},
+                          Case{fixtureDir() + "/missing.mp3", "error opening file: "}}) {
+        SCOPED_TRACE(c.path);
+        recordedReports().clear();
+        tarnMusicPlay(c.path.c_str(), 60.0f, 0);
+        ASSERT_EQ(recordedReports().size(), 1u);
+        EXPECT_EQ(recordedReports()[0].icon, ICON_ERROR);
+        EXPECT_EQ(recordedReports()[0].text.rfind(c.start + c.path, 0), 0u) << recordedReports()[0].text;
+        EXPECT_EQ(MusicState.stream, nullptr);
+        EXPECT_FLOAT_EQ(tarnMusicGetTime(), -0.0875f);
+        tarnMusicClose();
+    }
+}
