@@ -217,7 +217,7 @@ feeding=0
 wait "$ffmpeg_pid"
 ff=$?
 ffmpeg_pid=""
-if [ "$ff" != 0 ]; then
+if [ "$ff" != 0 ] && [ "$frames" -gt 0 ]; then
   echo "render-video: ffmpeg failed: $(cat "$work/ffmpeg.log")" >&2
   exit 1
 fi
