@@ -12,8 +12,8 @@ py=/usr/bin/python3
 mkdir -p tmp
 export TMPDIR="$E2E_DIR/tmp"
 
-echo "== render a 5-second soundtrack at 320x240"
-bash "$render" --screen 320x240 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/show.mp4" 2>render.txt ||
+echo "== render a 5-second soundtrack at 640x480"
+bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/show.mp4" 2>render.txt ||
   { cat render.txt >&2; e2e_fail "the render failed"; }
 [ -f show.mp4 ] || e2e_fail "no video written"
 grep -q "Wrote $E2E_DIR/show.mp4" render.txt || e2e_fail "the render did not say where the video is"
@@ -21,10 +21,10 @@ grep -q "frames" render.txt || e2e_fail "no progress shown"
 
 streams="$(ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate,pix_fmt -of csv=p=0 show.mp4)"
 echo "$streams"
-[ "$(echo "$streams" | grep -c '^video')" = 1 ] || e2e_fail "expected one video stream: $streams"
-[ "$(echo "$streams" | grep -c '^audio')" = 1 ] || e2e_fail "expected one audio stream: $streams"
-echo "$streams" | grep -q '^video,h264,320,180,yuv420p,25/1' || e2e_fail "video stream is not H.264 320x180 yuv420p 25 fps"
-echo "$streams" | grep -q '^audio,aac' || e2e_fail "audio stream is not AAC"
+[ "$(echo "$streams" | grep -c ',video,')" = 1 ] || e2e_fail "expected one video stream: $streams"
+[ "$(echo "$streams" | grep -c ',audio,')" = 1 ] || e2e_fail "expected one audio stream: $streams"
+echo "$streams" | grep -q '^h264,video,640,360,yuv420p,25/1' || e2e_fail "video stream is not H.264 640x360 yuv420p 25 fps"
+echo "$streams" | grep -q '^aac,audio' || e2e_fail "audio stream is not AAC"
 video_duration="$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 show.mp4)"
 frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 show.mp4)"
 echo "video: $video_duration s, $frames frames"
@@ -36,7 +36,7 @@ awk -v d="$video_duration" 'BEGIN { exit !(d >= 3.56 - 0.001 && d <= 3.64 + 0.00
 
 echo "== the first picture is the first captured frame's band"
 (
-  e2e_own_xvfb 320x240x24
+  e2e_own_xvfb 640x480x24
   mkdir capture && cd capture && ln -s ../data data
   "$VELOTRINE" dw 2>stderr.txt &
   pid=$!
@@ -46,18 +46,18 @@ echo "== the first picture is the first captured frame's band"
   kill -9 "$pid" 2>/dev/null
   [ -f pim00000.bmp ] || e2e_fail "capture mode wrote no first frame"
 ) || exit 1
-ffmpeg -v error -y -i capture/pim00000.bmp -vf "crop=320:180:0:30" -pix_fmt rgb24 -f rawvideo captured.rgb
+ffmpeg -v error -y -i capture/pim00000.bmp -vf "crop=640:360:0:60" -pix_fmt rgb24 -f rawvideo captured.rgb
 ffmpeg -v error -y -i show.mp4 -frames:v 1 -pix_fmt rgb24 -f rawvideo first.rgb
 $py - <<'PY' || e2e_fail "the first video picture differs from the first captured frame"
 import numpy as np
 a = np.fromfile("captured.rgb", np.uint8).astype(float)
 b = np.fromfile("first.rgb", np.uint8).astype(float)
-assert a.size == b.size == 320 * 180 * 3, (a.size, b.size)
+assert a.size == b.size == 640 * 360 * 3, (a.size, b.size)
 mse = ((a - b) ** 2).mean()
 psnr = 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
 print(f"first picture against the captured band: PSNR {psnr:.1f} dB, mean level {a.mean():.1f}")
 # Compression alone keeps this far above 30 dB; a shifted band or another frame does not.
-shifted = ((np.roll(a.reshape(180, 320, 3), 8, axis=0).reshape(-1) - b) ** 2).mean()
+shifted = ((np.roll(a.reshape(360, 640, 3), 8, axis=0).reshape(-1) - b) ** 2).mean()
 print(f"against the band shifted by 8 rows: {10 * np.log10(255.0 ** 2 / max(shifted, 1e-9)):.1f} dB")
 assert psnr > 30
 PY
@@ -87,7 +87,7 @@ PY
 echo "== stopping a render midway leaves nothing running"
 e2e_make_data 60
 before="$(pgrep -x Xvfb | sort)"
-timeout -s INT 40 bash "$render" --screen 320x240 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/part.mp4" 2>part.txt
+timeout -s INT 40 bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/part.mp4" 2>part.txt
 code=$?
 tail -c 300 part.txt | tr '\r' '\n' | tail -n 3
 [ "$code" = 130 ] || e2e_fail "an interrupted render exited with $code, expected 130"
