@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/capture.h"
+#include "app/demo_config.h"
 #include "app/gl.h"
 #include "demo/content.h"
 #include "demo/passes.h"
@@ -92,5 +93,12 @@ void composeFrame() {
     else
         composeCredits();
 
-    if (AppState.captureMode != 0) tarnCaptureFrame();
+    if (AppState.captureMode != 0) {
+        tarnCaptureFrame();
+        // The last frame is the one before the soundtrack's end: every frame
+        // up to there is written however slowly they render. (A looping
+        // soundtrack never ends, in capture mode as in a normal run.)
+        if (DemoConfig.loop == 0 && captureFrameMs(AppState.captureFrameIndex) + kMusicOffsetMs >= tarnMusicLengthMs())
+            AppState.quitRequested++;
+    }
 }

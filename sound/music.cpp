@@ -74,9 +74,15 @@ void tarnMusicClose() {
 }
 
 int tarnMusicCallback(PlatformSoundStream*, void* data, int, void*) {
-    if (!data) AppState.quitRequested++;
+    // In capture mode the frames, not the playback, decide the end: playback
+    // runs on in real time between the per-frame seeks and reaches the end
+    // while a slow frame renders, which would lose the last frames. The frame
+    // composition ends the show when the captured position gets there.
+    if (!data && AppState.captureMode == 0) AppState.quitRequested++;
     return 1;
 }
+
+int tarnMusicLengthMs() { return platformSoundLengthMs(MusicState.stream); }
 
 void tarnMusicReadTags(char* artist, char* title, char* comment, std::size_t bufferSize) {
     if (bufferSize == 0) return;

@@ -34,10 +34,13 @@ void tarnMusicSetTime(float time);
 // Seek / position in ms after the 1400 ms offset.
 void tarnMusicSetMs(int ms);
 int tarnMusicGetMs();
+// Length of the whole stream in ms (lead-in included); 0 without a stream.
+int tarnMusicLengthMs();
 // Closes the stream, then the sound output.
 void tarnMusicClose();
 // The stream's callback: a null data pointer is the end of the soundtrack and
-// increases AppState.quitRequested; anything else is ignored. Returns 1.
+// increases AppState.quitRequested (not in capture mode, where the frame
+// composition ends the show); anything else is ignored. Returns 1.
 int tarnMusicCallback(PlatformSoundStream* stream, void* data, int length, void* user);
 // Copies the ARTIST, TIT2 and COMM tag texts into the three buffers of
 // `bufferSize` bytes each (emptied first; texts cut to fit).

@@ -39,9 +39,9 @@ echo "== capture mode writes every frame until the soundtrack ends"
 mkdir first && cd first && ln -s ../data data
 capture_run
 count=$(ls pim*.bmp 2>/dev/null | wc -l)
-# 3.6 s of soundtrack after the 1.4 s lead-in: 90 frames, fewer when a frame
-# takes longer than 40 ms of the soundtrack playing on.
-[ "$count" -ge 20 ] || e2e_fail "only $count frames captured"
+# 3.6 s of soundtrack after the 1.4 s lead-in: 90 frames of 40 ms, however
+# long each took to draw.
+[ "$count" -eq 90 ] || e2e_fail "$count frames captured, expected 90"
 last=$(printf 'pim%05d.bmp' $((count - 1)))
 [ -f pim00000.bmp ] && [ -f pim00001.bmp ] && [ -f "$last" ] || e2e_fail "frames not numbered 00000 up to $last"
 for f in pim*.bmp; do
@@ -63,9 +63,8 @@ echo "== a second capture run writes the same frames"
 mkdir second && cd second && ln -s ../data data
 capture_run
 count2=$(ls pim*.bmp | wc -l)
-common=$((count < count2 ? count : count2))
-[ "$common" -ge 20 ] || e2e_fail "the second run captured only $count2 frames"
-for n in $(seq 0 $((common - 1))); do
+[ "$count2" -eq "$count" ] || e2e_fail "the second run captured $count2 frames, the first $count"
+for n in $(seq 0 $((count - 1))); do
   f=$(printf 'pim%05d.bmp' "$n")
   cmp -s "$f" "../first/$f" || e2e_fail "$f differs between two capture runs"
 done

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/capture.h"
+#include "sound/music.h"
 
 static uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
@@ -119,4 +121,17 @@ TEST(CaptureFileName, FiveDigitsWithLeadingZerosThenMore) {
         tarnCaptureFileName(name, sizeof name, c.number);
         EXPECT_STREQ(name, c.name);
     }
+}
+
+TEST(CaptureMode, PlaybackReachingTheEndDoesNotEndACapture) {
+    // Between the per-frame seeks the soundtrack plays on in real time; in
+    // capture mode its end notification must not cut the last frames off.
+    AppState.quitRequested = 0;
+    AppState.captureMode = 1;
+    EXPECT_EQ(tarnMusicCallback(nullptr, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(AppState.quitRequested, 0);
+    AppState.captureMode = 0;
+    EXPECT_EQ(tarnMusicCallback(nullptr, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(AppState.quitRequested, 1);
+    AppState.quitRequested = 0;
 }
