@@ -2,6 +2,7 @@
 // vectors turned by a per-particle angle from tables, drawn as one call.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "app/extensions.h"
@@ -53,29 +54,35 @@ void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const 
                            float colourScale, int particleFlags, Vec3* corners, float* texCoords,
                            float* cornerColours) {
     tarnBuildParticleAngleTables();
-    const double rx = right->x, ry = right->y, rz = right->z;
-    const double ux = up->x, uy = up->y, uz = up->z;
+    // Corners are worked out in single precision: this loop runs for every
+    // sprite every frame, double conversions doubled its cost, and the
+    // difference is a few units in the last place of a vertex position.
+    const float rx = right->x, ry = right->y, rz = right->z;
+    const float ux = up->x, uy = up->y, uz = up->z;
+    static const float kTexCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     for (int j = 0; j < n; ++j) {
-        int particle = indices[j];
-        float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
-        float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = colours ? float(double(colourScale) * colours[4 * particle + k]) : colourScale;
-        int a = angleIndex(rotations, particle, particleFlags);
-        double s = double(size) * particleAngleSin[a];
-        double g = double(size) * particleAngleCos[a];
+        const int particle = indices[j];
+        const float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
+        float c[4] = {colourScale, colourScale, colourScale, colourScale};
+        if (colours) {
+            const float* own = colours + 4 * std::size_t(particle);
+            for (int k = 0; k < 4; ++k) c[k] = float(double(colourScale) * own[k]);
+        }
+        const int a = angleIndex(rotations, particle, particleFlags);
+        const float s = size * particleAngleSin[a];
+        const float g = size * particleAngleCos[a];
         const Vec3& p = positions[particle];
+        // The four corner offsets: sR + gU, gR - sU and their negatives.
+        const float ax = s * rx + g * ux, ay = s * ry + g * uy, az = s * rz + g * uz;
+        const float bx = g * rx - s * ux, by = g * ry - s * uy, bz = g * rz - s * uz;
         Vec3* q = corners + 4 * j;
-        // P + sR + gU; P + gR - sU; P - sR - gU; P - gR + sU.
-        q[0] = Vec3{float(p.x + s * rx + g * ux), float(p.y + s * ry + g * uy), float(p.z + s * rz + g * uz)};
-        q[1] = Vec3{float(p.x + g * rx - s * ux), float(p.y + g * ry - s * uy), float(p.z + g * rz - s * uz)};
-        q[2] = Vec3{float(p.x - s * rx - g * ux), float(p.y - s * ry - g * uy), float(p.z - s * rz - g * uz)};
-        q[3] = Vec3{float(p.x - g * rx + s * ux), float(p.y - g * ry + s * uy), float(p.z - g * rz + s * uz)};
-        float* t = texCoords + 8 * j;
-        t[0] = 0, t[1] = 0, t[2] = 1, t[3] = 0, t[4] = 1, t[5] = 1, t[6] = 0, t[7] = 1;
+        q[0] = Vec3{p.x + ax, p.y + ay, p.z + az};
+        q[1] = Vec3{p.x + bx, p.y + by, p.z + bz};
+        q[2] = Vec3{p.x - ax, p.y - ay, p.z - az};
+        q[3] = Vec3{p.x - bx, p.y - by, p.z - bz};
+        std::memcpy(texCoords + 8 * j, kTexCoords, sizeof kTexCoords);
         float* cc = cornerColours + 16 * j;
-        for (int corner = 0; corner < 4; ++corner)
-            for (int k = 0; k < 4; ++k) cc[4 * corner + k] = c[k];
+        for (int corner = 0; corner < 4; ++corner) std::memcpy(cc + 4 * corner, c, sizeof c);
     }
 }
 

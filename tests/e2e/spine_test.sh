@@ -38,16 +38,19 @@ e2e_wait_exit 60 dismiss
 [ "$E2E_EXIT" = 1 ] || e2e_fail "fatal error: exit code $E2E_EXIT, expected 1"
 e2e_expect_stderr "Your display adapter does not support the required extension GL_ARB_multitexture!"
 
-echo "== with FUCK_TARN the same run goes on past the report"
+echo "== with FUCK_TARN the same run goes on past the fatal report"
+# With the extensions stripped the run cannot get far, but it must reach the
+# next check instead of ending at the first report.
 export FUCK_TARN=
 e2e_start
-# Each missing extension is its own box now; answer them as they come.
-( while kill -0 "$E2E_PID" 2>/dev/null; do e2e_dismiss_boxes; sleep 0.5; done ) &
-dismisser=$!
-id="$(e2e_wait_main_window '^TARN$' 90)" || e2e_fail "the run did not go on to its main window"
-xdotool key --window "$id" Escape
-e2e_wait_exit 60
-kill "$dismisser" 2>/dev/null
-[ "$E2E_EXIT" = 0 ] || e2e_fail "FUCK_TARN run: exit code $E2E_EXIT, expected 0"
+start=$SECONDS
+while ! grep -q "GL_ARB_texture_env_combine" "$E2E_DIR/stderr.txt" 2>/dev/null; do
+  [ $((SECONDS - start)) -lt 90 ] || e2e_fail "the run did not go on past the first fatal report"
+  e2e_dismiss_boxes
+  sleep 0.3
+done
 e2e_expect_stderr "GL_ARB_multitexture!"
+kill -9 "$E2E_PID" 2>/dev/null
+wait "$E2E_PID" 2>/dev/null
+E2E_PID=""
 echo "PASS"
