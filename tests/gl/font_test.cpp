@@ -129,9 +129,9 @@ TEST_F(FontText, MissingFontFileIsReported) {
 // The font picture the content generator ships in data/: every cell of the
 // characters '!' to '`' measures, and text drawn with it shows ink.
 TEST_F(FontText, GeneratedFontPictureLoadsAndDraws) {
+    // The build folder holds data/; the tests run in its tests/ folder.
     const char* build = std::getenv("TARN_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    const std::string path = std::string(build) + "/data/font.jpg";
+    const std::string path = std::string(build ? build : "..") + "/data/font.jpg";
     const std::string map = cellMap();   // '!' (33) to '`' (96)
     Font* font = tarnLoadFont(path.c_str(), nullptr, nullptr, map.c_str());
     ASSERT_NE(font, nullptr);
