@@ -1,9 +1,12 @@
 #include "app/startup.h"
 
+#include <cstdlib>
+
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "app/input.h"
+#include "app/setup_dialog.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
 #include "engine/render/screen_primitives.h"
@@ -14,6 +17,9 @@ void tarnStartUp() {
     DemoConfig.fullscreen = 1;
     DemoConfig.width = 1024;
     DemoConfig.height = 768;
+
+    // Nothing else is open yet: Exit leaves without a trace.
+    if (tarnRunSetupDialog() != SETUP_IDOK) std::exit(0);
 
     if (!tarnOpenWindow(DemoConfig.fullscreen, 16, "TARN", 0, 0, tarnWindowProc))
         fatalError("Error occured while creating a window!");

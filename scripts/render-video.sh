@@ -43,7 +43,9 @@ done
 [[ "$screen" =~ ^([0-9]+)x([0-9]+)$ ]] || die "--screen wants WIDTHxHEIGHT, got '$screen'"
 width="${BASH_REMATCH[1]}"
 height="${BASH_REMATCH[2]}"
-[ "$width" -ge 64 ] && [ "$height" -ge 48 ] || die "screen $screen is too small"
+# The set-up dialog offers only modes of 640..1920 x 360..1200.
+[ "$width" -ge 640 ] && [ "$width" -le 1920 ] && [ "$height" -ge 360 ] && [ "$height" -le 1200 ] ||
+  die "screen $screen is outside the sizes the show offers (640..1920 x 360..1200)"
 [ -x "$program" ] || die "no program at $program (build first: bash scripts/build.sh)"
 soundtrack="$data_dir/data/kelmo-trovaskv4.mp3"
 [ -f "$soundtrack" ] || die "no soundtrack at $soundtrack"
@@ -217,7 +219,7 @@ feeding=0
 wait "$ffmpeg_pid"
 ff=$?
 ffmpeg_pid=""
-if [ "$ff" != 0 ]; then
+if [ "$ff" != 0 ] && [ "$frames" -gt 0 ]; then
   echo "render-video: ffmpeg failed: $(cat "$work/ffmpeg.log")" >&2
   exit 1
 fi

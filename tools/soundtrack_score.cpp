@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 namespace content {
 namespace {
@@ -26,28 +28,36 @@ constexpr int kUnits = 17;
 
 double stepTime(int unit, double step) { return kLeadInSeconds + unit * kUnitSeconds + step * kStep; }
 
-// A minor: Am, F, C, G. Pad voicings, bass roots, arpeggio tones.
+// A minor. Pad voicings, bass roots, arpeggio tones.
 struct Chord {
   int root;
   int pad[4];
   int arp[4];
 };
-const Chord kChords[4] = {
-    {45, {57, 60, 64, 69}, {69, 72, 76, 81}},
-    {41, {53, 57, 60, 65}, {65, 69, 72, 77}},
-    {48, {55, 60, 64, 67}, {67, 72, 76, 79}},
-    {43, {55, 59, 62, 67}, {67, 71, 74, 79}},
-};
+const Chord kAm = {45, {57, 60, 64, 69}, {69, 72, 76, 81}};
+const Chord kF = {41, {53, 57, 60, 65}, {65, 69, 72, 77}};
+const Chord kC = {48, {55, 60, 64, 67}, {67, 72, 76, 79}};
+const Chord kG = {43, {55, 59, 62, 67}, {67, 71, 74, 79}};
+// The main progression (Am F C G) and the one that lifts the breakdown and
+// the end of the final peak (F G Am Am).
+const Chord* const kMainChords[4] = {&kAm, &kF, &kC, &kG};
+const Chord* const kLiftChords[4] = {&kF, &kG, &kAm, &kAm};
 
 // The melody over one unit: (note, start step, length in steps).
 struct MelodyNote {
   int note, start, length;
 };
-const MelodyNote kMelody[] = {
+const MelodyNote kMainMelody[] = {
     {76, 0, 6},   {74, 6, 2},   {72, 8, 8},   {69, 16, 4},  {71, 20, 4},  {72, 24, 8},
     {72, 32, 6},  {71, 38, 2},  {69, 40, 8},  {65, 48, 4},  {67, 52, 4},  {69, 56, 8},
     {67, 64, 6},  {69, 70, 2},  {72, 72, 8},  {76, 80, 8},  {74, 88, 8},
     {74, 96, 6},  {72, 102, 2}, {71, 104, 8}, {67, 112, 8}, {71, 120, 8},
+};
+const MelodyNote kLiftMelody[] = {
+    {69, 0, 8},   {72, 8, 8},   {77, 16, 12}, {76, 28, 4},
+    {74, 32, 8},  {71, 40, 8},  {67, 48, 8},  {74, 56, 8},
+    {76, 64, 12}, {72, 76, 4},  {69, 80, 16},
+    {71, 96, 4},  {72, 100, 4}, {74, 104, 8}, {76, 112, 16},
 };
 
 enum BassStyle { kBassNone, kBassHeld, kBassOffbeat, kBassRolling };
@@ -67,27 +77,28 @@ struct UnitPlan {
   int leadOctave;
   bool bells;
   bool fallAtEnd;     // a falling sweep into the next unit
+  bool lift;          // the second progression and melody
 };
 
 const UnitPlan kPlan[kUnits] = {
-    // pad    cut from..to  bass          kick           bb    hats open  ride  cr  roll   riser  arp   arpcut lead oct bells fall
-    {0.55, 380, 900,   kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.0, 800,  0.0, 0, false, false},  // 0 calm
-    {0.55, 900, 1300,  kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.55, 900, 0.0, 0, true,  false},  // 1 calm
-    {0.5, 1300, 1700,  kBassOffbeat, kKickEntering, false, 1, false, false, 0, false, false, 0.7, 1300, 0.0, 0, false, false},  // 2 drums enter
-    {0.5, 1700, 2200,  kBassOffbeat, kKickFull,     true,  1, true,  false, 0, false, false, 0.8, 1800, 0.0, 0, false, false},  // 3 groove
-    {0.5, 2000, 5000,  kBassOffbeat, kKickBuild,    false, 2, false, false, 0, true,  true,  0.9, 2400, 0.0, 0, false, false},  // 4 build
-    {0.5, 3000, 3200,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3200, 1.0, 0, false, false},  // 5 peak
-    {0.5, 3200, 3600,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3600, 1.0, 0, false, false},  // 6 peak
-    {0.5, 3600, 3000,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3600, 1.0, 0, false, true},   // 7 peak
-    {0.6, 600, 1000,   kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.0, 900,  0.0, 0, true,  false},  // 8 breakdown
-    {0.55, 1000, 5000, kBassOffbeat, kKickBuild,    false, 1, false, false, 0, true,  true,  0.8, 2000, 0.0, 0, true,  false},  // 9 build
-    {0.5, 3400, 3600,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3600, 1.0, 0, false, false},  // 10 peak
-    {0.5, 3600, 3800,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3800, 1.0, 0, false, false},  // 11 peak
-    {0.5, 3800, 4200,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 4200, 1.0, 1, false, false},  // 12 peak
-    {0.5, 4200, 4200,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 4200, 1.0, 1, false, true},   // 13 peak
-    {0.5, 3000, 2000,  kBassOffbeat, kKickFull,     false, 1, true,  false, 1, false, false, 0.8, 2400, 0.0, 0, false, false},  // 14 thinning
-    {0.5, 2000, 1200,  kBassHeld,    kKickHalf,     false, 1, false, false, 0, false, false, 0.6, 1400, 0.0, 0, false, false},  // 15 outro
-    {0.5, 1200, 600,   kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.35, 900, 0.0, 0, true,  false},  // 16 outro calm
+    // pad    cut from..to  bass          kick           bb    hats open  ride  cr  roll   riser  arp   arpcut lead oct bells fall lift
+    {0.55, 380, 900,   kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.0, 800,  0.0, 0, false, false, false},  // 0 calm
+    {0.55, 900, 1300,  kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.55, 900, 0.0, 0, true,  false, false},  // 1 calm
+    {0.5, 1300, 1700,  kBassOffbeat, kKickEntering, false, 1, false, false, 0, false, false, 0.7, 1300, 0.0, 0, false, false, false},  // 2 drums enter
+    {0.5, 1700, 2200,  kBassOffbeat, kKickFull,     true,  1, true,  false, 0, false, false, 0.8, 1800, 0.0, 0, false, false, false},  // 3 groove
+    {0.5, 2000, 5000,  kBassOffbeat, kKickBuild,    false, 2, false, false, 0, true,  true,  0.9, 2400, 0.0, 0, false, false, false},  // 4 build
+    {0.5, 3000, 3200,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3200, 1.0, 0, false, false, false},  // 5 peak
+    {0.5, 3200, 3600,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3600, 1.0, 0, false, false, false},  // 6 peak
+    {0.5, 3600, 3000,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3600, 1.0, 0, false, true, false},   // 7 peak
+    {0.6, 600, 1000,   kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.0, 900,  0.0, 0, true,  false, true},  // 8 breakdown
+    {0.55, 1000, 5000, kBassOffbeat, kKickBuild,    false, 1, false, false, 0, true,  true,  0.8, 2000, 0.0, 0, true,  false, true},  // 9 build
+    {0.5, 3400, 3600,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3600, 1.0, 0, false, false, false},  // 10 peak
+    {0.5, 3600, 3800,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 3800, 1.0, 0, false, false, false},  // 11 peak
+    {0.5, 3800, 4200,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 4200, 1.0, 1, false, false, true},  // 12 peak
+    {0.5, 4200, 4200,  kBassRolling, kKickFull,     true,  2, true,  true,  2, false, false, 0.9, 4200, 1.0, 1, false, true, true},   // 13 peak
+    {0.5, 3000, 2000,  kBassOffbeat, kKickFull,     false, 1, true,  false, 1, false, false, 0.8, 2400, 0.0, 0, false, false, false},  // 14 thinning
+    {0.5, 2000, 1200,  kBassHeld,    kKickHalf,     false, 1, false, false, 0, false, false, 0.6, 1400, 0.0, 0, false, false, false},  // 15 outro
+    {0.5, 1200, 600,   kBassHeld,    kKickNone,     false, 0, false, false, 0, false, false, 0.35, 900, 0.0, 0, true,  false, false},  // 16 outro calm
 };
 
 // Seeds for the noise of each hit: distinct per instrument and time.
@@ -118,8 +129,11 @@ void scheduleDrums(Mix& mix, int unit, const UnitPlan& plan) {
   }
   for (int step = 0; step < kStepsPerUnit; ++step) {
     double time = stepTime(unit, step);
+    bool crash = (plan.crashes >= 1 && step == 0) || (plan.crashes >= 2 && step == 64);
     if (kickOnStep(plan.kick, step)) {
-      double velocity = plan.kick == kKickBuild && step >= 112 ? 0.8 : 1.0;
+      // Under a crash the kick steps back a little: the two together would
+      // otherwise drive the master into its limiter.
+      double velocity = plan.kick == kKickBuild && step >= 112 ? 0.8 : crash ? 0.75 : 1.0;
       duckAt(mix, time, 0.55);
       playKick(mix, time, velocity);
     }
@@ -141,8 +155,7 @@ void scheduleDrums(Mix& mix, int unit, const UnitPlan& plan) {
       if (plan.openHats && offbeat) playHat(mix, time, 0.5, true, 0.15, hitSeed(5, unit, step));
     }
     if (plan.ride && step % 4 == 0) playRide(mix, time, 0.3, hitSeed(6, unit, step));
-    if ((plan.crashes >= 1 && step == 0) || (plan.crashes >= 2 && step == 64))
-      playCrash(mix, time, 0.8, hitSeed(7, unit, step));
+    if (crash) playCrash(mix, time, 0.8, hitSeed(7, unit, step));
   }
   if (plan.roll) {
     // Snare roll whose notes come closer and louder towards the drop.
@@ -158,8 +171,9 @@ void scheduleDrums(Mix& mix, int unit, const UnitPlan& plan) {
 }
 
 void scheduleHarmony(Mix& mix, int unit, const UnitPlan& plan) {
+  const Chord* const* chords = plan.lift ? kLiftChords : kMainChords;
   for (int c = 0; c < 4; ++c) {
-    const Chord& chord = kChords[c];
+    const Chord& chord = *chords[c];
     int first = c * 32;
     double x0 = c / 4.0, x1 = (c + 1) / 4.0;
     double cutFrom = plan.padCutFrom * std::pow(plan.padCutTo / plan.padCutFrom, x0);
@@ -192,15 +206,17 @@ void scheduleHarmony(Mix& mix, int unit, const UnitPlan& plan) {
       }
     }
   }
+  const MelodyNote* melody = plan.lift ? kLiftMelody : kMainMelody;
+  size_t melodyLength = plan.lift ? std::size(kLiftMelody) : std::size(kMainMelody);
   if (plan.leadLevel > 0.0) {
-    for (const MelodyNote& note : kMelody)
+    for (const MelodyNote& note : std::span(melody, melodyLength))
       playLead(mix, stepTime(unit, note.start), note.length * kStep * 0.95, note.note + 12 * plan.leadOctave,
                plan.leadLevel, 3200.0 + 1200.0 * plan.leadOctave);
   }
   if (plan.bells) {
     // The melody's long notes, struck softly.
     int index = 0;
-    for (const MelodyNote& note : kMelody) {
+    for (const MelodyNote& note : std::span(melody, melodyLength)) {
       if (note.length >= 8 || index % 3 == 0)
         playBell(mix, stepTime(unit, note.start), note.note, 0.9, index % 2 ? 0.35 : -0.35);
       ++index;

@@ -6,6 +6,7 @@ set -u
 E2E_PID=""
 E2E_EXIT=""
 E2E_DIR=""
+E2E_XVFB_PID=""
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -15,6 +16,7 @@ e2e_fail() {
 
 e2e_cleanup() {
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then kill -9 "$E2E_PID" 2>/dev/null; fi
+  if [ -n "$E2E_XVFB_PID" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then kill "$E2E_XVFB_PID" 2>/dev/null; fi
   [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
 }
 
@@ -41,11 +43,63 @@ e2e_make_data() {
   done
 }
 
-# Starts the program in the background with the given arguments; its
-# standard error goes to $E2E_DIR/stderr.txt.
-e2e_start() {
+# Starts the program in the background with the given arguments and leaves
+# it at its set-up dialog; its standard error goes to $E2E_DIR/stderr.txt.
+e2e_launch() {
   "$VELOTRINE" "$@" 2>"$E2E_DIR/stderr.txt" >"$E2E_DIR/stdout.txt" &
   E2E_PID=$!
+}
+
+# Prints the id of the program's set-up dialog (the shown window captioned
+# "Velotrine"), waiting up to $1 seconds (default 60); fails when none shows.
+e2e_wait_dialog() {
+  local limit="${1:-60}" start=$SECONDS id
+  while [ $((SECONDS - start)) -lt "$limit" ]; do
+    id="$(xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null | head -n 1)"
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$E2E_PID" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Sends key $2 to the dialog $1 the way that reaches GTK: focus it first.
+e2e_dialog_key() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || e2e_fail "could not focus the dialog"
+  xdotool key "$2"
+}
+
+# Clicks at x, y pixels of window $1.
+e2e_click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Passes the set-up dialog with Enter (Run with its preset choices: the
+# first display mode, full screen, 4:3).
+e2e_pass_dialog() {
+  local id
+  id="$(e2e_wait_dialog 60)" || e2e_fail "the set-up dialog did not appear"
+  e2e_dialog_key "$id" Return
+}
+
+# Starts the program with the given arguments and runs the show through the
+# set-up dialog, as a viewer pressing Enter would.
+e2e_start() {
+  e2e_launch "$@"
+  e2e_pass_dialog
+}
+
+# Starts a private X server with one screen of $1 (WxHxDEPTH) and makes it
+# the display of everything that follows; stopped when the script ends.
+e2e_own_xvfb() {
+  local fifo="$E2E_DIR/displayfd" number=""
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" 2>"$E2E_DIR/xvfb.txt" &
+  E2E_XVFB_PID=$!
+  read -r -t 30 number <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.txt")"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
 }
 
 # Prints the id of the first window whose name matches the regular

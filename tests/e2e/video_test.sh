@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The video command: a 5-second soundtrack rendered at a small size gives one
+# H.264 stream at 25 fps and one AAC stream, as long as the soundtrack after
+# its 1400 ms lead-in; its first picture is the first captured frame's 16:9
+# band, its sound is the soundtrack from 1400 ms, and no frame file is left.
+# Stopping a render midway leaves no program or X server running.
+source "$E2E_LIB"
+e2e_workdir
+e2e_make_data 5
+render="$TARN_SOURCE_DIR/scripts/render-video.sh"
+py=/usr/bin/python3
+mkdir -p tmp
+export TMPDIR="$E2E_DIR/tmp"
+
+echo "== render a 5-second soundtrack at 640x480"
+bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/show.mp4" 2>render.txt ||
+  { cat render.txt >&2; e2e_fail "the render failed"; }
+[ -f show.mp4 ] || e2e_fail "no video written"
+grep -q "Wrote $E2E_DIR/show.mp4" render.txt || e2e_fail "the render did not say where the video is"
+grep -q "frames" render.txt || e2e_fail "no progress shown"
+
+streams="$(ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate,pix_fmt -of csv=p=0 show.mp4)"
+echo "$streams"
+[ "$(echo "$streams" | grep -c ',video,')" = 1 ] || e2e_fail "expected one video stream: $streams"
+[ "$(echo "$streams" | grep -c ',audio,')" = 1 ] || e2e_fail "expected one audio stream: $streams"
+echo "$streams" | grep -q '^h264,video,640,360,yuv420p,25/1' || e2e_fail "video stream is not H.264 640x360 yuv420p 25 fps"
+echo "$streams" | grep -q '^aac,audio' || e2e_fail "audio stream is not AAC"
+video_duration="$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 show.mp4)"
+frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 show.mp4)"
+echo "video: $video_duration s, $frames frames"
+# 5000 ms - 1400 ms of soundtrack at 40 ms a frame: 90 frames, within one.
+awk -v d="$video_duration" 'BEGIN { exit !(d >= 3.56 - 0.001 && d <= 3.64 + 0.001) }' ||
+  e2e_fail "video lasts $video_duration s, expected 3.6 s within a frame"
+[ -z "$(find "$E2E_DIR/tmp" -name '*.bmp')" ] || e2e_fail "frame files were left behind"
+[ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "the render's work folder was left behind"
+
+echo "== the first picture is the first captured frame's band"
+(
+  e2e_own_xvfb 640x480x24
+  mkdir capture && cd capture && ln -s ../data data
+  "$VELOTRINE" dw 2>stderr.txt &
+  pid=$!
+  E2E_PID=$pid
+  e2e_pass_dialog
+  for _ in $(seq 1 600); do [ -f pim00001.bmp ] && break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null
+  [ -f pim00000.bmp ] || e2e_fail "capture mode wrote no first frame"
+) || exit 1
+ffmpeg -v error -y -i capture/pim00000.bmp -vf "crop=640:360:0:60" -pix_fmt rgb24 -f rawvideo captured.rgb
+ffmpeg -v error -y -i show.mp4 -frames:v 1 -pix_fmt rgb24 -f rawvideo first.rgb
+$py - <<'PY' || e2e_fail "the first video picture differs from the first captured frame"
+import numpy as np
+a = np.fromfile("captured.rgb", np.uint8).astype(float)
+b = np.fromfile("first.rgb", np.uint8).astype(float)
+assert a.size == b.size == 640 * 360 * 3, (a.size, b.size)
+mse = ((a - b) ** 2).mean()
+psnr = 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
+print(f"first picture against the captured band: PSNR {psnr:.1f} dB, mean level {a.mean():.1f}")
+# Compression alone keeps this far above 30 dB; a shifted band or another frame does not.
+shifted = ((np.roll(a.reshape(360, 640, 3), 8, axis=0).reshape(-1) - b) ** 2).mean()
+print(f"against the band shifted by 8 rows: {10 * np.log10(255.0 ** 2 / max(shifted, 1e-9)):.1f} dB")
+assert psnr > 30
+PY
+
+echo "== the sound is the soundtrack from 1400 ms"
+ffmpeg -v error -y -i show.mp4 -map 0:a -t 1 -ac 1 -ar 44100 -f s16le video_audio.raw
+ffmpeg -v error -y -ss 1.4 -i data/kelmo-trovaskv4.mp3 -t 1.2 -ac 1 -ar 44100 -f s16le track_audio.raw
+$py - <<'PY' || e2e_fail "the video's sound is not the soundtrack from 1400 ms"
+import numpy as np
+v = np.fromfile("video_audio.raw", np.int16).astype(float)
+t = np.fromfile("track_audio.raw", np.int16).astype(float)
+n = 22050                       # half a second, searched over +-100 ms
+seg = v[2205:2205 + n]
+best, lag = -1, None
+for shift in range(-4410, 4411):
+    start = 2205 + shift
+    if start < 0 or start + n > len(t):
+        continue
+    ref = t[start:start + n]
+    c = np.dot(seg, ref) / (np.linalg.norm(seg) * np.linalg.norm(ref) + 1e-9)
+    if c > best:
+        best, lag = c, shift
+print(f"cross-correlation peak {best:.3f} at lag {lag / 44.1:.2f} ms")
+assert best > 0.9 and abs(lag) <= 5 * 44.1
+PY
+
+echo "== stopping a render midway leaves nothing running"
+e2e_make_data 60
+before="$(pgrep -x Xvfb | sort)"
+timeout -s INT 40 bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/part.mp4" 2>part.txt
+code=$?
+tail -c 300 part.txt | tr '\r' '\n' | tail -n 3
+[ "$code" = 130 ] || e2e_fail "an interrupted render exited with $code, expected 130"
+grep -q "Interrupted after" part.txt || e2e_fail "the interruption was not reported"
+sleep 1
+after="$(pgrep -x Xvfb | sort)"
+[ -z "$(comm -13 <(echo "$before") <(echo "$after"))" ] || e2e_fail "an X server was left running"
+pgrep -f "$E2E_DIR/tmp/" >/dev/null && e2e_fail "a process of the render was left running"
+for pid in $(pgrep -x velotrine); do
+  [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "" ] && continue
+  case "$(readlink "/proc/$pid/cwd")" in "$E2E_DIR"*) e2e_fail "the program was left running" ;; esac
+done
+[ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "the render's work folder was left behind"
+if [ -f part.mp4 ]; then
+  ffprobe -v error part.mp4 >/dev/null || e2e_fail "the partial video is not playable"
+  echo "partial video: $(ffprobe -v error -show_entries format=duration -of csv=p=0 part.mp4) s"
+fi
+echo "PASS"
