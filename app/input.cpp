@@ -46,6 +46,15 @@ void tarnWindowProc(PlatformWindow* window, const PlatformMessage& message) {
                 case KEY_INSERT:
                     tarnRecordTick();   // a full table ignores further ticks
                     break;
+                // The developer panels; both start off, so the show is
+                // unchanged until a developer asks. Repeats of a held key
+                // would make the panel flicker, so only the first press counts.
+                case KEY_F1:
+                    if (message.lParam == 0) AppState.statsOverlayEnabled = !AppState.statsOverlayEnabled;
+                    break;
+                case KEY_F2:
+                    if (message.lParam == 0) AppState.consoleOverlayEnabled = !AppState.consoleOverlayEnabled;
+                    break;
                 default:
                     break;
             }

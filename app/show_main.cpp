@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "engine/render/view.h"
+#include "engine/text/overlay.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "sound/analysis.h"
@@ -28,9 +29,12 @@ void runFrame() {
     AppState.frameVertexCount = 0;
     tarnMusicAnalyse();   // until the frame composition takes it over
 
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Until the frame composition takes it over: the frame's state reset,
+    // which also starts the overlay panels' lines afresh.
+    tarnResetState(&tarnBlack);
 
+    if (AppState.statsOverlayEnabled) tarnDrawStatsOverlay(tarnMusicGetTime());
+    if (AppState.consoleOverlayEnabled) tarnDrawConsoleOverlay();
     tarnSwapBuffers();
 }
 

@@ -9,6 +9,8 @@
 #include "app/setup_dialog.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
+#include "engine/render/screen_primitives.h"
+#include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
 
 void tarnStartUp() {
@@ -21,10 +23,14 @@ void tarnStartUp() {
 
     if (!tarnOpenWindow(DemoConfig.fullscreen, 16, "TARN", 0, 0, tarnWindowProc))
         fatalError("Error occured while creating a window!");
+    // The depth view reads the letterboxed picture into a power-of-two texture.
+    depthViewWidth = tarnNextPow2(DemoConfig.width);
+    depthViewHeight = tarnNextPow2(int(DemoConfig.height * DemoConfig.aspectFactor));
 
     tarnInitExtensions();
     tarnInitRenderTargets();
     tarnCheckAlphaChannel();
+    tarnOverlayInit();
 
     // Kept for the whole run: the binding code samples it where a unit needs
     // a texture but no picture.

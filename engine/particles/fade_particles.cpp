@@ -1,0 +1,194 @@
+// Fade-buffer particles: keys and selection as the plain particles, quads
+// with two cells each on two texture units.
+#include "engine/particles/fade_particles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/errors.h"
+#include "app/extensions.h"
+#include "app/gl.h"
+#include "engine/geometry/math.h"
+#include "engine/geometry/mesh.h"
+#include "engine/geometry/scratch.h"
+#include "engine/texture/binding.h"
+
+int fadeAngleRandom[1024];
+float fadeAngleSin[1024];
+float fadeAngleCos[1024];
+int fadeAngleTablesBuilt = 0;
+
+namespace {
+
+unsigned* fadeQuadIndices = nullptr;
+int fadeQuadIndexCapacity = 0;
+
+void buildAngleTables() {
+    // One loop, the random value before the sine and cosine: 1024 draws of
+    // the shared generator at the moment of the first batch.
+    for (int i = 0; i < 1024; ++i) {
+        fadeAngleRandom[i] = tarnRandom();
+        const double angle = double(i) / 1024.0 * 2.0 * M_PI - M_PI / 4.0;
+        fadeAngleSin[i] = float(std::sin(angle));
+        fadeAngleCos[i] = float(std::cos(angle));
+    }
+    fadeAngleTablesBuilt = 1;
+}
+
+Vec3 normalised(double x, double y, double z) {
+    const double l = std::sqrt(x * x + y * y + z * z);
+    if (l == 0.0) return {0.0f, 0.0f, 0.0f};
+    return {float(x / l), float(y / l), float(z / l)};
+}
+
+}  // namespace
+
+void tarnFillFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, const float* rotations,
+                               const float* sizes, const float* colors, const int* indices, int n, Vec3 right, Vec3 up,
+                               float sizeScale, float colourScale, int particleFlags, const float* fade,
+                               const int* pictures, Vec3* corners, float* texCoords0, float* texCoords1,
+                               float* cornerColors) {
+    if (!fadeAngleTablesBuilt) buildAngleTables();
+    for (int j = 0; j < n; ++j) {
+        const int idx = indices[j];
+        const double z = sizes ? double(sizeScale) * sizes[idx] : double(sizeScale);
+        int a = 0;
+        if (particleFlags & PARTICLE_ROTATE) a = rotations ? int(rotations[idx] * 1023.0f) : fadeAngleRandom[idx & 1023];
+        a &= 1023;
+        const double sigma = z * fadeAngleSin[a], gamma = z * fadeAngleCos[a];
+        const Vec3 p = positions[idx];
+        // P + sR + gU; P + gR - sU; P - sR - gU; P - gR + sU
+        const double cr[4] = {sigma, gamma, -sigma, -gamma};
+        const double cu[4] = {gamma, -sigma, -gamma, sigma};
+        for (int c = 0; c < 4; ++c)
+            corners[4 * j + c] = {float(p.x + cr[c] * right.x + cu[c] * up.x),
+                                  float(p.y + cr[c] * right.y + cu[c] * up.y),
+                                  float(p.z + cr[c] * right.z + cu[c] * up.z)};
+
+        const FadeCell cell = tarnFadeCell(fade[idx], sheet->columns, pictures[idx], sheet->rows);
+        float* t0 = texCoords0 + 8 * j;
+        float* t1 = texCoords1 + 8 * j;
+        const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};   // (s0, t0), (s1, t0), (s1, t1), (s0, t1)
+        for (int c = 0; c < 4; ++c) {
+            t0[2 * c] = corner[c][0] ? cell.s1[0] : cell.s0[0];
+            t1[2 * c] = corner[c][0] ? cell.s1[1] : cell.s0[1];
+            t0[2 * c + 1] = t1[2 * c + 1] = corner[c][1] ? cell.t1 : cell.t0;
+        }
+
+        float rgba[4];
+        for (int k = 0; k < 3; ++k) rgba[k] = colors ? float(double(colourScale) * colors[3 * idx + k]) : colourScale;
+        rgba[3] = 1.0f - cell.weight;
+        for (int c = 0; c < 4; ++c) std::memcpy(cornerColors + 16 * j + 4 * c, rgba, sizeof rgba);
+    }
+}
+
+void tarnDrawFadeParticleQuads(const Vec3* corners, const float* texCoords0, const float* texCoords1,
+                               const float* cornerColors, const unsigned* indices, int indexCount) {
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tarnResetClientArrays();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, cornerColors);
+    tgl::glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords1);
+    tgl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords0);
+    ProfileScope* scope = tarnProfileBegin("glDrawElements");
+    glDrawElements(GL_QUADS, indexCount, GL_UNSIGNED_INT, indices);
+    tarnProfileEnd(scope);
+    glPopClientAttrib();
+}
+
+void tarnBuildFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, const float* rotations,
+                                const float* sizes, const float* colors, const float* /*keys*/, const int* indices,
+                                int n, Vec3 right, Vec3 up, float sizeScale, float colourScale, int particleFlags,
+                                const float* fade, const int* pictures) {
+    if (n <= 0) return;
+    void* mark = tarnScratchAlloc(0);
+    if (!fadeAngleTablesBuilt) buildAngleTables();
+    auto* corners = static_cast<Vec3*>(tarnScratchAlloc(unsigned(n) * 4 * sizeof(Vec3)));
+    auto* texCoords0 = static_cast<float*>(tarnScratchAlloc(unsigned(n) * 8 * sizeof(float)));
+    auto* texCoords1 = static_cast<float*>(tarnScratchAlloc(unsigned(n) * 8 * sizeof(float)));
+    auto* cornerColors = static_cast<float*>(tarnScratchAlloc(unsigned(n) * 16 * sizeof(float)));
+    if (!corners || !texCoords0 || !texCoords1 || !cornerColors) {
+        tarnScratchFree(mark);
+        return;
+    }
+    tarnFillFadeParticleQuads(sheet, positions, rotations, sizes, colors, indices, n, right, up, sizeScale,
+                              colourScale, particleFlags, fade, pictures, corners, texCoords0, texCoords1,
+                              cornerColors);
+
+    if (fadeQuadIndexCapacity < 4 * n) {
+        std::free(fadeQuadIndices);
+        fadeQuadIndices = static_cast<unsigned*>(std::malloc(sizeof(unsigned) * 4 * std::size_t(n)));
+        fadeQuadIndexCapacity = fadeQuadIndices ? 4 * n : 0;
+        for (int i = 0; i < fadeQuadIndexCapacity; ++i) fadeQuadIndices[i] = unsigned(i);
+    }
+    if (fadeQuadIndices) {
+        tarnDrawFadeParticleQuads(corners, texCoords0, texCoords1, cornerColors, fadeQuadIndices, 4 * n);
+        AppState.framePolygonCount += 2 * n;
+        AppState.frameVertexCount += 4 * n;
+    }
+    tarnScratchFree(mark);
+}
+
+void tarnDrawFadeParticles(const TextureRef* sheet, const Vec3* positions, const Vec3* normals, const float* rotations,
+                           const float* sizes, const float* colors, int count, const Camera* camera, const float* fade,
+                           const int* pictures, float sizeScale, float colourScale, int particleFlags,
+                           RenderFlags renderFlags) {
+    if (!fade || !pictures) {
+        // Nothing can be drawn without them; never read the missing one.
+        fatalError("give me fadebuf and pnumbuf dipshit!");
+        return;
+    }
+    if (count > kFadeMaxParticles) {
+        // The sort buffers hold no more; refuse before writing any key.
+        fatalError("dumbass");
+        return;
+    }
+    if (count < 0) count = 0;
+    void* mark = tarnScratchAlloc(0);
+
+    // Billboard axes: the first two rows of the modelview's rotation.
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const Vec3 right = normalised(m[0], m[4], m[8]);
+    const Vec3 up = normalised(m[1], m[5], m[9]);
+
+    // Keys, sort and selection are the plain particles' own steps.
+    const bool facing = particleFlags & PARTICLE_FACING;
+    auto* directions = facing ? static_cast<Vec3*>(tarnScratchAlloc(unsigned(count) * sizeof(Vec3))) : nullptr;
+    auto* selected = static_cast<int*>(tarnScratchAlloc(unsigned(count) * sizeof(int)));
+    auto* selectedKeys = static_cast<float*>(tarnScratchAlloc(unsigned(count) * sizeof(float)));
+    if (!selected || !selectedKeys || (facing && !directions)) {   // pool exhausted, report returned
+        tarnScratchFree(mark);
+        return;
+    }
+    tarnParticleKeys(positions, count, camera, particleFlags, directions);
+    if (particleFlags & (PARTICLE_SORT | PARTICLE_REVERSE)) {
+        ProfileScope* scope = tarnProfileBegin("tarnRadixsort");
+        tarnRadixSortPairs(count);
+        tarnProfileEnd(scope);
+    }
+    const int n = tarnSelectParticles(normals, directions, count, particleFlags, selected, selectedKeys);
+
+    tarnPushState();
+    tarnSetRenderState(renderFlags | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    tarnBindTextureCrossfade(sheet->texture, renderFlags);
+    for (int start = 0; start < n; start += kFadeBatch) {
+        const int batch = std::min(kFadeBatch, n - start);
+        tarnBuildFadeParticleQuads(sheet, positions, rotations, sizes, colors, selectedKeys + start, selected + start,
+                                   batch, right, up, sizeScale, colourScale, particleFlags, fade, pictures);
+    }
+    tarnPopState();
+    tarnScratchFree(mark);
+}
