@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -53,13 +53,21 @@ std::vector<float> allPairs(const Scene& s) {
     return colors;
 }
 
+// Processor time of this thread: other programs sharing the machine do not
+// count against either side of the ratio.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 double secondsOf(void (*run)()) {
     // Shortest of a few runs, for a steady ratio on a shared machine.
     double best = 1e30;
     for (int k = 0; k < 3; ++k) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, threadSeconds() - start);
     }
     return best;
 }

@@ -60,8 +60,13 @@ void tarnShadowLeaf(const ShadowPoint* points, int pointCount, const ShadowPoint
             if (tarnShadowHides(occluders[j], points[i], radius)) factors[i] = float(double(factors[i]) * attenuation);
 }
 
-void tarnShadowRecurse(const ShadowPoint* points, int pointCount, const ShadowPoint* occluders, int occluderCount,
-                       float* factors, float radius, int depth, float attenuation) {
+namespace {
+
+// The recursion proper. Every occluder travels with its reach (which only
+// depends on its distance and the radius), so it is computed once, not at
+// every level.
+void recurse(const ShadowPoint* points, int pointCount, const ShadowPoint* occluders, const float* reaches,
+             int occluderCount, float* factors, float radius, int depth, float attenuation) {
     // Without occluders nothing below can change a factor.
     if (occluderCount <= 0 || pointCount <= 0) return;
     if (depth <= 0 || pointCount < kLeafPoints) {
@@ -95,17 +100,20 @@ void tarnShadowRecurse(const ShadowPoint* points, int pointCount, const ShadowPo
     }
     auto side = [&](const ShadowPoint& p) { return nx * p.x + ny * p.y + nz * p.z; };
 
+    const unsigned o = unsigned(occluderCount), n = unsigned(pointCount);
     // Occluders: to each side they can reach.
-    auto* groupA = static_cast<ShadowPoint*>(tarnScratchAlloc(unsigned(occluderCount) * sizeof(ShadowPoint)));
-    auto* groupB = static_cast<ShadowPoint*>(tarnScratchAlloc(unsigned(occluderCount) * sizeof(ShadowPoint)));
+    auto* groupA = static_cast<ShadowPoint*>(tarnScratchAlloc(o * sizeof(ShadowPoint)));
+    auto* groupB = static_cast<ShadowPoint*>(tarnScratchAlloc(o * sizeof(ShadowPoint)));
+    auto* reachA = static_cast<float*>(tarnScratchAlloc(o * sizeof(float)));
+    auto* reachB = static_cast<float*>(tarnScratchAlloc(o * sizeof(float)));
     // Points: one side each. The decision is stored so that the factors go
     // back exactly where they came from, also for points on the plane.
-    auto* inB = static_cast<unsigned char*>(tarnScratchAlloc(unsigned(pointCount)));
-    auto* pointsA = static_cast<ShadowPoint*>(tarnScratchAlloc(unsigned(pointCount) * sizeof(ShadowPoint)));
-    auto* pointsB = static_cast<ShadowPoint*>(tarnScratchAlloc(unsigned(pointCount) * sizeof(ShadowPoint)));
-    auto* factorsA = static_cast<float*>(tarnScratchAlloc(unsigned(pointCount) * sizeof(float)));
-    auto* factorsB = static_cast<float*>(tarnScratchAlloc(unsigned(pointCount) * sizeof(float)));
-    if (!groupA || !groupB || !inB || !pointsA || !pointsB || !factorsA || !factorsB) {
+    auto* inB = static_cast<unsigned char*>(tarnScratchAlloc(n));
+    auto* pointsA = static_cast<ShadowPoint*>(tarnScratchAlloc(n * sizeof(ShadowPoint)));
+    auto* pointsB = static_cast<ShadowPoint*>(tarnScratchAlloc(n * sizeof(ShadowPoint)));
+    auto* factorsA = static_cast<float*>(tarnScratchAlloc(n * sizeof(float)));
+    auto* factorsB = static_cast<float*>(tarnScratchAlloc(n * sizeof(float)));
+    if (!groupA || !groupB || !reachA || !reachB || !inB || !pointsA || !pointsB || !factorsA || !factorsB) {
         // The pool is exhausted (already reported): finish this group the
         // slow way rather than lose its shadows.
         tarnScratchFree(mark);
@@ -116,9 +124,15 @@ void tarnShadowRecurse(const ShadowPoint* points, int pointCount, const ShadowPo
     int countA = 0, countB = 0;
     for (int j = 0; j < occluderCount; ++j) {
         const double s = side(occluders[j]);
-        const double reach = tarnShadowReach(occluders[j], radius);
-        if (s >= -reach) groupA[countA++] = occluders[j];
-        if (s <= reach) groupB[countB++] = occluders[j];
+        const double reach = reaches[j];
+        if (s >= -reach) {
+            reachA[countA] = reaches[j];
+            groupA[countA++] = occluders[j];
+        }
+        if (s <= reach) {
+            reachB[countB] = reaches[j];
+            groupB[countB++] = occluders[j];
+        }
     }
     int pointsInA = 0, pointsInB = 0;
     for (int i = 0; i < pointCount; ++i) {
@@ -132,12 +146,29 @@ void tarnShadowRecurse(const ShadowPoint* points, int pointCount, const ShadowPo
         }
     }
 
-    tarnShadowRecurse(pointsA, pointsInA, groupA, countA, factorsA, radius, depth - 1, attenuation);
-    tarnShadowRecurse(pointsB, pointsInB, groupB, countB, factorsB, radius, depth - 1, attenuation);
+    recurse(pointsA, pointsInA, groupA, reachA, countA, factorsA, radius, depth - 1, attenuation);
+    recurse(pointsB, pointsInB, groupB, reachB, countB, factorsB, radius, depth - 1, attenuation);
 
     int a = 0, b = 0;
     for (int i = 0; i < pointCount; ++i) factors[i] = inB[i] ? factorsB[b++] : factorsA[a++];
 
+    tarnScratchFree(mark);
+}
+
+}  // namespace
+
+void tarnShadowRecurse(const ShadowPoint* points, int pointCount, const ShadowPoint* occluders, int occluderCount,
+                       float* factors, float radius, int depth, float attenuation) {
+    if (occluderCount <= 0 || pointCount <= 0) return;
+    void* mark = tarnScratchAlloc(0);
+    auto* reaches = static_cast<float*>(tarnScratchAlloc(unsigned(occluderCount) * sizeof(float)));
+    if (!reaches) {
+        tarnScratchFree(mark);
+        tarnShadowLeaf(points, pointCount, occluders, occluderCount, factors, radius, attenuation);
+        return;
+    }
+    for (int j = 0; j < occluderCount; ++j) reaches[j] = tarnShadowReach(occluders[j], radius);
+    recurse(points, pointCount, occluders, reaches, occluderCount, factors, radius, depth, attenuation);
     tarnScratchFree(mark);
 }
 

@@ -2,6 +2,7 @@
 // encoder, the pen's movement, alignment, colours per character, and the
 // missing-file report.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/render/view.h"
@@ -123,4 +124,39 @@ TEST_F(FontText, MissingFontFileIsReported) {
     EXPECT_EQ(recordedReports()[0].text, "error opening file: " + missing);
     // Printing with no font does nothing.
     tarnPrintf(font, 0, 0, 0, 0, 1, 1, 0, nullptr, nullptr, 0, "x");
+}
+
+// The font picture the content generator ships in data/: every cell of the
+// characters '!' to '`' measures, and text drawn with it shows ink.
+TEST_F(FontText, GeneratedFontPictureLoadsAndDraws) {
+    // The build folder holds data/; the tests run in its tests/ folder.
+    const char* build = std::getenv("TARN_BUILD_DIR");
+    const std::string path = std::string(build ? build : "..") + "/data/font.jpg";
+    const std::string map = cellMap();   // '!' (33) to '`' (96)
+    Font* font = tarnLoadFont(path.c_str(), nullptr, nullptr, map.c_str());
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(recordedReports().empty());
+    for (char c : map) {
+        const float a = font->advance[static_cast<unsigned char>(c)];
+        EXPECT_GT(a, 0.0f) << c;
+        EXPECT_LE(a, 1.0f) << c;
+    }
+    EXPECT_LT(font->advance['I'], font->advance['W']);
+    EXPECT_LT(font->advance['.'], font->advance['M']);
+
+    tarnResetState(&tarnBlack);
+    tarnPrintf(font, -0.9f, 0.0f, 0, 0.0f, 0.3f, 1.0f, 0, nullptr, nullptr, RF_BLEND_ADD, "HELLO %d", 42);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    int ink = 0;
+    for (const Rgba8& p : readPixels(0, 0, 256, 144)) ink += p.r > 128;
+    EXPECT_GT(ink, 200);
+    // Centred on the pen at x = 0: about as much ink left of the centre as right of it.
+    tarnResetState(&tarnBlack);
+    tarnPrintf(font, 0.0f, 0.0f, 0, 0.0f, 0.3f, 1.0f, 1, nullptr, nullptr, RF_BLEND_ADD, "HOHOHO");
+    int left = 0, right = 0;
+    const std::vector<Rgba8> pixels = readPixels(0, 0, 256, 144);
+    for (int y = 0; y < 144; ++y)
+        for (int x = 0; x < 256; ++x) (x < 128 ? left : right) += pixels[std::size_t(y) * 256 + x].r > 128;
+    EXPECT_GT(left, 100);
+    EXPECT_NEAR(double(left) / right, 1.0, 0.25);
 }

@@ -62,8 +62,9 @@ TEST_F(OverlayText, AtlasHoldsTheGlyphsOfTheTable) {
     for (int ch = 0; ch < 256; ++ch)
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
-                if (c >= 4 || tarnPixelFont[ch] == 0)
+                if (c >= 4 || tarnPixelFont[ch] == 0) {
                     ASSERT_EQ(tarnGlyphAtlasByte(static_cast<unsigned char>(ch), r, c), 0) << ch;
+                }
 }
 
 // The 4 x 8 cell of character i of line L on a canvas, as glyph rows.
@@ -118,10 +119,11 @@ TEST_F(OverlayText, StatisticsLinesFormatEveryFigure) {
         StatsFigures figures{c.time, 0.0, 12, 4, 8, 8, 8, 8, 24, 8};
         char lines[5][kStatsBufferSize];
         tarnFormatStatsLines(figures, lines);
-        if (c.first)
+        if (c.first) {
             EXPECT_STREQ(lines[0], c.first);
-        else
+        } else {
             EXPECT_EQ(std::strlen(lines[0]), std::size_t(kStatsBufferSize - 1));
+        }
         EXPECT_STREQ(lines[1], "fps: 0.0000");
         EXPECT_STREQ(lines[2], "vc:12 pc:4");
         EXPECT_STREQ(lines[3], "bpp:24  alpha:8");
