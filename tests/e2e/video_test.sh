@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The video command: a 5-second soundtrack rendered at a small size gives one
 # H.264 stream at 25 fps and one AAC stream, as long as the soundtrack after
-# its 1400 ms lead-in; its first picture is the first captured frame's 16:9
-# band, its sound is the soundtrack from 1400 ms, and no frame file is left.
+# its 1400 ms lead-in; its first picture and its picture 2 s in are the
+# captured frames' 16:9 band, its sound is the soundtrack from 1400 ms, and
+# no frame file is left.
 # Stopping a render midway leaves no program or X server running.
 source "$E2E_LIB"
 e2e_workdir
@@ -34,14 +35,16 @@ awk -v d="$video_duration" 'BEGIN { exit !(d >= 3.56 - 0.001 && d <= 3.64 + 0.00
 [ -z "$(find "$E2E_DIR/tmp" -name '*.bmp')" ] || e2e_fail "frame files were left behind"
 [ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "the render's work folder was left behind"
 
-echo "== the first picture is the first captured frame's band"
+echo "== the first picture and a later one are the captured frames' band"
+# The first frame of the show is nearly black, so a later one (2 s in, with
+# the scene on screen) is compared as well: it shows the crop and the timing.
 outer_display="${DISPLAY:-}"
 e2e_own_xvfb 640x480x24
 mkdir capture
 (cd capture && ln -s ../data data && exec "$VELOTRINE" dw 2>stderr.txt) &
 E2E_PID=$!
 e2e_pass_dialog
-for _ in $(seq 1 600); do [ -f capture/pim00001.bmp ] && break; sleep 0.1; done
+for _ in $(seq 1 1200); do [ -f capture/pim00051.bmp ] && break; sleep 0.1; done
 kill -9 "$E2E_PID" 2>/dev/null
 wait "$E2E_PID" 2>/dev/null
 E2E_PID=""
@@ -49,21 +52,31 @@ kill "$E2E_XVFB_PID" 2>/dev/null
 wait "$E2E_XVFB_PID" 2>/dev/null
 E2E_XVFB_PID=""
 export DISPLAY="$outer_display"
-[ -f capture/pim00000.bmp ] || e2e_fail "capture mode wrote no first frame"
-ffmpeg -v error -y -i capture/pim00000.bmp -vf "crop=640:360:0:60" -pix_fmt rgb24 -f rawvideo captured.rgb
-ffmpeg -v error -y -i show.mp4 -frames:v 1 -pix_fmt rgb24 -f rawvideo first.rgb
-$py - <<'PY' || e2e_fail "the first video picture differs from the first captured frame"
+for n in 00000 00050; do
+  [ -f "capture/pim$n.bmp" ] || e2e_fail "capture mode did not write frame $n"
+  ffmpeg -v error -y -i "capture/pim$n.bmp" -vf "crop=640:360:0:60" -pix_fmt rgb24 -f rawvideo "captured$n.rgb"
+done
+ffmpeg -v error -y -i show.mp4 -vf "select=eq(n\\,0)+eq(n\\,50)" -vsync 0 -pix_fmt rgb24 -f rawvideo video.rgb
+$py - <<'PY' || e2e_fail "the video's pictures differ from the captured frames"
 import numpy as np
-a = np.fromfile("captured.rgb", np.uint8).astype(float)
-b = np.fromfile("first.rgb", np.uint8).astype(float)
-assert a.size == b.size == 640 * 360 * 3, (a.size, b.size)
-mse = ((a - b) ** 2).mean()
-psnr = 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
-print(f"first picture against the captured band: PSNR {psnr:.1f} dB, mean level {a.mean():.1f}")
-# Compression alone keeps this far above 30 dB; a shifted band or another frame does not.
-shifted = ((np.roll(a.reshape(360, 640, 3), 8, axis=0).reshape(-1) - b) ** 2).mean()
-print(f"against the band shifted by 8 rows: {10 * np.log10(255.0 ** 2 / max(shifted, 1e-9)):.1f} dB")
-assert psnr > 30
+size = 640 * 360 * 3
+video = np.fromfile("video.rgb", np.uint8).astype(float)
+assert video.size == 2 * size, video.size
+def psnr(a, b):
+    mse = ((a - b) ** 2).mean()
+    return 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
+for index, (name, frame) in enumerate([("00000", 0), ("00050", 50)]):
+    a = np.fromfile(f"captured{name}.rgb", np.uint8).astype(float)
+    b = video[index * size:(index + 1) * size]
+    # A band taken 8 rows off the letterbox's edge: what a wrong crop gives.
+    shifted = np.roll(a.reshape(360, 640, 3), 8, axis=0).reshape(-1)
+    print(f"video frame {frame}: PSNR {psnr(a, b):.1f} dB against the captured band "
+          f"(mean level {a.mean():.1f}, spread {a.std():.1f}), {psnr(shifted, b):.1f} dB shifted by 8 rows")
+    # Compression alone keeps this far above 30 dB; a shifted band or another frame does not.
+    assert psnr(a, b) > 30
+    if frame == 50:
+        assert a.std() > 5, "frame 50 shows too little to compare"
+        assert psnr(a, b) > psnr(shifted, b) + 3
 PY
 
 echo "== the sound is the soundtrack from 1400 ms"
