@@ -74,11 +74,13 @@ xvfb_pid="" program_pid="" ffmpeg_pid="" feeding=0 frames=0 interrupted=0
 
 stop_program() {
   [ -n "$program_pid" ] || return
+  # The program leads a session of its own; the whole group goes, since a
+  # message box is shown by a child process of the program.
   if kill -0 "$program_pid" 2>/dev/null; then
-    kill -TERM "$program_pid" 2>/dev/null
+    kill -TERM -- "-$program_pid" 2>/dev/null
     for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.3; done
-    kill -KILL "$program_pid" 2>/dev/null
   fi
+  kill -KILL -- "-$program_pid" 2>/dev/null
   wait "$program_pid" 2>/dev/null
   program_pid=""
 }
@@ -120,14 +122,17 @@ ffmpeg_pid=$!
 exec 3>"$work/frames"
 feeding=1
 
-(cd "$work" && exec setsid "$program" dw) >"$work/stdout.txt" 2>"$work/stderr.txt" &
+# The program must not hold the frames pipe: ffmpeg ends when this script
+# closes it, whatever the program is doing.
+(cd "$work" && exec setsid "$program" dw) >"$work/stdout.txt" 2>"$work/stderr.txt" 3>&- &
 program_pid=$!
 
 # Message boxes would wait for someone to press OK: answer them, their text is
-# on the program's standard error.
+# on the program's standard error. A box is a "TARN" window without the
+# program's window class (the show's own window has one).
 dismiss_boxes() {
   local id
-  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN"/ {print $1}'); do
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN": \(\)/ {print $1}'); do
     xdotool key --window "$id" Return 2>/dev/null
   done
 }
@@ -164,7 +169,8 @@ progress() {
 echo "Rendering $total_frames frames at ${crop_width}x${crop_height} to $output" >&2
 start_ms=$(now_ms)
 last_dialog_try=0
-reported_lines=0
+reported=0
+last_box_look=0
 while :; do
   [ "$interrupted" = 1 ] && break
   # The dialog comes before the first frame; look for it about once a second.
@@ -172,10 +178,15 @@ while :; do
     answer_dialog
     last_dialog_try=$(now_ms)
   fi
-  # A new report on standard error means a box is waiting for OK.
-  if [ -s "$work/stderr.txt" ]; then
-    lines=$(grep -cE '^TARN (error|warning):' "$work/stderr.txt")
-    if [ "$lines" -gt "$reported_lines" ]; then dismiss_boxes; reported_lines=$lines; fi
+  # A report on standard error means a box is, or is about to be, waiting
+  # for OK; it may show a moment after its text, so keep looking for boxes
+  # about twice a second from the first report on.
+  if [ "$reported" = 0 ] && [ -s "$work/stderr.txt" ] && grep -qE '^TARN (error|warning):' "$work/stderr.txt"; then
+    reported=1
+  fi
+  if [ "$reported" = 1 ] && [ $(( $(now_ms) - last_box_look )) -ge 500 ]; then
+    dismiss_boxes
+    last_box_look=$(now_ms)
   fi
   current="$work/$(printf 'pim%05d.bmp' "$frames")"
   next="$work/$(printf 'pim%05d.bmp' $((frames + 1)))"

@@ -3,8 +3,9 @@
 # H.264 stream at 25 fps and one AAC stream, as long as the soundtrack after
 # its 1400 ms lead-in; its first picture and its picture 2 s in are the
 # captured frames' 16:9 band, its sound is the soundtrack from 1400 ms, and
-# no frame file is left.
-# Stopping a render midway leaves no program or X server running.
+# no frame file is left. A fatal error of the program ends the render with
+# the program's message and exit code 1. Stopping a render midway leaves no
+# program or X server running.
 source "$E2E_LIB"
 e2e_workdir
 e2e_make_data 5
@@ -100,6 +101,28 @@ for shift in range(-4410, 4411):
 print(f"cross-correlation peak {best:.3f} at lag {lag / 44.1:.2f} ms")
 assert best > 0.9 and abs(lag) <= 5 * 44.1
 PY
+
+echo "== the program's fatal errors end the render with its message"
+# A missing picture and a missing GL extension: each fails after the dialog,
+# behind a message box the render must answer rather than wait on.
+mv data/stars4.jpg stars4.jpg
+while IFS='|' read -r case_name override expected; do
+  echo "-- $case_name"
+  start=$SECONDS
+  MESA_EXTENSION_OVERRIDE="$override" timeout 120 bash "$render" --screen 640x480 --data "$E2E_DIR" \
+    --program "$VELOTRINE" -o "$E2E_DIR/failed.mp4" 2>failed.txt
+  code=$?
+  tr '\r' '\n' <failed.txt | tail -n 3
+  [ "$code" = 1 ] || e2e_fail "$case_name: the render exited with $code, expected 1"
+  grep -qF "$expected" failed.txt || e2e_fail "$case_name: the program's message is not reported"
+  [ ! -e failed.mp4 ] || e2e_fail "$case_name: a video was left although no frame was made"
+  [ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "$case_name: the render's work folder was left behind"
+  echo "ended in $((SECONDS - start)) s"
+done <<'CASES'
+missing picture||TARN error: error opening file: data/stars4.jpg
+missing extension|-GL_ARB_multitexture|TARN error: Your display adapter does not support the required extension GL_ARB_multitexture!
+CASES
+mv stars4.jpg data/stars4.jpg
 
 echo "== stopping a render midway leaves nothing running"
 e2e_make_data 60
