@@ -14,7 +14,7 @@
 #
 # The program runs in capture mode: frame N is the picture at soundtrack
 # position 1400 + 40 N ms. Each frame goes to ffmpeg as soon as it is complete
-# and is deleted, so disk use stays at a frame or two. Ctrl-C stops everything
+# and is deleted, so disk use stays at four frames. Ctrl-C stops everything
 # and leaves the video made so far.
 set -uo pipefail
 
@@ -70,13 +70,22 @@ frame_bytes=$(( 54 + (width * 3 + 3) / 4 * 4 * height ))
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/velotrine-render.XXXXXX")"
 ln -s "$(cd "$data_dir" && pwd)/data" "$work/data"
-xvfb_pid="" program_pid="" ffmpeg_pid="" feeding=0 frames=0 interrupted=0
+xvfb_pid="" program_pid="" ffmpeg_pid="" pacer_pid="" feeding=0 frames=0 interrupted=0
+
+stop_pacing() {
+  [ -n "$pacer_pid" ] || return
+  kill "$pacer_pid" 2>/dev/null
+  wait "$pacer_pid" 2>/dev/null
+  pacer_pid=""
+}
 
 stop_program() {
+  stop_pacing
   [ -n "$program_pid" ] || return
   # The program leads a session of its own; the whole group goes, since a
   # message box is shown by a child process of the program.
   if kill -0 "$program_pid" 2>/dev/null; then
+    kill -CONT -- "-$program_pid" 2>/dev/null   # it may be held for the encoder
     kill -TERM -- "-$program_pid" 2>/dev/null
     for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.3; done
   fi
@@ -127,6 +136,29 @@ feeding=1
 (cd "$work" && exec setsid "$program" dw) >"$work/stdout.txt" 2>"$work/stderr.txt" 3>&- &
 program_pid=$!
 
+# The program never waits for the encoder, and light scenes (the credits)
+# draw faster than x264 encodes; a stalled encoder would let frames pile up
+# too. So the program is held (SIGSTOP) while four frames wait on disk and
+# let go at two: disk use stays at four frames. Capture mode draws by frame
+# number, so holding it changes no picture. This runs beside the loop below,
+# which may be blocked handing a frame to ffmpeg.
+pace_program() {
+  local held=0 queued
+  shopt -s nullglob
+  while kill -0 "$program_pid" 2>/dev/null; do
+    queued=("$work"/pim*.bmp)
+    if [ "$held" = 0 ] && [ "${#queued[@]}" -ge 4 ]; then
+      kill -STOP -- "-$program_pid" 2>/dev/null && held=1
+    elif [ "$held" = 1 ] && [ "${#queued[@]}" -le 2 ]; then
+      kill -CONT -- "-$program_pid" 2>/dev/null
+      held=0
+    fi
+    sleep 0.05
+  done
+}
+pace_program 3>&- &
+pacer_pid=$!
+
 # Message boxes would wait for someone to press OK: answer them, their text is
 # on the program's standard error. A box is a "TARN" window without the
 # program's window class (the show's own window has one).
@@ -155,7 +187,7 @@ progress() {
   if [ "$frames" -gt 0 ]; then
     local s=$(( (total_frames - frames) * elapsed / frames / 1000 ))
     [ "$s" -lt 0 ] && s=0
-    left=$(printf '%d:%02d' $((s / 60)) $((s % 60)))
+    printf -v left '%d:%02d' $((s / 60)) $((s % 60))
   fi
   filled=$(( frames * 30 / (total_frames > 0 ? total_frames : 1) ))
   [ "$filled" -gt 30 ] && filled=30
@@ -188,8 +220,8 @@ while :; do
     dismiss_boxes
     last_box_look=$(now_ms)
   fi
-  current="$work/$(printf 'pim%05d.bmp' "$frames")"
-  next="$work/$(printf 'pim%05d.bmp' $((frames + 1)))"
+  printf -v current '%s/pim%05d.bmp' "$work" "$frames"
+  printf -v next '%s/pim%05d.bmp' "$work" $((frames + 1))
   running=1
   kill -0 "$program_pid" 2>/dev/null || running=0
   # A frame is complete once the next one is begun, or the program has ended.
@@ -199,7 +231,12 @@ while :; do
       [ "$running" = 0 ] && break   # a frame cut short at the very end: leave it out
       echo >&2; die "frame $frames has $size bytes, expected $frame_bytes (screen ${width}x${height})"
     fi
-    cat "$current" >&3 || { echo >&2; die "ffmpeg stopped: $(cat "$work/ffmpeg.log")"; }
+    # Ctrl-C reaches this script's whole process group: the copy ignores it,
+    # so ffmpeg never gets half a frame, and the loop ends right after it.
+    (trap '' INT TERM HUP; exec cat "$current") >&3 || {
+      [ "$interrupted" = 1 ] && break
+      echo >&2; die "ffmpeg stopped: $(cat "$work/ffmpeg.log")"
+    }
     rm -f "$current"
     frames=$((frames + 1))
     progress

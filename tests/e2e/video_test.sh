@@ -14,9 +14,34 @@ py=/usr/bin/python3
 mkdir -p tmp
 export TMPDIR="$E2E_DIR/tmp"
 
-echo "== render a 5-second soundtrack at 640x480"
-bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/show.mp4" 2>render.txt ||
-  { cat render.txt >&2; e2e_fail "the render failed"; }
+echo "== render a 5-second soundtrack at 640x480, with the encoder stalled for 8 s midway"
+bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/show.mp4" 2>render.txt &
+render_pid=$!
+# Once frames flow, stop ffmpeg for a while: the program must be held
+# rather than fill the disk with frames nobody takes.
+encoder=""
+for _ in $(seq 1 1200); do
+  if grep -qE '\] ([5-9]|[1-9][0-9])/' render.txt 2>/dev/null; then
+    encoder="$(pgrep -f "^ffmpeg .*$E2E_DIR/show.mp4")"
+    break
+  fi
+  kill -0 "$render_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$encoder" ] || { cat render.txt >&2; e2e_fail "the render made no frames"; }
+kill -STOP $encoder
+most_queued=0
+shopt -s nullglob
+for _ in $(seq 1 80); do
+  queued=("$E2E_DIR"/tmp/velotrine-render.*/pim*.bmp)
+  [ "${#queued[@]}" -gt "$most_queued" ] && most_queued=${#queued[@]}
+  sleep 0.1
+done
+shopt -u nullglob
+kill -CONT $encoder
+wait "$render_pid" || { cat render.txt >&2; e2e_fail "the render failed"; }
+echo "frames on disk during the stall: at most $most_queued"
+[ "$most_queued" -le 5 ] || e2e_fail "$most_queued frames piled up on disk while the encoder stalled"
 [ -f show.mp4 ] || e2e_fail "no video written"
 grep -q "Wrote $E2E_DIR/show.mp4" render.txt || e2e_fail "the render did not say where the video is"
 grep -q "frames" render.txt || e2e_fail "no progress shown"
