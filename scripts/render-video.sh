@@ -106,9 +106,11 @@ on_interrupt() { interrupted=1; }
 trap finish EXIT
 trap on_interrupt INT TERM HUP
 
-# Our own X server; -displayfd lets it pick a free display number.
+# Our own X server; -displayfd lets it pick a free display number. -noreset:
+# the dialog leaves before the show's window comes, and a server resetting
+# in between could drop the program's new connection.
 exec 4>"$work/display"
-setsid Xvfb -displayfd 4 -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+setsid Xvfb -displayfd 4 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 4>&-
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -12,4 +12,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
 cd "$build"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 "$@"
+# -noreset: tests connect and disconnect all the time, two at once; a server
+# that resets whenever its last client leaves drops a connection that arrives
+# during the reset, and the test dies of SIGPIPE before it has begun.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 "$@"

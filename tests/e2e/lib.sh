@@ -91,11 +91,12 @@ e2e_start() {
 
 # Starts a private X server with one screen of $1 (WxHxDEPTH) and makes it
 # the display of everything that follows; stopped when the script ends.
+# -noreset keeps it from resetting between one client and the next.
 e2e_own_xvfb() {
   local fifo="$E2E_DIR/displayfd" number=""
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" 2>"$E2E_DIR/xvfb.txt" &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$fifo" 2>"$E2E_DIR/xvfb.txt" &
   E2E_XVFB_PID=$!
   read -r -t 30 number <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.txt")"
   rm -f "$fifo"
