@@ -79,23 +79,6 @@ void tarnMultiplyByDstAlpha() {
     tarnDrawScreenQuad();
 }
 
-void tarnDrawScreenQuadFlipped() {
-    static constexpr float corners[4][4] = {
-        // s, t, x, y
-        {0.0f, 1.0f, -1.0f, -1.0f},
-        {1.0f, 1.0f, 1.0f, -1.0f},
-        {1.0f, 0.0f, 1.0f, 1.0f},
-        {0.0f, 0.0f, -1.0f, 1.0f},
-    };
-    glBegin(GL_QUADS);
-    for (const auto& c : corners) {
-        tgl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, c[0], c[1]);
-        tgl::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0], c[1]);
-        glVertex2f(c[2], c[3]);
-    }
-    glEnd();
-}
-
 float tarnStrobeLevel(float time, float level, float frequency, float decay) {
     const double phase = std::fmod(double(time), 1.0 / frequency);
     const double f = 1.0 - double(decay) * frequency * phase;

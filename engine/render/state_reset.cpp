@@ -1,9 +1,10 @@
-// Saving and restoring state, the full-screen quad, clears and the resets
+// Saving and restoring state, the full-screen quads, clears and the resets
 // that start a frame or a pass.
 #include "app/demo_config.h"
 #include "app/extensions.h"
 #include "app/gl.h"
 #include "engine/render/render_state.h"
+#include "engine/render/screen_primitives.h"
 #include "engine/render/view.h"
 #include "engine/text/overlay_lines.h"
 
@@ -34,13 +35,17 @@ void tarnPopState() {
     glPopMatrix();
 }
 
-void tarnDrawScreenQuad() {
-    static constexpr float corners[4][4] = {
+namespace {
+
+// The viewport-filling quad with the same coordinates on units 0 and 1;
+// t is bottomT along the bottom edge and topT along the top.
+void screenQuad(float bottomT, float topT) {
+    const float corners[4][4] = {
         // s, t, x, y
-        {0.0f, 0.0f, -1.0f, -1.0f},
-        {1.0f, 0.0f, 1.0f, -1.0f},
-        {1.0f, 1.0f, 1.0f, 1.0f},
-        {0.0f, 1.0f, -1.0f, 1.0f},
+        {0.0f, bottomT, -1.0f, -1.0f},
+        {1.0f, bottomT, 1.0f, -1.0f},
+        {1.0f, topT, 1.0f, 1.0f},
+        {0.0f, topT, -1.0f, 1.0f},
     };
     glBegin(GL_QUADS);
     for (const auto& c : corners) {
@@ -50,6 +55,12 @@ void tarnDrawScreenQuad() {
     }
     glEnd();
 }
+
+}  // namespace
+
+void tarnDrawScreenQuad() { screenQuad(0.0f, 1.0f); }
+
+void tarnDrawScreenQuadFlipped() { screenQuad(1.0f, 0.0f); }
 
 void tarnClearTarget(const ColorRGBA* color) {
     tarnSetViewport();
