@@ -10,10 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/mesh_generators.h"
 #include "engine/geometry/noise.h"
@@ -93,32 +92,11 @@ void SkySphere_NormalsAndTangents(benchmark::State& state) {
 }
 BENCHMARK(SkySphere_NormalsAndTangents);
 
-// Console output as usual, plus the ratios once every run is in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() *
-                                                    (run.time_unit == benchmark::kNanosecond ? 1.0
-                                                     : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                     : run.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                                : 1e9);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* what, const char* measured, const char* baseline, const char* goal) {
-        auto m = nanoseconds.find(measured), b = nanoseconds.find(baseline);
-        if (m == nanoseconds.end() || b == nanoseconds.end() || b->second <= 0) return;
-        std::printf("%-52s %6.2fx %s\n", what, m->second / b->second, goal);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Measure::ProcessorTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (processor time against the baseline of the same run):\n");
     reporter.ratio("tarnNoise3 / eight corner look-ups", "Noise_tarnNoise3", "NoiseFloor_EightCornerLookups",

@@ -13,11 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/geometry/scratch.h"
 #include "engine/particles/particles.h"
 
@@ -114,32 +114,11 @@ void Sort_tarnRadixSortPairs(benchmark::State& state) {
 }
 BENCHMARK(Sort_tarnRadixSortPairs)->Arg(8000)->Arg(kMaxParticles);
 
-// Console output as usual, plus the ratios once every run is in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() *
-                                                    (run.time_unit == benchmark::kNanosecond ? 1.0
-                                                     : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                     : run.time_unit == benchmark::kMillisecond ? 1e6
-                                                                                                : 1e9);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* what, const std::string& measured, const std::string& baseline, const char* goal) {
-        auto m = nanoseconds.find(measured), b = nanoseconds.find(baseline);
-        if (m == nanoseconds.end() || b == nanoseconds.end() || b->second <= 0) return;
-        std::printf("%-52s %6.2fx %s\n", what, m->second / b->second, goal);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Measure::ProcessorTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (processor time against the baseline of the same run):\n");
     reporter.ratio("8000-sprite pipeline / plain copy of its bytes", "Pipeline_KeysSortSelectQuads",
@@ -147,7 +126,7 @@ int main(int argc, char** argv) {
     const std::string big = std::to_string(kMaxParticles);
     reporter.ratio("std::stable_sort / radix sort, 8000 pairs", "Sort_StableSort/8000", "Sort_tarnRadixSortPairs/8000",
                    "(goal: 3x or more)");
-    reporter.ratio(("std::stable_sort / radix sort, " + big + " pairs").c_str(), "Sort_StableSort/" + big,
+    reporter.ratio("std::stable_sort / radix sort, " + big + " pairs", "Sort_StableSort/" + big,
                    "Sort_tarnRadixSortPairs/" + big, "(goal: 5x or more)");
     benchmark::Shutdown();
     return 0;

@@ -19,8 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -29,6 +27,7 @@
 #include "app/gl.h"
 #include "app/input.h"
 #include "app/window.h"
+#include "bench/ratio_reporter.h"
 #include "demo/compose.h"
 #include "demo/content.h"
 #include "demo/passes.h"
@@ -248,19 +247,6 @@ BENCHMARK(BM_WindowWithGlowLayers)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ShowProcessorWork)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FortyMilliseconds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Prints what it is given and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            seconds[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-    }
-};
-
 // The whole scene frame with every target at 16 x 9: rasterisation is next
 // to nothing, what stays is the processor work of the show and of the driver.
 double tinyFrameSeconds() {
@@ -310,19 +296,13 @@ int main(int argc, char** argv) {
                 times.total, times.window, times.content, times.firstFrame);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Measure::WallTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* measured, const char* baseline) {
-        auto m = reporter.seconds.find(measured);
-        auto b = reporter.seconds.find(baseline);
-        if (m == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
-        std::printf("%-26s / %-20s = %10.4fx\n", measured, baseline, m->second / b->second);
-    };
     for (const char* stage : {"BM_WholeSceneFrame", "BM_CreditsFrame", "BM_Scene", "BM_CloudSprites",
                               "BM_ClearSceneTarget", "BM_TrailBlurPass", "BM_ReflectorPass", "BM_SevenDownsamples",
                               "BM_DistortOntoWindow", "BM_WindowWithGlowLayers"})
-        ratio(stage, "BM_ClearAndSwap");
-    ratio("BM_ShowProcessorWork", "BM_FortyMilliseconds");
+        reporter.ratio(stage, "BM_ClearAndSwap");
+    reporter.ratio("BM_ShowProcessorWork", "BM_FortyMilliseconds");
     const double tiny = tinyFrameSeconds();
     std::printf("whole scene frame on 16 x 9 targets (show and driver processor work): %.2f ms = %.1f %% of 40 ms\n",
                 tiny * 1000.0, tiny / 0.040 * 100.0);

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "app/gl.h"
 #include "app/input.h"
 #include "app/window.h"
+#include "bench/ratio_reporter.h"
 #include "engine/texture/generated.h"
 #include "engine/texture/texture.h"
 #include "platform/display.h"
@@ -137,20 +137,6 @@ BENCHMARK(BM_PlainPassOverBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildMipmapsSinc128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibjpegBareDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadTexture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Prints what it is given and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // Keyed by the name without arguments such as "/min_time:1.000".
-        for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            seconds[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,16 +154,10 @@ int main(int argc, char** argv) {
     std::printf("picture: %s (%i x %i)\n", picturePath.c_str(), width, height);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Measure::WallTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* measured, const char* baseline) {
-        auto m = reporter.seconds.find(measured);
-        auto b = reporter.seconds.find(baseline);
-        if (m == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
-        std::printf("%s / %s = %.2fx\n", measured, baseline, m->second / b->second);
-    };
-    ratio("BM_BuildMipmapsSinc128", "BM_PlainPassOverBytes");
-    ratio("BM_LoadTexture", "BM_LibjpegBareDecode");
+    reporter.ratio("BM_BuildMipmapsSinc128", "BM_PlainPassOverBytes");
+    reporter.ratio("BM_LoadTexture", "BM_LibjpegBareDecode");
     benchmark::Shutdown();
     tarnCloseWindow();
     return 0;
