@@ -1,5 +1,7 @@
 #include "image_files.h"
 
+#include "file_output.h"
+
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -111,15 +113,7 @@ bool writeBmp24(const std::string& path, const Image& image, std::string& error)
       dest[x * 3 + 2] = toByte(p[0]);
     }
   }
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    error = "cannot create " + path;
-    return false;
-  }
-  bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  ok = (std::fclose(out) == 0) && ok;
-  if (!ok) error = "cannot write " + path;
-  return ok;
+  return writeWholeFile(path, file, error);
 }
 
 }  // namespace content

@@ -1,12 +1,12 @@
 // MP3 encoding with libmp3lame: ID3v2 tag first, then the audio with the
 // LAME tag frame (encoder delay and padding, so players trim exactly back
 // to the rendered length), then an ID3v1 tag.
+#include "file_output.h"
 #include "soundtrack.h"
 #include "synth_parts.h"
 
 #include <lame/lame.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace content {
@@ -80,15 +80,7 @@ bool writeMp3(const std::string& path, const std::vector<int16_t>& samples, std:
   file.insert(file.end(), v1, v1 + v1Size);
   lame_close(lame);
 
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    error = "cannot create " + path;
-    return false;
-  }
-  bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  ok = (std::fclose(out) == 0) && ok;
-  if (!ok) error = "cannot write " + path;
-  return ok;
+  return writeWholeFile(path, file, error);
 }
 
 }  // namespace content
