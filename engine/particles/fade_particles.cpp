@@ -23,9 +23,6 @@ int fadeAngleTablesBuilt = 0;
 
 namespace {
 
-unsigned* fadeQuadIndices = nullptr;
-int fadeQuadIndexCapacity = 0;
-
 void buildAngleTables() {
     // One loop, the random value before the sine and cosine: 1024 draws of
     // the shared generator at the moment of the first batch.
@@ -36,12 +33,6 @@ void buildAngleTables() {
         fadeAngleCos[i] = float(std::cos(angle));
     }
     fadeAngleTablesBuilt = 1;
-}
-
-Vec3 normalised(double x, double y, double z) {
-    const double l = std::sqrt(x * x + y * y + z * z);
-    if (l == 0.0) return {0.0f, 0.0f, 0.0f};
-    return {float(x / l), float(y / l), float(z / l)};
 }
 
 }  // namespace
@@ -126,14 +117,8 @@ void tarnBuildFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, 
                               colourScale, particleFlags, fade, pictures, corners, texCoords0, texCoords1,
                               cornerColors);
 
-    if (fadeQuadIndexCapacity < 4 * n) {
-        std::free(fadeQuadIndices);
-        fadeQuadIndices = static_cast<unsigned*>(std::malloc(sizeof(unsigned) * 4 * std::size_t(n)));
-        fadeQuadIndexCapacity = fadeQuadIndices ? 4 * n : 0;
-        for (int i = 0; i < fadeQuadIndexCapacity; ++i) fadeQuadIndices[i] = unsigned(i);
-    }
-    if (fadeQuadIndices) {
-        tarnDrawFadeParticleQuads(corners, texCoords0, texCoords1, cornerColors, fadeQuadIndices, 4 * n);
+    if (const uint32_t* quadIndices = tarnParticleQuadIndices(4 * n)) {
+        tarnDrawFadeParticleQuads(corners, texCoords0, texCoords1, cornerColors, quadIndices, 4 * n);
         AppState.framePolygonCount += 2 * n;
         AppState.frameVertexCount += 4 * n;
     }
@@ -156,38 +141,21 @@ void tarnDrawFadeParticles(const TextureRef* sheet, const Vec3* positions, const
     }
     if (count < 0) count = 0;
     void* mark = tarnScratchAlloc(0);
-
-    // Billboard axes: the first two rows of the modelview's rotation.
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const Vec3 right = normalised(m[0], m[4], m[8]);
-    const Vec3 up = normalised(m[1], m[5], m[9]);
-
-    // Keys, sort and selection are the plain particles' own steps.
-    const bool facing = particleFlags & PARTICLE_FACING;
-    auto* directions = facing ? static_cast<Vec3*>(tarnScratchAlloc(unsigned(count) * sizeof(Vec3))) : nullptr;
-    auto* selected = static_cast<int*>(tarnScratchAlloc(unsigned(count) * sizeof(int)));
-    auto* selectedKeys = static_cast<float*>(tarnScratchAlloc(unsigned(count) * sizeof(float)));
-    if (!selected || !selectedKeys || (facing && !directions)) {   // pool exhausted, report returned
+    ParticleDrawOrder order;
+    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
         tarnScratchFree(mark);
         return;
     }
-    tarnParticleKeys(positions, count, camera, particleFlags, directions);
-    if (particleFlags & (PARTICLE_SORT | PARTICLE_REVERSE)) {
-        ProfileScope* scope = tarnProfileBegin("tarnRadixsort");
-        tarnRadixSortPairs(count);
-        tarnProfileEnd(scope);
-    }
-    const int n = tarnSelectParticles(normals, directions, count, particleFlags, selected, selectedKeys);
 
     tarnPushState();
     tarnSetRenderState(renderFlags | RF_NO_CULL);
     glDisable(GL_LIGHTING);
     tarnBindTextureCrossfade(sheet->texture, renderFlags);
-    for (int start = 0; start < n; start += kFadeBatch) {
-        const int batch = std::min(kFadeBatch, n - start);
-        tarnBuildFadeParticleQuads(sheet, positions, rotations, sizes, colors, selectedKeys + start, selected + start,
-                                   batch, right, up, sizeScale, colourScale, particleFlags, fade, pictures);
+    for (int start = 0; start < order.count; start += kFadeBatch) {
+        const int batch = std::min(kFadeBatch, order.count - start);
+        tarnBuildFadeParticleQuads(sheet, positions, rotations, sizes, colors, order.keys + start,
+                                   order.indices + start, batch, order.right, order.up, sizeScale, colourScale,
+                                   particleFlags, fade, pictures);
     }
     tarnPopState();
     tarnScratchFree(mark);

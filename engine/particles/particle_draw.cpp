@@ -78,7 +78,35 @@ int tarnSelectParticles(const Vec3* normals, const Vec3* directions, int count, 
 
 static Vec3 normalised(double x, double y, double z) {
     double length = std::sqrt(x * x + y * y + z * z);
+    if (length == 0.0) return Vec3{0.0f, 0.0f, 0.0f};
     return Vec3{float(x / length), float(y / length), float(z / length)};
+}
+
+bool tarnOrderParticles(const Vec3* positions, const Vec3* normals, int count, const Camera* camera,
+                        int particleFlags, ParticleDrawOrder* order) {
+    // The first two rows of the modelview matrix's rotation.
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    order->right = normalised(m[0], m[4], m[8]);
+    order->up = normalised(m[1], m[5], m[9]);
+    order->count = 0;
+
+    const bool facing = particleFlags & PARTICLE_FACING;
+    auto* directions = facing ? static_cast<Vec3*>(tarnScratchAlloc(unsigned(count) * sizeof(Vec3))) : nullptr;
+    auto* indices = static_cast<int*>(tarnScratchAlloc(unsigned(count) * sizeof(int)));
+    auto* keys = static_cast<float*>(tarnScratchAlloc(unsigned(count) * sizeof(float)));
+    order->indices = indices;
+    order->keys = keys;
+    if (!indices || !keys || (facing && !directions)) return false;
+
+    tarnParticleKeys(positions, count, camera, particleFlags, directions);
+    if (particleFlags & (PARTICLE_SORT | PARTICLE_REVERSE)) {
+        ProfileScope* scope = tarnProfileBegin("tarnRadixsort");
+        tarnRadixSortPairs(count);
+        tarnProfileEnd(scope);
+    }
+    order->count = tarnSelectParticles(normals, directions, count, particleFlags, indices, keys);
+    return true;
 }
 
 void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
@@ -92,41 +120,21 @@ void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3
     }
     if (count < 0) count = 0;
     void* mark = tarnScratchAlloc(0);
-
-    // The camera's right and up directions in object space: the first two
-    // rows of the modelview matrix's rotation.
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    Vec3 right = normalised(m[0], m[4], m[8]);
-    Vec3 up = normalised(m[1], m[5], m[9]);
-
-    Vec3* directions = nullptr;
-    if (particleFlags & PARTICLE_FACING)
-        directions = static_cast<Vec3*>(tarnScratchAlloc(unsigned(count) * sizeof(Vec3)));
-    int* indices = static_cast<int*>(tarnScratchAlloc(unsigned(count) * sizeof(int)));
-    float* keys = static_cast<float*>(tarnScratchAlloc(unsigned(count) * sizeof(float)));
-    if (!indices || !keys || ((particleFlags & PARTICLE_FACING) && !directions)) {
-        // The pool ran out and the report returned: nothing to write into.
+    ParticleDrawOrder order;
+    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
         tarnScratchFree(mark);
         return;
     }
-
-    tarnParticleKeys(positions, count, camera, particleFlags, directions);
-    if (particleFlags & (PARTICLE_SORT | PARTICLE_REVERSE)) {
-        ProfileScope* scope = tarnProfileBegin("tarnRadixsort");
-        tarnRadixSortPairs(count);
-        tarnProfileEnd(scope);
-    }
-    int selected = tarnSelectParticles(normals, directions, count, particleFlags, indices, keys);
 
     tarnPushState();
     tarnSetRenderState(renderFlags | RF_NO_CULL);
     glDisable(GL_LIGHTING);
     tarnBindTexture(texture, renderFlags);
-    for (int first = 0; first < selected; first += kParticleBatch) {
-        int n = selected - first < kParticleBatch ? selected - first : kParticleBatch;
-        tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, keys + first, indices + first, n,
-                               &right, &up, sizeScale, colourScale, particleFlags);
+    for (int first = 0; first < order.count; first += kParticleBatch) {
+        int n = order.count - first < kParticleBatch ? order.count - first : kParticleBatch;
+        tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, order.keys + first,
+                               order.indices + first, n, &order.right, &order.up, sizeScale, colourScale,
+                               particleFlags);
     }
     tarnPopState();
     tarnScratchFree(mark);

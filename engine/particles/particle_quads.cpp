@@ -101,17 +101,22 @@ void tarnBuildParticleQuads(const Vec3* positions, const Vec3* normals, const fl
     tarnFillParticleQuads(positions, rotations, sizes, colours, indices, n, right, up, sizeScale, colourScale,
                           particleFlags, corners, texCoords, cornerColours);
 
-    int indexCount = 4 * n;
+    if (const uint32_t* quadIndices = tarnParticleQuadIndices(4 * n)) {
+        tarnDrawParticleQuads(corners, texCoords, cornerColours, quadIndices, 4 * n);
+        AppState.framePolygonCount += 2 * n;
+        AppState.frameVertexCount += 4 * n;
+    }
+    tarnScratchFree(mark);
+}
+
+const uint32_t* tarnParticleQuadIndices(int indexCount) {
     if (particleQuadIndexCapacity < indexCount) {
         std::free(particleQuadIndices);
         particleQuadIndices = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(indexCount)));
-        for (int i = 0; i < indexCount; ++i) particleQuadIndices[i] = uint32_t(i);
-        particleQuadIndexCapacity = indexCount;
+        particleQuadIndexCapacity = particleQuadIndices ? indexCount : 0;
+        for (int i = 0; i < particleQuadIndexCapacity; ++i) particleQuadIndices[i] = uint32_t(i);
     }
-    tarnDrawParticleQuads(corners, texCoords, cornerColours, particleQuadIndices, indexCount);
-    AppState.framePolygonCount += 2 * n;
-    AppState.frameVertexCount += 4 * n;
-    tarnScratchFree(mark);
+    return particleQuadIndices;
 }
 
 void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const float* colours,

@@ -58,6 +58,9 @@ void tarnBuildParticleAngleTables();
 // batch seen, at most 4 x kParticleBatch entries) and its capacity.
 extern uint32_t* particleQuadIndices;
 extern int particleQuadIndexCapacity;
+// The shared array grown to at least indexCount entries; null when it
+// cannot be allocated (nothing is drawn then).
+const uint32_t* tarnParticleQuadIndices(int indexCount);
 
 // Draws `count` particles (at most kMaxParticles). Only the camera's eye and
 // target are read; sizeScale and colourScale multiply the per-particle
@@ -91,6 +94,21 @@ void tarnParticleKeys(const Vec3* positions, int count, const Camera* camera, in
 // writing their particle indices and keys. Returns how many were kept.
 int tarnSelectParticles(const Vec3* normals, const Vec3* directions, int count, int particleFlags, int* indices,
                         float* keys);
+// What a draw needs before its quads: the billboard axes (the camera's
+// right and up in object space, from the current modelview) and the kept
+// particles in drawing order, with their keys.
+struct ParticleDrawOrder {
+    Vec3 right, up;
+    int count;
+    const int* indices;
+    const float* keys;
+};
+// Keys, the sort when PARTICLE_SORT or PARTICLE_REVERSE asks for it, and
+// the selection, into arrays taken from the scratch pool: the caller frees
+// them with a mark taken before. Returns false when the pool ran out (and
+// its report returned), with nothing to draw.
+bool tarnOrderParticles(const Vec3* positions, const Vec3* normals, int count, const Camera* camera,
+                        int particleFlags, ParticleDrawOrder* order);
 // The corners (4 per particle), texture coordinates (4 x 2) and corner
 // colours (4 x 4) of one run, as tarnBuildParticleQuads draws them.
 void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const float* sizes, const float* colours,
