@@ -27,6 +27,7 @@
 #include "app/gl.h"
 #include "app/input.h"
 #include "app/window.h"
+#include "bench/bench_display.h"
 #include "bench/ratio_reporter.h"
 #include "demo/compose.h"
 #include "demo/content.h"
@@ -38,7 +39,6 @@
 #include "engine/render/render_target.h"
 #include "engine/texture/generated.h"
 #include "engine/texture/texture.h"
-#include "platform/display.h"
 #include "sound/analysis.h"
 
 namespace {
@@ -59,13 +59,7 @@ struct StartupTimes {
 // render targets, alpha check, white texture, the show's content, the first
 // black frame.
 bool startUp(StartupTimes* times) {
-    static PlatformDisplayMode mode{"bench", 1024, 768, 32, 60};
-    static PlatformScriptedDisplay display;
-    display.modes = &mode;
-    display.modeCount = 1;
-    platformUseScriptedDisplay(&display);
-    DemoConfig.fullscreen = 0;
-    DemoConfig.modeIndex = 0;
+    useBenchDisplay(1024, 768);
     DemoConfig.aspect = 4.0f / 3.0f;
     DemoConfig.aspectFactor = 0.75f;
     const Clock::time_point start = Clock::now();

@@ -23,22 +23,16 @@
 #include "app/gl.h"
 #include "app/input.h"
 #include "app/window.h"
+#include "bench/bench_display.h"
 #include "bench/ratio_reporter.h"
 #include "engine/texture/generated.h"
 #include "engine/texture/texture.h"
-#include "platform/display.h"
 
 namespace {
 std::string picturePath;
 
 bool openContext() {
-    static PlatformDisplayMode mode{"bench", 256, 256, 32, 60};
-    static PlatformScriptedDisplay display;
-    display.modes = &mode;
-    display.modeCount = 1;
-    platformUseScriptedDisplay(&display);
-    DemoConfig.fullscreen = 0;
-    DemoConfig.modeIndex = 0;
+    useBenchDisplay(256, 256);
     if (!tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc)) return false;
     tarnInitExtensions();
     AppState.startupDone = 1;   // no loading-bar frames in the measurements
