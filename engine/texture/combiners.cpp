@@ -36,14 +36,9 @@ Combine alphaCombineSingle(RenderFlags word) {
     return {GL_REPLACE, {GL_PREVIOUS, GL_TEXTURE, 0}, {a, a, 0}};
 }
 
-// Alpha function from a separate alpha word: RF_BLEND_ALPHA replaces.
-Combine alphaCombineSplit(RenderFlags word) {
-    constexpr GLint a = GL_SRC_ALPHA;
-    if (word & RF_BLEND_ADD) return {GL_ADD, {GL_PREVIOUS, GL_TEXTURE, 0}, {a, a, 0}};
-    if (word & RF_BLEND_MUL) return {GL_MODULATE, {GL_PREVIOUS, GL_TEXTURE, 0}, {a, a, 0}};
-    if (word & RF_COMBINE_ADD_SIGNED) return {GL_ADD_SIGNED, {GL_PREVIOUS, GL_TEXTURE, 0}, {a, a, 0}};
-    return {GL_REPLACE, {GL_PREVIOUS, GL_TEXTURE, 0}, {a, a, 0}};
-}
+// Alpha function from a separate alpha word: the same choices, except that
+// RF_BLEND_ALPHA replaces.
+Combine alphaCombineSplit(RenderFlags word) { return alphaCombineSingle(word & ~RF_BLEND_ALPHA); }
 
 const Combine modulateTextureColor{GL_MODULATE, {GL_TEXTURE, GL_PRIMARY_COLOR, 0}, {GL_SRC_COLOR, GL_SRC_COLOR, 0}};
 const Combine modulateTextureAlpha{GL_MODULATE, {GL_TEXTURE, GL_PRIMARY_COLOR, 0}, {GL_SRC_ALPHA, GL_SRC_ALPHA, 0}};
