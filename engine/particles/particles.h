@@ -55,7 +55,8 @@ extern int particleAngleTablesBuilt;
 void tarnBuildParticleAngleTables();
 
 // The shared quad index array 0, 1, 2, ... (heap; grows to the largest
-// batch seen, at most 4 x kParticleBatch entries) and its capacity.
+// batch seen, at most 4 x kParticleBatch entries; the fade particles use it
+// too) and its capacity.
 extern uint32_t* particleQuadIndices;
 extern int particleQuadIndexCapacity;
 // The shared array grown to at least indexCount entries; null when it
