@@ -24,7 +24,12 @@ void main()
     float x2 = height(uv + vec2(xp, 0.0)) / 3.0;
     float y0 = height(uv - vec2(0.0, yp)) / 3.0;
     float y2 = height(uv + vec2(0.0, yp)) / 3.0;
-    vec2 nrm = normalize(vec2(x0 - x2, y0 - y2));
+    // Where the picture is flat there is no slope to light: a zero normal
+    // gives no diffuse and no highlight, so the output is mixorig x the
+    // picture. (normalize of a zero vector is undefined and some drivers
+    // return zeros for the whole colour there: black holes in flat white.)
+    vec2 slope = vec2(x0 - x2, y0 - y2);
+    vec2 nrm = dot(slope, slope) > 0.0 ? normalize(slope) : vec2(0.0);
     vec4 orig = texture2D(texture, uv);
     float diff = dot(nrm, lightDir) * lightbri;
     vec2 r = reflect(-lightDir, nrm);

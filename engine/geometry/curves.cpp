@@ -60,7 +60,11 @@ float tarnWrap(float x, float m) {
         v = std::fmod(v, double(m));
         if (v < 0) v += m;
     }
-    return float(std::fmod(v, double(m)));
+    // A remainder just below m can round up to m itself when it is stored
+    // as a float (x = -1e-10, m = 1): that is a whole turn, so the place it
+    // stands for is 0, and an index made from it stays inside the array.
+    const float r = float(std::fmod(v, double(m)));
+    return r < m ? r : 0.0f;
 }
 
 float tarnWobbleEase(float x, float k) {

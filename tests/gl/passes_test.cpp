@@ -185,6 +185,30 @@ TEST_F(Passes, ReflectorMirrorShowsTheLeftHalfOnBothSides) {
         }
 }
 
+// A flat picture has no slope anywhere: no light and no highlight, so the
+// output is mix x the picture (not black where the slope's direction is
+// undefined). Flat white is what a clipped highlight looks like.
+TEST_F(Passes, ReflectorOnAFlatPictureGivesMixTimesThePicture) {
+    RenderTarget* target = tarnCreateRenderTarget(16, 16, RF_NO_MIPMAP);
+    for (int grey : {255, 128}) {
+        RenderTarget* source = flatTarget(16, 16, {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255});
+        for (float mix : {0.0f, 0.5f, 1.0f}) {
+            for (float time : {0.0f, 7.0f}) {
+                std::vector<Rgba8> out =
+                    render(target, [&] { reflectorPass(source, time, mix, 0, RF_NO_MIPMAP | RF_CLAMP, 0.0f); });
+                const int want = int(std::lround(mix * grey));
+                int wrong = 0;
+                for (int i = 0; i < 16 * 16; ++i)
+                    wrong += std::abs(out[i].r - want) > 1 || std::abs(out[i].g - want) > 1 ||
+                             std::abs(out[i].b - want) > 1 || std::abs(out[i].a - int(std::lround(mix * 255))) > 1;
+                EXPECT_EQ(wrong, 0) << "grey " << grey << " mix " << mix << " time " << time << ": pixel 0 is "
+                                    << int(out[0].r) << "," << int(out[0].g) << "," << int(out[0].b) << ","
+                                    << int(out[0].a);
+            }
+        }
+    }
+}
+
 // At time 0 the light points along +t. A picture growing darker along t
 // has its height normal facing the light: diffuse 1 and a full highlight,
 // twice the picture. Growing brighter, the normal faces away: black. Across

@@ -149,6 +149,28 @@ TEST(Curves, LibraryFormulas) {
     EXPECT_EQ(tarnWrapIndex(7, 5), 2);
 }
 
+// Values just below 0 whose remainder lies within rounding of m: the result
+// must still be below m (an index made from it stays inside its array), and
+// equal the exact remainder up to a float step, counted around the circle.
+TEST(Curves, WrapAlwaysLandsBelowTheModulus) {
+    const struct {
+        float x, m;
+    } cases[] = {
+        {-1e-10f, 1.0f}, {-1e-6f, 100.0f}, {-1e-30f, 5.0f}, {-1e-8f, 3.0f},   {-1e-3f, 1e7f},
+        {-4.0000001f, 2.0f}, {-0.5f, 2.0f},  {-2.0f, 2.0f},   {5.5f, 2.0f},   {2.0f, 2.0f},
+        {0.0f, 1.0f},      {-0.0f, 1.0f},  {-7.25f, 0.5f},  {1e20f, 3.0f},  {-1e20f, 3.0f},
+    };
+    for (const auto& c : cases) {
+        const float got = tarnWrap(c.x, c.m);
+        EXPECT_GE(got, 0.0f) << c.x << " by " << c.m;
+        EXPECT_LT(got, c.m) << c.x << " by " << c.m;
+        double exact = std::fmod(double(c.x), double(c.m));
+        if (exact < 0) exact += c.m;
+        const double apart = std::fabs(double(got) - exact);
+        EXPECT_LE(std::fmin(apart, c.m - apart), c.m * 1e-7) << c.x << " by " << c.m;
+    }
+}
+
 TEST(Curves, WrapWithNonPositiveModulusReportsAndReturns) {
     recordReports();
     recordedReports().clear();
