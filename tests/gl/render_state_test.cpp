@@ -50,7 +50,9 @@ TEST_F(RenderState, DepthAndCullBits) {
         glCullFace(GL_FRONT_AND_BACK);
         tarnSetRenderState(c.flags);
         EXPECT_EQ(glOn(GL_CULL_FACE), c.cull);
-        if (c.cull) EXPECT_EQ(glInt(GL_CULL_FACE_MODE), c.cullMode);
+        if (c.cull) {
+            EXPECT_EQ(glInt(GL_CULL_FACE_MODE), c.cullMode);
+        }
         EXPECT_EQ(glOn(GL_DEPTH_TEST), c.depthTest);
         EXPECT_EQ(glInt(GL_DEPTH_WRITEMASK), c.depthWrite);
         EXPECT_EQ(glInt(GL_DEPTH_FUNC), GL_LESS);

@@ -91,9 +91,16 @@ TEST(Reports, RestoreWarningNames) {
 }
 
 TEST(Reports, GlErrorNames) {
-    EXPECT_STREQ(tarnGlErrorName(GL_INVALID_ENUM), "GL_INVALID_ENUM");
-    EXPECT_STREQ(tarnGlErrorName(GL_OUT_OF_MEMORY), "GL_OUT_OF_MEMORY");
-    EXPECT_STREQ(tarnGlErrorName(0x1234), "UNKNOWN GL_ERROR");
+    // The codes as numbers, so that a name tied to the wrong constant shows.
+    const struct {
+        unsigned code;
+        const char* name;
+    } cases[] = {
+        {0x0500, "GL_INVALID_ENUM"},     {0x0501, "GL_INVALID_VALUE"},    {0x0502, "GL_INVALID_OPERATION"},
+        {0x0503, "GL_STACK_OVERFLOW"},   {0x0504, "GL_STACK_UNDERFLOW"},  {0x0505, "GL_OUT_OF_MEMORY"},
+        {0x0506, "UNKNOWN GL_ERROR"},    {0x1234, "UNKNOWN GL_ERROR"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(tarnGlErrorName(c.code), c.name) << std::hex << c.code;
 }
 
 TEST(Reports, FormattedTextsAreCutToTheirBuffers) {
