@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "engine/geometry/math.h"
 #include "engine/geometry/scratch.h"
@@ -62,6 +63,23 @@ void tarnShadowLeaf(const ShadowPoint* points, int pointCount, const ShadowPoint
 
 namespace {
 
+// Scratch room for `count` records of T. A size beyond what the allocator's
+// argument holds asks for all it can, which the pool refuses (and reports),
+// instead of wrapping round to a small block.
+template <typename T>
+T* scratchArray(std::size_t count) {
+    const bool fits = count <= std::numeric_limits<unsigned>::max() / sizeof(T);
+    return static_cast<T*>(tarnScratchAlloc(fits ? unsigned(count * sizeof(T)) : std::numeric_limits<unsigned>::max()));
+}
+
+// The pool is exhausted (already reported): finish this group the slow way
+// rather than lose its shadows.
+void leafInstead(void* mark, const ShadowPoint* points, int pointCount, const ShadowPoint* occluders,
+                 int occluderCount, float* factors, float radius, float attenuation) {
+    tarnScratchFree(mark);
+    tarnShadowLeaf(points, pointCount, occluders, occluderCount, factors, radius, attenuation);
+}
+
 // The recursion proper. Every occluder travels with its reach (which only
 // depends on its distance and the radius), so it is computed once, not at
 // every level.
@@ -100,56 +118,74 @@ void recurse(const ShadowPoint* points, int pointCount, const ShadowPoint* occlu
     }
     auto side = [&](const ShadowPoint& p) { return nx * p.x + ny * p.y + nz * p.z; };
 
+    // First the sides, then the groups at their exact sizes: each level
+    // holds its groups until the levels below return, so allocating both at
+    // the full size would need twice the memory and exhaust the pool on sets
+    // whose split fits.
     const unsigned o = unsigned(occluderCount), n = unsigned(pointCount);
-    // Occluders: to each side they can reach.
-    auto* groupA = static_cast<ShadowPoint*>(tarnScratchAlloc(o * sizeof(ShadowPoint)));
-    auto* groupB = static_cast<ShadowPoint*>(tarnScratchAlloc(o * sizeof(ShadowPoint)));
-    auto* reachA = static_cast<float*>(tarnScratchAlloc(o * sizeof(float)));
-    auto* reachB = static_cast<float*>(tarnScratchAlloc(o * sizeof(float)));
+    // Occluders: to each side they can reach (bit 1: A, bit 2: B).
+    auto* occluderSides = scratchArray<unsigned char>(o);
     // Points: one side each. The decision is stored so that the factors go
     // back exactly where they came from, also for points on the plane.
-    auto* inB = static_cast<unsigned char*>(tarnScratchAlloc(n));
-    auto* pointsA = static_cast<ShadowPoint*>(tarnScratchAlloc(n * sizeof(ShadowPoint)));
-    auto* pointsB = static_cast<ShadowPoint*>(tarnScratchAlloc(n * sizeof(ShadowPoint)));
-    auto* factorsA = static_cast<float*>(tarnScratchAlloc(n * sizeof(float)));
-    auto* factorsB = static_cast<float*>(tarnScratchAlloc(n * sizeof(float)));
-    if (!groupA || !groupB || !reachA || !reachB || !inB || !pointsA || !pointsB || !factorsA || !factorsB) {
-        // The pool is exhausted (already reported): finish this group the
-        // slow way rather than lose its shadows.
-        tarnScratchFree(mark);
-        tarnShadowLeaf(points, pointCount, occluders, occluderCount, factors, radius, attenuation);
+    auto* inB = scratchArray<unsigned char>(n);
+    if (!occluderSides || !inB) {
+        leafInstead(mark, points, pointCount, occluders, occluderCount, factors, radius, attenuation);
         return;
     }
-
-    int countA = 0, countB = 0;
+    unsigned countA = 0, countB = 0;
     for (int j = 0; j < occluderCount; ++j) {
         const double s = side(occluders[j]);
         const double reach = reaches[j];
-        if (s >= -reach) {
-            reachA[countA] = reaches[j];
-            groupA[countA++] = occluders[j];
-        }
-        if (s <= reach) {
-            reachB[countB] = reaches[j];
-            groupB[countB++] = occluders[j];
-        }
+        occluderSides[j] = (s >= -reach ? 1 : 0) | (s <= reach ? 2 : 0);
+        countA += occluderSides[j] & 1;
+        countB += occluderSides[j] >> 1;
     }
-    int pointsInA = 0, pointsInB = 0;
+    unsigned pointsInB = 0;
     for (int i = 0; i < pointCount; ++i) {
         inB[i] = side(points[i]) < 0.0;
+        pointsInB += inB[i];
+    }
+    const unsigned pointsInA = n - pointsInB;
+
+    auto* groupA = scratchArray<ShadowPoint>(countA);
+    auto* groupB = scratchArray<ShadowPoint>(countB);
+    auto* reachA = scratchArray<float>(countA);
+    auto* reachB = scratchArray<float>(countB);
+    auto* pointsA = scratchArray<ShadowPoint>(pointsInA);
+    auto* pointsB = scratchArray<ShadowPoint>(pointsInB);
+    auto* factorsA = scratchArray<float>(pointsInA);
+    auto* factorsB = scratchArray<float>(pointsInB);
+    if (!groupA || !groupB || !reachA || !reachB || !pointsA || !pointsB || !factorsA || !factorsB) {
+        leafInstead(mark, points, pointCount, occluders, occluderCount, factors, radius, attenuation);
+        return;
+    }
+
+    unsigned a = 0, b = 0;
+    for (int j = 0; j < occluderCount; ++j) {
+        if (occluderSides[j] & 1) {
+            reachA[a] = reaches[j];
+            groupA[a++] = occluders[j];
+        }
+        if (occluderSides[j] & 2) {
+            reachB[b] = reaches[j];
+            groupB[b++] = occluders[j];
+        }
+    }
+    a = b = 0;
+    for (int i = 0; i < pointCount; ++i) {
         if (inB[i]) {
-            pointsB[pointsInB] = points[i];
-            factorsB[pointsInB++] = factors[i];
+            pointsB[b] = points[i];
+            factorsB[b++] = factors[i];
         } else {
-            pointsA[pointsInA] = points[i];
-            factorsA[pointsInA++] = factors[i];
+            pointsA[a] = points[i];
+            factorsA[a++] = factors[i];
         }
     }
 
-    recurse(pointsA, pointsInA, groupA, reachA, countA, factorsA, radius, depth - 1, attenuation);
-    recurse(pointsB, pointsInB, groupB, reachB, countB, factorsB, radius, depth - 1, attenuation);
+    recurse(pointsA, int(pointsInA), groupA, reachA, int(countA), factorsA, radius, depth - 1, attenuation);
+    recurse(pointsB, int(pointsInB), groupB, reachB, int(countB), factorsB, radius, depth - 1, attenuation);
 
-    int a = 0, b = 0;
+    a = b = 0;
     for (int i = 0; i < pointCount; ++i) factors[i] = inB[i] ? factorsB[b++] : factorsA[a++];
 
     tarnScratchFree(mark);
@@ -161,7 +197,7 @@ void tarnShadowRecurse(const ShadowPoint* points, int pointCount, const ShadowPo
                        float* factors, float radius, int depth, float attenuation) {
     if (occluderCount <= 0 || pointCount <= 0) return;
     void* mark = tarnScratchAlloc(0);
-    auto* reaches = static_cast<float*>(tarnScratchAlloc(unsigned(occluderCount) * sizeof(float)));
+    auto* reaches = scratchArray<float>(unsigned(occluderCount));
     if (!reaches) {
         tarnScratchFree(mark);
         tarnShadowLeaf(points, pointCount, occluders, occluderCount, factors, radius, attenuation);
@@ -180,9 +216,8 @@ float* tarnPointShadows(const Vec3* points, int pointCount, const Vec3* occluder
     if (!colors) return nullptr;
 
     void* mark = tarnScratchAlloc(0);
-    auto* shadowPoints = static_cast<ShadowPoint*>(tarnScratchAlloc(unsigned(pointCount) * sizeof(ShadowPoint)));
-    auto* shadowOccluders =
-        static_cast<ShadowPoint*>(tarnScratchAlloc(unsigned(occluderCount) * sizeof(ShadowPoint)));
+    auto* shadowPoints = scratchArray<ShadowPoint>(unsigned(pointCount));
+    auto* shadowOccluders = scratchArray<ShadowPoint>(unsigned(occluderCount));
     // The factors live in the front of the result and become the colours.
     float* factors = colors;
     for (int i = 0; i < pointCount; ++i) factors[i] = 1.0f;
@@ -216,8 +251,8 @@ float* tarnMeshSphereRadii(Vec3* positions, Vec3* normals, int* vertexCount, con
     if (!radii) return nullptr;
 
     void* mark = tarnScratchAlloc(0);
-    auto* counters = static_cast<int*>(tarnScratchAlloc(unsigned(total) * sizeof(int)));
-    auto* sums = static_cast<double*>(tarnScratchAlloc(unsigned(total) * sizeof(double)));
+    auto* counters = scratchArray<int>(unsigned(total));
+    auto* sums = scratchArray<double>(unsigned(total));
     if (total > 0 && (!counters || !sums)) {
         tarnScratchFree(mark);
         std::free(radii);

@@ -158,6 +158,49 @@ TEST_F(PointShadows, PointsOnTheSplittingPlaneKeepTheirOwnFactors) {
     EXPECT_GT(shadowed, 50);
 }
 
+// Large sets whose split fits the scratch pool: every level may hold only
+// what its two groups really contain. Points and occluders fill a cube
+// around the light, so each split halves the directions. A sample of the
+// points is checked against the all-pairs test, so the large run is also
+// right, not only finished.
+TEST_F(PointShadows, LargeSetsFitTheScratchPool) {
+    ScopedEnv keepRunning("FUCK_TARN", "");   // an exhausted pool reports and goes on
+    const struct {
+        int points, occluders;
+        float radius;
+    } sizes[] = {{200000, 200000, 0.02f}, {400000, 20000, 0.06f}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.points << " points, " << size.occluders << " occluders");
+        std::mt19937 rng(unsigned(size.points + size.occluders));
+        std::uniform_real_distribution<float> box(-10.0f, 10.0f);
+        std::vector<Vec3> points(std::size_t(size.points)), occluders(std::size_t(size.occluders));
+        for (Vec3& o : occluders) o = {box(rng), box(rng), box(rng)};
+        for (Vec3& p : points) p = {box(rng), box(rng), box(rng)};
+        const Vec3 light{0.3f, -0.2f, 0.1f};
+        recordedReports().clear();
+        Colors colors(tarnPointShadows(points.data(), size.points, occluders.data(), size.occluders, light,
+                                       size.radius, 0.5f));
+        ASSERT_NE(colors.data, nullptr);
+        EXPECT_TRUE(recordedReports().empty()) << recordedReports().front().text;
+        recordedReports().clear();
+
+        std::vector<Vec3> sample;
+        std::vector<int> indices;
+        for (int i = 0; i < size.points; i += size.points / 400) {
+            sample.push_back(points[std::size_t(i)]);
+            indices.push_back(i);
+        }
+        const std::vector<float> expected = bruteForce(sample, occluders, light, size.radius, 0.5f);
+        int shadowed = 0;
+        for (std::size_t k = 0; k < sample.size(); ++k) {
+            EXPECT_EQ(colors.grey(indices[k]), expected[k]) << "point " << indices[k];
+            shadowed += expected[k] < 1.0f;
+        }
+        EXPECT_GT(shadowed, int(sample.size()) / 20);
+        EXPECT_LT(shadowed, int(sample.size()));
+    }
+}
+
 TEST_F(PointShadows, MeshSphereRadiiAreQuarterPerimetersAveragedPerVertex) {
     // Two triangles sharing an edge; vertex 4 is in no triangle. Room for
     // two centre entries.
