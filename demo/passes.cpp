@@ -7,21 +7,6 @@
 #include "engine/geometry/math.h"
 #include "engine/texture/binding.h"
 
-// Uniform locations are looked up by name right before every set, never
-// cached: every pass sets all of its uniforms again each frame.
-static void uniform1i(ShaderProgram program, const char* name, int value) {
-    tgl::glUniform1iARB(tgl::glGetUniformLocationARB(program, name), value);
-}
-static void uniform1f(ShaderProgram program, const char* name, float value) {
-    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(program, name), value);
-}
-static void uniform2f(ShaderProgram program, const char* name, float x, float y) {
-    tgl::glUniform2fARB(tgl::glGetUniformLocationARB(program, name), x, y);
-}
-static void uniform3f(ShaderProgram program, const char* name, float x, float y, float z) {
-    tgl::glUniform3fARB(tgl::glGetUniformLocationARB(program, name), x, y, z);
-}
-
 static GLenum textureUnit(int index) { return index >= 1 && index <= 7 ? GLenum(GL_TEXTURE0 + index) : GL_TEXTURE0; }
 
 void bindTexture(GLuint name, int index, GLenum target, RenderFlags flags) {
@@ -115,7 +100,7 @@ void reflectorPass(const RenderTarget* source, float time, float mix, int mirror
     beginPass(reflectorProgram, true, RF_NO_DEPTH_TEST);
     uniform1i(reflectorProgram, "texture", 0);
     bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, flags);
-    double a = M_PI * double(time);
+    double a = kPi * double(time);
     // The light circles once every 20 units of time.
     uniform2f(reflectorProgram, "lightDir", float(std::sin(0.1 * a)), float(std::cos(0.1 * a)));
     uniform1f(reflectorProgram, "radius", float(std::sin(0.25 * a) * 1.85 + 2.0 + double(radiusOffset)));

@@ -15,8 +15,6 @@
 #include "engine/texture/binding.h"
 #include "sound/analysis.h"
 
-static const double kPi = 3.14159265358979323846;
-
 SceneValues sceneValuesAt(float t) {
     SceneValues v{};
     const double td = t;
@@ -61,10 +59,6 @@ void cloudSpriteRotations(float t, float* values, int count) {
         const float turns = static_cast<float>(i * 2.4287 / (2.0 * kPi));
         values[i] = static_cast<float>(double(tarnSinTurns(turns)) * t);
     }
-}
-
-static void setSampler(ShaderProgram program, const char* name, int unit) {
-    tgl::glUniform1iARB(tgl::glGetUniformLocationARB(program, name), unit);
 }
 
 void sceneLinePoints(int n, Vec3* points) {
@@ -123,13 +117,13 @@ void drawScene(float t, float s) {
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
 
     tgl::glUseProgramObjectARB(parallaxProgram);
-    setSampler(parallaxProgram, "t_color", 0);
+    uniform1i(parallaxProgram, "t_color", 0);
     bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
-    setSampler(parallaxProgram, "t_disp", 1);
+    uniform1i(parallaxProgram, "t_disp", 1);
     bindTexture(reliefHeightTexture->glName, 1, GL_TEXTURE_2D, 0);
-    setSampler(parallaxProgram, "t_normal", 2);
+    uniform1i(parallaxProgram, "t_normal", 2);
     bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
-    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(parallaxProgram, "parallaxHeight"), 0.025f);
+    uniform1f(parallaxProgram, "parallaxHeight", 0.025f);
     glPushMatrix();
     glScalef(3.0f, 3.0f, 3.0f);
     glRotatef(v.boxTilt, 1.0f, 0.0f, 0.0f);

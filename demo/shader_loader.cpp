@@ -182,3 +182,16 @@ ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPa
     if (fs != missingShaderSource) std::free(fs);
     return program;
 }
+
+void uniform1i(ShaderProgram program, const char* name, int value) {
+    tgl::glUniform1iARB(tgl::glGetUniformLocationARB(program, name), value);
+}
+void uniform1f(ShaderProgram program, const char* name, float value) {
+    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(program, name), value);
+}
+void uniform2f(ShaderProgram program, const char* name, float x, float y) {
+    tgl::glUniform2fARB(tgl::glGetUniformLocationARB(program, name), x, y);
+}
+void uniform3f(ShaderProgram program, const char* name, float x, float y, float z) {
+    tgl::glUniform3fARB(tgl::glGetUniformLocationARB(program, name), x, y, z);
+}

@@ -87,6 +87,14 @@ GLhandleARB compileShader(GLenum type, const char* name, const char* source, int
 // feed, the log); the program is returned in every case.
 ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength);
 
+// Sets a uniform of the current program by name. The location is looked up
+// right before every set, never cached: whoever draws with a program sets
+// all of its uniforms again each frame.
+void uniform1i(ShaderProgram program, const char* name, int value);
+void uniform1f(ShaderProgram program, const char* name, float value);
+void uniform2f(ShaderProgram program, const char* name, float x, float y);
+void uniform3f(ShaderProgram program, const char* name, float x, float y, float z);
+
 // createProgram from two source files; a path equal to missingShaderSource
 // leaves that stage out.
 ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPath);

@@ -6,8 +6,6 @@
 #include "app/errors.h"
 #include "engine/geometry/math.h"
 
-static constexpr double kPi = 3.14159265358979323846;
-
 float tarnCosEase(float x) {
     if (x < 0) return 0.0f;
     if (x > 1) return 1.0f;

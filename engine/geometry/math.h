@@ -10,6 +10,9 @@
 
 #include "engine/geometry/vec3.h"
 
+// The circle constant, for every angle in radians.
+constexpr double kPi = 3.14159265358979323846;
+
 // --- the shared random generator -------------------------------------------
 // One seed for the whole program, starting at 0 and never reseeded, so every
 // run draws the same sequence; each consumer's values follow from the order

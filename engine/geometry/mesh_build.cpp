@@ -7,8 +7,6 @@
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
 
-static constexpr double kPi = 3.14159265358979323846;
-
 template <class T>
 static T* allocate(int count) {
     return static_cast<T*>(std::calloc(count > 0 ? std::size_t(count) : 1, sizeof(T)));

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-static constexpr double kPi = 3.14159265358979323846;
+#include "engine/geometry/math.h"
 
 namespace {
 // Fresh arrays for a shape; the mesh adopts them.
