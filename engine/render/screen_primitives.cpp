@@ -79,6 +79,8 @@ void tarnMultiplyByDstAlpha() {
     tarnDrawScreenQuad();
 }
 
+void tarnDrawScreenQuadFlipped() { tarnDrawScreenQuadT(1.0f, 0.0f); }
+
 float tarnStrobeLevel(float time, float level, float frequency, float decay) {
     const double phase = std::fmod(double(time), 1.0 / frequency);
     const double f = 1.0 - double(decay) * frequency * phase;

@@ -35,11 +35,7 @@ void tarnPopState() {
     glPopMatrix();
 }
 
-namespace {
-
-// The viewport-filling quad with the same coordinates on units 0 and 1;
-// t is bottomT along the bottom edge and topT along the top.
-void screenQuad(float bottomT, float topT) {
+void tarnDrawScreenQuadT(float bottomT, float topT) {
     const float corners[4][4] = {
         // s, t, x, y
         {0.0f, bottomT, -1.0f, -1.0f},
@@ -56,11 +52,7 @@ void screenQuad(float bottomT, float topT) {
     glEnd();
 }
 
-}  // namespace
-
-void tarnDrawScreenQuad() { screenQuad(0.0f, 1.0f); }
-
-void tarnDrawScreenQuadFlipped() { screenQuad(1.0f, 0.0f); }
+void tarnDrawScreenQuad() { tarnDrawScreenQuadT(0.0f, 1.0f); }
 
 void tarnClearTarget(const ColorRGBA* color) {
     tarnSetViewport();

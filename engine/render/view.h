@@ -49,6 +49,9 @@ void tarnPopState();
 
 // One quad over the unit square with texture coordinates 0..1 on units 0 and 1.
 void tarnDrawScreenQuad();
+// The same quad with t = bottomT along its bottom edge and topT along its
+// top (s still 0..1 from left to right).
+void tarnDrawScreenQuadT(float bottomT, float topT);
 // Clears colour (to 0, 0, 0, 0) and depth of the current target, then adds
 // the colour with an additive quad unless it is tarnBlack itself.
 void tarnClearTarget(const ColorRGBA* color);
