@@ -105,7 +105,9 @@ TEST_F(TextureBinding, CoordinateGenerationFirstMatchWins) {
             EXPECT_EQ(genMode(GL_S), c.mode);
             EXPECT_EQ(genMode(GL_T), c.mode);
         }
-        if (c.r) EXPECT_EQ(genMode(GL_R), c.mode);
+        if (c.r) {
+            EXPECT_EQ(genMode(GL_R), c.mode);
+        }
         if (c.mode == GL_OBJECT_LINEAR) {
             float s[4], t[4];
             glGetTexGenfv(GL_S, GL_OBJECT_PLANE, s);
@@ -114,7 +116,9 @@ TEST_F(TextureBinding, CoordinateGenerationFirstMatchWins) {
             EXPECT_EQ(std::vector<float>(t, t + 4), (std::vector<float>{0, 0, 1, 0}));
         }
         // Bits outside the binding mask change nothing (also the filters).
-        if (c.flags & RF_BLEND_ADD) EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+        if (c.flags & RF_BLEND_ADD) {
+            EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+        }
     }
 }
 
