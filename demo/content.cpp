@@ -46,8 +46,13 @@ void glowChainSizes(int32_t width, int32_t height, int32_t widths[kGlowLevels], 
 }
 
 void createPointCloud(int band) {
-    if (!cloudPoints) cloudPoints = static_cast<Vec3*>(std::malloc(sizeof(Vec3) * kCloudPoints));
     cloudPointCount = 0;
+    if (!cloudPoints) cloudPoints = static_cast<Vec3*>(std::malloc(sizeof(Vec3) * kCloudPoints));
+    if (!cloudPoints) {
+        // When the report returns, the show goes on with an empty cloud.
+        fatalError("out of memory");
+        return;
+    }
     int attempts = 0;
     const double low = 1000.0 * band;
     const double high = 1000.0 * (band + 2);

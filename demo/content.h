@@ -46,7 +46,8 @@ void glowChainSizes(int32_t width, int32_t height, int32_t widths[kGlowLevels], 
 // field: accepted cells lie in a bent, broken shell about 16 to 24 units
 // from the origin. Draws from the shared generator (the result depends on
 // what was drawn before). After kCloudAttemptLimit candidates "killing" is
-// fatal.
+// fatal; so is a failed allocation of the points ("out of memory"), after
+// which (fatal reports returning) the cloud stays empty.
 void createPointCloud(int band);
 
 // Creates every resource above in a fixed order (which also fixes the draws
