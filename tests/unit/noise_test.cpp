@@ -1,4 +1,6 @@
-// Lattice value noise in fixed point.
+// Lattice value noise in fixed point. Expected permutation and values come
+// from tests/unit/expected/noise_and_cloud.py, which computes them outside
+// the engine from the documented definitions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 
 #include "engine/geometry/math.h"
 #include "engine/geometry/noise.h"
+#include "unit/expected/noise_table.h"
 
 namespace {
 
@@ -25,9 +28,10 @@ uint32_t FirstNoiseCall::seedBefore, FirstNoiseCall::seedAfter;
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new FirstNoiseCall);
 
 TEST(NoiseInit, ShufflesWith1024DrawsOnceAndNeverAgain) {
-    uint32_t expected = FirstNoiseCall::seedBefore;
-    for (int i = 0; i < 1024; i++) expected = expected * 69069u + 1u;
-    EXPECT_EQ(FirstNoiseCall::seedAfter, expected);
+    EXPECT_EQ(FirstNoiseCall::seedAfter, kNoiseSeedAfterInit);
+    int differing = 0;
+    for (int i = 0; i < 1024; i++) differing += noisePermutation[i] != kNoisePermutation[i];
+    EXPECT_EQ(differing, 0) << "entries of the shuffled table";
 
     int sorted[1024];
     std::copy(noisePermutation, noisePermutation + 1024, sorted);
@@ -47,12 +51,20 @@ TEST(NoiseInit, ShufflesWith1024DrawsOnceAndNeverAgain) {
 }
 
 TEST(Noise, HashReadsThePermutationThreeLevelsDeep) {
-    const int* p = noisePermutation;
-    EXPECT_EQ(tarnNoiseHash(0, 0, 0), p[p[p[0]]]);
-    EXPECT_EQ(tarnNoiseHash(3, 5, 7), p[(p[(p[7] + 5) & 1023] + 3) & 1023]);
+    for (const HashSample& h : kHashSamples)
+        EXPECT_EQ(tarnNoiseHash(h.x, h.y, h.z), h.value) << h.x << " " << h.y << " " << h.z;
     // Lattice coordinates wrap every 1024 steps, negative ones too.
     EXPECT_EQ(tarnNoiseHash(-1, 0, 0), tarnNoiseHash(1023, 0, 0));
     EXPECT_EQ(tarnNoiseHash(2, -3, 1030), tarnNoiseHash(2, 1021, 6));
+}
+
+TEST(Noise, ValuesOfTheThreeVariantsMatchTheTable) {
+    for (const NoiseSample& n : kNoiseSamples) {
+        SCOPED_TRACE(testing::Message() << "at " << n.x << ", " << n.y << ", " << n.z);
+        EXPECT_EQ(tarnNoise3(n.x, n.y, n.z), n.smooth);
+        EXPECT_EQ(tarnNoise3Linear(n.x, n.y, n.z), n.linear);
+        EXPECT_EQ(tarnNoise3Tiled(n.x, n.y, n.z, 15, 31, 7), n.tiled);
+    }
 }
 
 TEST(Noise, LatticePointsEqualTheHash) {
@@ -125,9 +137,9 @@ TEST(Noise, TiledVariantRepeatsWithItsMasks) {
         EXPECT_EQ(tarnNoise3Tiled(q[0], q[1] - 32 * 1024, q[2], 15, 31, 7), v);
         EXPECT_EQ(tarnNoise3Tiled(q[0], q[1], q[2] + 8 * 1024, 15, 31, 7), v);
     }
-    // The tiled hash at a lattice point.
-    const int* p = noisePermutation;
-    EXPECT_EQ(tarnNoise3Tiled(3 * 1024, 4 * 1024, 5 * 1024, 15, 15, 15), p[15 & (3 + p[15 & (4 + p[15 & 5])])]);
+    // Each mask wraps its own axis: 16, 32 and 8 lattice steps.
+    EXPECT_EQ(tarnNoise3Tiled(3 * 1024, 4 * 1024, 5 * 1024, 15, 31, 7),
+              tarnNoise3Tiled(19 * 1024, 36 * 1024, 13 * 1024, 15, 31, 7));
 }
 
 }  // namespace
