@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/geometry/math.h"
 #include "support/gl_context.h"
+#include "unit/expected/curves_table.h"
 
 namespace {
 
@@ -65,7 +67,47 @@ TEST(Curves, CosEase) {
     EXPECT_EQ(tarnCosEase(1.5f), 1.0f);
     EXPECT_EQ(tarnCosEase(0.0f), 0.0f);
     EXPECT_EQ(tarnCosEase(1.0f), 1.0f);
-    EXPECT_NEAR(tarnCosEase(0.25f), 1.0 - (std::cos(M_PI * 0.25) * 0.5 + 0.5), 1e-7);
+}
+
+// Every curve against values computed outside the engine from the
+// documented formulas (tests/unit/expected/curves.py).
+TEST(Curves, MatchTheTable) {
+    const struct {
+        const char* name;
+        float (*curve)(float);
+        const CurveCase1* cases;
+        std::size_t count;
+    } oneArgument[] = {
+        {"cos ease", tarnCosEase, kCosEaseCases, std::size(kCosEaseCases)},
+        {"soft ramp", tarnSoftRamp, kSoftRampCases, std::size(kSoftRampCases)},
+        {"triangle wave", tarnTriangleWave, kTriangleWaveCases, std::size(kTriangleWaveCases)},
+        {"triangle 0-1", tarnTriangle01, kTriangle01Cases, std::size(kTriangle01Cases)},
+        {"pulse 16", tarnPulse16, kPulse16Cases, std::size(kPulse16Cases)},
+        {"table sine", tarnSinTurns, kSinTurnsCases, std::size(kSinTurnsCases)},
+    };
+    for (const auto& curve : oneArgument)
+        for (std::size_t i = 0; i < curve.count; ++i) {
+            const CurveCase1& c = curve.cases[i];
+            EXPECT_NEAR(curve.curve(c.x), c.expected, 1e-6 * std::fmax(1.0, std::fabs(c.expected)))
+                << curve.name << " of " << c.x;
+        }
+    const struct {
+        const char* name;
+        float (*curve)(float, float);
+        const CurveCase2* cases;
+        std::size_t count;
+    } twoArguments[] = {
+        {"truncate", tarnTruncateTo, kTruncateToCases, std::size(kTruncateToCases)},
+        {"power step", tarnPowerStep, kPowerStepCases, std::size(kPowerStepCases)},
+        {"wobble", tarnWobbleEase, kWobbleEaseCases, std::size(kWobbleEaseCases)},
+        {"signed pow", tarnSignedPow, kSignedPowCases, std::size(kSignedPowCases)},
+    };
+    for (const auto& curve : twoArguments)
+        for (std::size_t i = 0; i < curve.count; ++i) {
+            const CurveCase2& c = curve.cases[i];
+            EXPECT_NEAR(curve.curve(c.x, c.p), c.expected, 1e-6 * std::fmax(1.0, std::fabs(c.expected)))
+                << curve.name << " of " << c.x << ", " << c.p;
+        }
 }
 
 TEST(Curves, TableSine) {
@@ -113,12 +155,9 @@ TEST(Curves, LibraryFormulas) {
         {"wrap -0.5 by 2", tarnWrap(-0.5f, 2.0f), 1.5},
         {"wrap -4.5 by 2", tarnWrap(-4.5f, 2.0f), 1.5},
         {"wrap -2 by 2", tarnWrap(-2.0f, 2.0f), 0.0},
-        {"wrap far below", tarnWrap(-1.0e30f, 1.0f), std::fmod(std::fmod(-1.0e30f, 1.0) + 1.0, 1.0)},
+        {"wrap far below", tarnWrap(-1.0e30f, 1.0f), 0.0},   // every float this large is a whole number
         {"wobble 1", tarnWobbleEase(1.0f, 5.0f), 1.0},
         {"wobble below", tarnWobbleEase(-1.0f, 5.0f), 0.0},
-        {"wobble 0.25",
-         tarnWobbleEase(0.25f, 3.0f),
-         (std::sin(0.75 - M_PI / 2) + 1) * 0.5625 * 0.25 + (1 - (std::cos(M_PI * 0.5) * 0.5 + 0.5))},
         {"soft ramp -1", tarnSoftRamp(-1.0f), 0.0},
         {"soft ramp 0.25", tarnSoftRamp(0.25f), 0.0625},
         {"soft ramp 2", tarnSoftRamp(2.0f), 1.75},
