@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sound/analysis.h"
+#include "unit/expected/analysis_table.h"
 
 namespace {
 
@@ -72,8 +73,11 @@ TEST(Analysis, OnsetsHaveHysteresisAndStartOn) {
 
 TEST(Analysis, StatisticsOfAConstantSpectrum) {
     resetAll();
-    // Band 0 sums to 10 every step: power (0.1 x 10)^4 = 1.
-    const float relative[] = {float(10.0 * (1.0 / (10.0 / double(float(0.0000001))))), 0.5f, float(2.0 / 3.0)};
+    // Band 0 sums to 10 every step: power (0.1 x 10)^4 = 1. The mean
+    // divides the total by the earlier steps plus 1e-7 (as a float,
+    // 1.00000001e-7): 10 / 1e-7 first, so the relative value is about 1e-7;
+    // then 20 / 1 and 30 / 2.
+    const float relative[] = {1.0000000e-7f, 0.5f, float(2.0 / 3.0)};
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
         stepWithBand(0, 10.0f);
@@ -88,10 +92,9 @@ TEST(Analysis, StatisticsOfAConstantSpectrum) {
         EXPECT_FLOAT_EQ(AnalysisState.bandEmphasis[0], 5.0f * AnalysisState.bandRelative[0]);
         EXPECT_EQ(AnalysisState.bandEmphasis[1], 0.0f);
     }
-    // Smoothed total: 0.9 x previous + 0.0001 x current.
-    double slow = 0.0;
-    for (float r : relative) slow = float(0.9 * slow + 0.0001 * r);
-    EXPECT_NEAR(AnalysisState.relativeTotalSlow, slow, 1e-9);
+    // Smoothed total, 0.9 x previous + 0.0001 x current, worked by hand:
+    // 1e-11, then 0.9e-11 + 0.5e-4, then 0.9 x that + 0.6667e-4.
+    EXPECT_NEAR(AnalysisState.relativeTotalSlow, 0.45e-4 + 0.666667e-4, 1e-9);
 
     // Equal relatives in all bands: emphasis (1/4)^3 x r x 5, contrast
     // 0.25 r - 0.25 r - r + r = 0.
@@ -102,9 +105,48 @@ TEST(Analysis, StatisticsOfAConstantSpectrum) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(AnalysisState.bandRelative[i], 0.5f);
         EXPECT_FLOAT_EQ(AnalysisState.bandEmphasis[i], 0.5f * 5.0f / 64.0f);
-        EXPECT_FLOAT_EQ(AnalysisState.bandPower[i], float(std::pow(0.1 * AnalysisState.bandSum[i], 4)));
     }
+    // (0.1 x 16)^4, (0.1 x 48)^4, (0.1 x 64)^4, (0.1 x 384)^4.
+    const float powers[4] = {6.5536f, 530.8416f, 1677.7216f, 2174327.1936f};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(AnalysisState.bandPower[i], powers[i]) << i;
     EXPECT_FLOAT_EQ(AnalysisState.bandContrast, 0.0f);
+}
+
+// A run of steps against a table computed outside the engine from the
+// documented analysis (tests/unit/expected/analysis.py): every field after
+// every step.
+TEST(Analysis, EveryFieldOfARunMatchesTheTable) {
+    resetAll();
+    for (const AnalysisExpected& e : kAnalysisSteps) {
+        SCOPED_TRACE(testing::Message() << "step " << e.steps);
+        for (int band = 0; band < 4; ++band)
+            for (int bin = kBandFirstBin[band]; bin < kBandFirstBin[band + 1]; ++bin)
+                spectrum[bin] = float(e.levels[band]) / 1024.0f * kAnalysisBinWeights[bin % 4];
+        tarnAnalyseStep(spectrum, float(e.left) / 64.0f, float(e.right) / 64.0f);
+        const AnalysisStateRecord& a = AnalysisState;
+        const struct {
+            const char* name;
+            const float* got;
+            const float* want;
+        } bands[] = {
+            {"sum", a.bandSum, e.sum},           {"power", a.bandPower, e.power},
+            {"sum total", a.bandSumTotal, e.sumTotal}, {"power total", a.bandPowerTotal, e.powerTotal},
+            {"peak", a.bandPeak, e.peak},        {"mean", a.bandMean, e.mean},
+            {"relative", a.bandRelative, e.relative}, {"emphasis", a.bandEmphasis, e.emphasis},
+        };
+        for (const auto& field : bands)
+            for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(field.got[i], field.want[i]) << field.name << " " << i;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(a.bandOnsetCount[i], e.onsetCount[i]) << "onsets " << i;
+            EXPECT_EQ(a.bandOnsetState[i], e.onsetState[i]) << "state " << i;
+        }
+        EXPECT_NEAR(a.bandContrast, e.contrast, 1e-6f);
+        EXPECT_FLOAT_EQ(a.relativeTotal, e.relativeTotal);
+        EXPECT_FLOAT_EQ(a.relativeTotalSlow, e.relativeTotalSlow);
+        EXPECT_FLOAT_EQ(a.stereoDifference, e.stereoDifference);
+        EXPECT_FLOAT_EQ(a.stereoDifferenceSmooth, e.stereoDifferenceSmooth);
+        EXPECT_EQ(a.analysisSteps, e.steps);
+    }
 }
 
 TEST(Analysis, StereoDifferenceAndItsSmoothing) {
