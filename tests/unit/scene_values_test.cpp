@@ -10,6 +10,7 @@
 #include "demo/content.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
+#include "unit/expected/scene_table.h"
 
 TEST(SceneValues, StartOfTheShow) {
     const SceneValues v = sceneValuesAt(0.0f);
@@ -62,9 +63,28 @@ TEST(SceneValues, OrbitZoomRollAndLightOverTime) {
     const SceneValues half = sceneValuesAt(0.5f);
     EXPECT_NEAR(half.light[0], -half.eye.x, 1e-3);
     EXPECT_NEAR(half.light[2], -half.eye.z, 1e-3);
-    // The aim wanders within a quarter of the radius.
-    const SceneValues w = sceneValuesAt(3.0f);
-    EXPECT_FLOAT_EQ(w.target.y, static_cast<float>(0.25 * w.radius * std::sin(0.752 * 3.0)));
+}
+
+// Every value at a run of times against a table computed outside the engine
+// from the documented formulas (tests/unit/expected/scene.py). Positions are
+// compared to within a few float steps of the orbit's 32 units.
+TEST(SceneValues, MatchTheTableOverTheShow) {
+    for (const SceneExpected& e : kSceneValues) {
+        SCOPED_TRACE(testing::Message() << "t = " << e.t);
+        const SceneValues v = sceneValuesAt(e.t);
+        EXPECT_FLOAT_EQ(v.radius, e.radius);
+        EXPECT_NEAR(v.lightPhase, e.lightPhase, 1e-6);
+        const double position = 3e-5;
+        for (int i = 0; i < 3; i++) EXPECT_NEAR(v.light[i], e.light[i], position) << "light " << i;
+        EXPECT_EQ(v.light[3], 1.0f);
+        const float eye[3] = {v.eye.x, v.eye.y, v.eye.z}, target[3] = {v.target.x, v.target.y, v.target.z};
+        for (int i = 0; i < 3; i++) {
+            EXPECT_NEAR(eye[i], e.eye[i], position) << "eye " << i;
+            EXPECT_NEAR(target[i], e.target[i], position) << "target " << i;
+        }
+        EXPECT_FLOAT_EQ(v.roll, e.roll);
+        EXPECT_NEAR(v.boxTilt, e.boxTilt, 1e-4);
+    }
 }
 
 TEST(SceneValues, LineVertexCountFollowsTheHighBand) {
@@ -83,18 +103,19 @@ TEST(SceneValues, LineWidthFollowsTheScreenWidth) {
 }
 
 TEST(SceneValues, SpriteRotationsSpinEachAtItsOwnRate) {
-    // The table sine interpolates linearly between 2048 entries: within
-    // (2 pi / 2048)^2 / 8 (1.2e-6) of the true sine.
     std::vector<float> zero(kCloudPoints, 1.0f), one(kCloudPoints), three(kCloudPoints);
     cloudSpriteRotations(0.0f, zero.data(), kCloudPoints);
     cloudSpriteRotations(1.0f, one.data(), kCloudPoints);
     cloudSpriteRotations(3.0f, three.data(), kCloudPoints);
+    // Sampled sprites against the table (the table sine of i x 2.4287 / 2 pi
+    // turns, times t).
+    for (const RotationExpected& r : kSpriteRotations) {
+        EXPECT_NEAR(one[r.index], r.atOne, 1e-6) << r.index;
+        EXPECT_NEAR(three[r.index], r.atThree, 3e-6) << r.index;
+    }
+    // Every sprite: still at t = 0, a steady rate of at most one turn per unit.
     for (int i = 0; i < kCloudPoints; i++) {
         ASSERT_EQ(zero[i], 0.0f) << i;
-        // The turn count is a float (i x 2.4287 / 2 pi rounded), read from the table sine.
-        const float turns = static_cast<float>(i * 2.4287 / (2.0 * M_PI));
-        ASSERT_NEAR(one[i], std::sin(2.0 * M_PI * double(turns)), 5e-6) << i;
-        ASSERT_NEAR(turns * 2.0 * M_PI, 2.4287 * i, 2e-3) << i;
         ASSERT_NEAR(three[i], 3.0f * one[i], 1e-5) << i;
         ASSERT_LE(std::fabs(one[i]), 1.0f);
     }
@@ -159,34 +180,20 @@ TEST(Composition, Clamp01) {
 }
 
 TEST(SceneValues, LinesWalkOutOfTheFaceCentresInSteps) {
-    const int n = 40;
+    // The walk from a known generator state against the table
+    // (tests/unit/expected/scene.py).
+    const int n = kLineWalkVertices;
     std::vector<Vec3> points(kSceneLines * n);
-    tarnRandomSeed = 12345;
+    tarnRandomSeed = kLineWalkSeed;
     sceneLinePoints(n, points.data());
-    const uint32_t after = tarnRandomSeed;
-    const float starts[kSceneLines][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
-    // The same walk from the same generator state, taken step by step.
-    tarnRandomSeed = 12345;
-    for (int line = 0; line < kSceneLines; line++) {
-        float p[3] = {starts[line][0], starts[line][1], starts[line][2]};
-        for (int i = 0; i < n; i++) {
-            const Vec3& got = points[line * n + i];
-            ASSERT_EQ(got.x, p[0]) << line << " " << i;
-            ASSERT_EQ(got.y, p[1]) << line << " " << i;
-            ASSERT_EQ(got.z, p[2]) << line << " " << i;
-            const int axis = tarnRandomByte() % 3;
-            const bool up = tarnRandomByte() & 1;
-            p[axis] = static_cast<float>(p[axis] + (up ? 0.1 : -0.1));
-            if (i + 1 < n) {
-                // Exactly one coordinate moved, by 0.1.
-                const Vec3& next = points[line * n + i + 1];
-                const double moved = std::fabs(next.x - got.x) + std::fabs(next.y - got.y) + std::fabs(next.z - got.z);
-                ASSERT_NEAR(moved, 0.1, 1e-6);
-            }
-        }
+    EXPECT_EQ(tarnRandomSeed, kLineWalkSeedAfter) << "two draws per step, also for the last one";
+    for (int k = 0; k < kSceneLines * n; k++) {
+        ASSERT_EQ(points[k].x, kLineWalk[k][0]) << "line " << k / n << " vertex " << k % n;
+        ASSERT_EQ(points[k].y, kLineWalk[k][1]) << "line " << k / n << " vertex " << k % n;
+        ASSERT_EQ(points[k].z, kLineWalk[k][2]) << "line " << k / n << " vertex " << k % n;
     }
-    EXPECT_EQ(tarnRandomSeed, after) << "two draws per step, also for the last one";
     // No vertices: no draws.
+    const uint32_t after = tarnRandomSeed;
     sceneLinePoints(0, points.data());
     EXPECT_EQ(tarnRandomSeed, after);
 }
