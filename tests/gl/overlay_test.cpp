@@ -3,6 +3,7 @@
 // canvas intact.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/render/view.h"
 #include "engine/text/overlay.h"
@@ -54,12 +55,14 @@ TEST_F(Overlay, InitMakesTwoBlankMipmappedPanelTextures) {
 
 TEST_F(Overlay, StatisticsPanelShowsItsFiveLinesTopLeft) {
     clearGrey();
+    FpsCounter = {};   // no interval completed yet: the rate reads 0
     AppState.frameVertexCount = 1234;
     AppState.framePolygonCount = 56;
     tarnDrawStatsOverlay(12.5f);
     EXPECT_EQ(statsLine, 5);
 
-    // The lines it must have printed, with this context's bit depths.
+    // The lines it must have printed, written out by hand with this
+    // context's bit depths: 12.5 is row 32 of its unit.
     GLint depth, red, green, blue, alpha, stencil;
     glGetIntegerv(GL_DEPTH_BITS, &depth);
     glGetIntegerv(GL_RED_BITS, &red);
@@ -67,16 +70,19 @@ TEST_F(Overlay, StatisticsPanelShowsItsFiveLinesTopLeft) {
     glGetIntegerv(GL_BLUE_BITS, &blue);
     glGetIntegerv(GL_ALPHA_BITS, &alpha);
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
-    const StatsFigures figures{12.5f, FpsCounter.value, 1234, 56, red, green, blue, alpha, depth, stencil};
-    char lines[5][kStatsBufferSize];
-    tarnFormatStatsLines(figures, lines);
-    EXPECT_STREQ(lines[0], "time: 12.50  row:32");
-    EXPECT_STREQ(lines[2], "vc:1234 pc:56");
+    const std::string lines[5] = {
+        "time: 12.50  row:32",
+        "fps: 0.0000",
+        "vc:1234 pc:56",
+        "bpp:" + std::to_string(red + green + blue) + "  alpha:" + std::to_string(alpha),
+        "zbuffer:" + std::to_string(depth) + "  stencil:" + std::to_string(stencil),
+    };
     static unsigned char drawn[kCanvasBytes];
     std::memcpy(drawn, statsCanvas, sizeof drawn);
     statsLine = 0;
-    for (const char* line : lines) tarnStatsPrint(line);
+    for (const std::string& line : lines) tarnStatsPrint(line.c_str());
     EXPECT_EQ(std::memcmp(drawn, statsCanvas, sizeof drawn), 0) << "the canvas holds other lines";
+    std::memcpy(statsCanvas, drawn, sizeof drawn);
 
     // On screen: the canvas, upright, in the top-left 128 x 128 pixels of the
     // 256 x 144 window; nothing outside it changes.
