@@ -9,6 +9,7 @@
 #include "engine/geometry/math.h"
 #include "support/gl_context.h"
 #include "unit/expected/curves_table.h"
+#include "unit/expected/generator_table.h"
 
 namespace {
 
@@ -24,15 +25,28 @@ TEST(RandomGenerator, SequenceFromSeedZeroSharedByAllThreeDraws) {
     EXPECT_EQ(tarnRandom(), 0);
     EXPECT_EQ(tarnRandomByte(), 0);               // seed 69070 -> top byte 0
     EXPECT_EQ(tarnRandom(), 3628);                // the third value
-    float f = tarnRandomFloat();                  // fourth step
-    EXPECT_EQ(f, float(double(tarnRandomSeed) / 4294967296.0));
+    EXPECT_EQ(tarnRandomFloat(), kGeneratorSteps[3].real);   // fourth step
     EXPECT_EQ(int(tarnRandomSeed >> 17), 25004);
     EXPECT_EQ(tarnRandom(), 5897);
+}
 
-    // Byte and float read the top bits of the advanced seed.
-    tarnRandomSeed = 0x12345678u;
-    uint32_t next = 0x12345678u * 69069u + 1u;
-    EXPECT_EQ(tarnRandomByte(), int(next >> 24));
+// Each step from seed 0, taken by each of the three draws, against a table
+// computed outside the engine (tests/unit/expected/generator.py).
+TEST(RandomGenerator, EveryDrawTakesOneStepOfTheTable) {
+    uint32_t before = 0;
+    for (const GeneratorStep& step : kGeneratorSteps) {
+        SCOPED_TRACE(testing::Message() << "step to seed " << step.seed);
+        tarnRandomSeed = before;
+        EXPECT_EQ(tarnRandom(), step.random);
+        EXPECT_EQ(tarnRandomSeed, step.seed);
+        tarnRandomSeed = before;
+        EXPECT_EQ(tarnRandomByte(), step.byte);
+        EXPECT_EQ(tarnRandomSeed, step.seed);
+        tarnRandomSeed = before;
+        EXPECT_EQ(tarnRandomFloat(), step.real);
+        EXPECT_EQ(tarnRandomSeed, step.seed);
+        before = step.seed;
+    }
 }
 
 TEST(RandomGenerator, FloatReachesExactlyOneAtTheTopSeeds) {

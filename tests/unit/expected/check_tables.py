@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPTS = ["noise_and_cloud.py", "curves.py", "analysis.py", "scene.py"]
+SCRIPTS = ["noise_and_cloud.py", "curves.py", "analysis.py", "scene.py", "generator.py"]
 
 
 def main():
