@@ -50,12 +50,12 @@ def main():
     steps = 0
     rows = []
     for levels, left64, right64 in STEPS:
-        spec = spectrum(levels)
+        values = spectrum(levels)
         left, right = left64 / 64.0, right64 / 64.0
         for i, (first, last) in enumerate(BANDS):
             total = 0.0
             for b in range(first, last + 1):
-                total = f32(total + spec[b])
+                total = f32(total + values[b])
             s["sum"][i] = total
         for i in range(4):
             band_sum = s["sum"][i]

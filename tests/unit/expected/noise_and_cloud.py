@@ -23,8 +23,7 @@ SCRIPT = "noise_and_cloud.py"
 
 def noise_tables():
     gen = Generator(0)
-    assert [Generator(0).random() for _ in range(1)] == [0]
-    check = Generator(0)
+    check = Generator(0)   # the first six values the generator is known by
     assert [check.random() for _ in range(6)] == [0, 0, 3628, 25004, 5897, 29585]
     for _ in range(3):
         gen.random()
