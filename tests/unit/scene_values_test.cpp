@@ -164,7 +164,7 @@ TEST(Composition, CaptureFramesStepFortyMillisecondsOfSoundtrack) {
     EXPECT_EQ(captureFrameTime(0, 60.0f), 0.0f);
     // 25 frames a second at 60 beats per minute: one unit every 400 frames.
     EXPECT_EQ(captureFrameTime(400, 60.0f), 1.0f);
-    EXPECT_EQ(captureFrameTime(7, 60.0f), static_cast<float>(280 / 60000.0 * 60.0 * 0.0625));
+    EXPECT_EQ(captureFrameTime(7, 60.0f), 0.0175f);   // 280 ms: 0.28 beats of the 16 in a unit
     // Frame 6896 lands on 17.24 exactly; rounded to a float it is just below
     // and still draws the scene. The next frame shows the credits.
     EXPECT_EQ(captureFrameTime(6896, 60.0f), 17.24f);
