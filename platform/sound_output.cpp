@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/sound_stream.h"
 
@@ -185,7 +186,11 @@ int platformSoundDeviceBufferFrames() { return bufferFrames; }
 
 PlatformSoundStream* platformSoundOpen(const void* data, std::size_t size, bool loop, char* reason,
                                        std::size_t reasonSize) {
-    auto* stream = new PlatformSoundStream;
+    auto* stream = new (std::nothrow) PlatformSoundStream;
+    if (!stream) {
+        std::snprintf(reason, reasonSize, "out of memory");
+        return nullptr;
+    }
     stream->loop = loop;
     if (!soundDecode(data, size, stream, reason, reasonSize)) {
         delete stream;
