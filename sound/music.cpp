@@ -101,7 +101,7 @@ void tarnMusicReadTags(char* artist, char* title, char* comment, std::size_t buf
         char text[1024];
         std::size_t textLength = std::size_t(length - skip);
         if (textLength > sizeof text - 1) textLength = sizeof text - 1;
-        std::memcpy(text, value + skip, textLength);
+        if (textLength > 0) std::memcpy(text, value + skip, textLength);   // an empty value has no bytes at all
         text[textLength] = '\0';
 
         char* target = std::strcmp(name, "COMM") == 0     ? comment
