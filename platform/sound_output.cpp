@@ -182,6 +182,13 @@ void platformSoundClose() {
 }
 
 bool platformSoundSilentOutput() { return silentOutput; }
+
+bool platformSoundOutputLost() {
+    std::lock_guard<std::recursive_mutex> guard(outputLock);
+    // The device is never paused once started: stopped means SDL has found
+    // it gone, and it keeps calling for buffers at the device's pace.
+    return started && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+}
 int platformSoundDeviceBufferFrames() { return bufferFrames; }
 
 PlatformSoundStream* platformSoundOpen(const void* data, std::size_t size, bool loop, char* reason,
