@@ -47,12 +47,14 @@ bool resampleTo44100(std::vector<int16_t>* samples, long rate, char* reason, std
         std::snprintf(reason, reasonSize, "cannot convert %ld Hz: %s", rate, SDL_GetError());
         return false;
     }
-    // The converter holds back the last few milliseconds even when flushed:
-    // a tenth of a second of silence pushes them out, and the result is cut
-    // to the converted length.
+    // The converter holds back the last frames even when flushed (SDL 2.26:
+    // 512 frames on the slower side of the conversion): some silence pushes
+    // them out, and the result is cut to the converted length. Kept small, as
+    // a file that changes its rate often has many stretches to convert.
     const int64_t frames = int64_t(samples->size() / 2);
     const int64_t convertedFrames = (frames * kSoundRate + rate / 2) / rate;
-    samples->resize(samples->size() + std::size_t(rate / 10) * 2, 0);
+    const std::size_t silence = 1024 + std::size_t(rate) * 1024 / kSoundRate;
+    samples->resize(samples->size() + silence * 2, 0);
     bool ok = SDL_AudioStreamPut(converter, samples->data(), int(samples->size() * sizeof(int16_t))) == 0 &&
               SDL_AudioStreamFlush(converter) == 0;
     std::vector<int16_t> converted;

@@ -169,6 +169,10 @@ TEST(SoundHostile, EachStretchIsConvertedAtItsOwnRate) {
         StreamPtr stream = openBytes(readBytes(part));
         ASSERT_TRUE(stream);
         alone[part] = platformSoundLengthMs(stream.get());
+        // ffmpeg's decode of the same part is as long, to a few ms.
+        std::size_t reference = ffmpegDecode(part).size() / 2;
+        ASSERT_GT(reference, 0u);
+        EXPECT_NEAR(alone[part], double(reference) * 1000.0 / 44100.0, 3.0) << part;
     }
     EXPECT_NEAR(alone[low], 8000, 300);
     EXPECT_NEAR(alone[high], 2000, 100);
