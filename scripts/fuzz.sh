@@ -50,11 +50,19 @@ for target in "${targets[@]}"; do
   runs="$(grep -o '^stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
   coverage="$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)"
   line="$target: ${runs:-?} inputs in $seconds s, ${coverage:-no coverage line}, corpus $(ls "$corpus" | wc -l) files"
-  found=("$findings"/*)
-  if [ $status -ne 0 ] || [ -e "${found[0]}" ]; then
+  # crash-, leak-, timeout- and oom- files are findings; a slow-unit- file
+  # only says one input took over 10 s, which a busy machine can cause too.
+  found=() slow=()
+  for file in "$findings"/*; do
+    case "$(basename "$file")" in
+      slow-unit-*) slow+=("$file") ;;
+      *) [ -e "$file" ] && found+=("$file") ;;
+    esac
+  done
+  if [ $status -ne 0 ] || [ ${#found[@]} -gt 0 ]; then
     line="$line; FINDING (exit $status):"
     for file in "${found[@]}"; do
-      [ -e "$file" ] && line="$line
+      line="$line
     reproduce: $build/tests/fuzz/fuzz_$target $file"
     done
     line="$line
@@ -62,6 +70,10 @@ for target in "${targets[@]}"; do
   else
     line="$line; no finding"
   fi
+  for file in "${slow[@]}"; do
+    line="$line
+    slow input (time it again: $build/tests/fuzz/fuzz_$target $file)"
+  done
   summary+=("$line")
 done
 echo
