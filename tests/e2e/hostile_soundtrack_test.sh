@@ -32,13 +32,7 @@ e2e_wait_exit 60
 sox -q -n -r 44100 -c 2 -b 16 -t wav "$track" synth 3 sine 440 vol 0.001 dither 2>/dev/null ||
   e2e_fail "sox could not make the WAV"
 e2e_start
-start=$SECONDS
-while kill -0 "$E2E_PID" 2>/dev/null; do
-  [ $((SECONDS - start)) -lt 60 ] || e2e_fail "the program did not end with a WAV as its soundtrack"
-  e2e_dismiss_boxes
-  sleep 0.5
-done
-e2e_wait_exit 5
+e2e_wait_exit 60 dismiss
 [ "$E2E_EXIT" -eq 1 ] || e2e_fail "exit code $E2E_EXIT with a WAV as its soundtrack, expected 1"
 e2e_expect_stderr "error decoding file: $track"
 
