@@ -71,10 +71,6 @@ bool resampleTo44100(std::vector<int16_t>* samples, long rate, char* reason, std
     return ok;
 }
 
-}  // namespace
-
-namespace {
-
 // A stretch of the decoded samples at one sample rate: libmpg123 reports a
 // new format when the stream's rate changes part-way.
 struct RateStretch {

@@ -39,7 +39,9 @@ bool waitFor(double limit, Done done, Step step) {
     return true;
 }
 
-// The pipe's reading end: takes `bytes` of what was played, then closes.
+// The pipe's reading end: takes `bytes` of what was played, then closes. It
+// holds at half way until `carryOn` is set, so the test can look at a
+// working output whatever the machine's load (the writer waits meanwhile).
 struct PipeListener {
     explicit PipeListener(const std::string& path, std::size_t bytes) {
         reader = std::thread([this, path, bytes] {
@@ -47,19 +49,20 @@ struct PipeListener {
             if (fd < 0) return;
             std::vector<char> buffer(4096);
             while (received < bytes) {
+                if (received >= bytes / 2) waitFor(60.0, [this] { return carryOn.load(); }, [] {});
                 ssize_t got = read(fd, buffer.data(), buffer.size());
                 if (got <= 0) break;
                 received += std::size_t(got);
             }
             close(fd);
-            closed = true;
         });
     }
     ~PipeListener() {
+        carryOn = true;
         if (reader.joinable()) reader.join();
     }
     std::atomic<std::size_t> received{0};
-    std::atomic<bool> closed{false};
+    std::atomic<bool> carryOn{false};
     std::thread reader;
 };
 
@@ -93,6 +96,7 @@ TEST(SoundLostOutput, SaidOnceWhileTheClockRunsOn) {
     bool halfway = waitFor(30.0, [&] { return listener.received >= secondOfSound / 2; }, [] { tarnMusicGetTime(); });
     bool lostEarly = platformSoundOutputLost();
     int consoleLinesBefore = consoleLine;
+    listener.carryOn = true;
 
     // Then the device goes away.
     bool noticed = waitFor(30.0, [] { return platformSoundOutputLost(); }, [] { tarnMusicGetTime(); });
