@@ -1,6 +1,7 @@
 // The stand-in dialog: controls as plain records, a script of viewer actions
 // in place of a viewer, and failures injected where a window system's calls
 // could fail.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -107,7 +108,9 @@ PlatformPicture* scriptedLoadPicture(const unsigned char* bytes, std::size_t siz
     auto* picture = new PlatformPicture;
     picture->width = readLittle32(bytes + 18);
     std::int32_t height = readLittle32(bytes + 22);
-    picture->height = height < 0 ? -height : height;
+    // A negative height means rows stored top first; INT32_MIN has no
+    // positive counterpart and gives no size.
+    picture->height = height == INT32_MIN ? 0 : height < 0 ? -height : height;
     if (scriptedDialog && scriptedDialog->failPictureSize) picture->width = picture->height = 0;
     return picture;
 }

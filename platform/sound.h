@@ -29,6 +29,10 @@ void platformSoundClose();
 bool platformSoundSilentOutput();
 // Frames of one device buffer (0 when the output is not started).
 int platformSoundDeviceBufferFrames();
+// True once the output's device has gone away while started (unplugged, the
+// sound server stopped). Playback then goes on silently in real time, so
+// positions keep moving.
+bool platformSoundOutputLost();
 
 // ---- streams
 

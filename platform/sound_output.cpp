@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/sound_stream.h"
 
@@ -181,11 +182,22 @@ void platformSoundClose() {
 }
 
 bool platformSoundSilentOutput() { return silentOutput; }
+
+bool platformSoundOutputLost() {
+    std::lock_guard<std::recursive_mutex> guard(outputLock);
+    // The device is never paused once started: stopped means SDL has found
+    // it gone, and it keeps calling for buffers at the device's pace.
+    return started && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+}
 int platformSoundDeviceBufferFrames() { return bufferFrames; }
 
 PlatformSoundStream* platformSoundOpen(const void* data, std::size_t size, bool loop, char* reason,
                                        std::size_t reasonSize) {
-    auto* stream = new PlatformSoundStream;
+    auto* stream = new (std::nothrow) PlatformSoundStream;
+    if (!stream) {
+        std::snprintf(reason, reasonSize, "out of memory");
+        return nullptr;
+    }
     stream->loop = loop;
     if (!soundDecode(data, size, stream, reason, reasonSize)) {
         delete stream;

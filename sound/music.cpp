@@ -1,9 +1,11 @@
 #include "sound/music.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/app_state.h"
 #include "app/errors.h"
+#include "engine/text/overlay.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
@@ -51,7 +53,18 @@ void tarnMusicPlay(const char* path, float tempo, int loop) {
     tarnMusicAnalyse();
 }
 
+// The clock runs on over a lost output, so the show does too; a message box
+// would stop it, so the viewer is told on standard error and in the console.
+static void mentionLostOutput() {
+    if (MusicState.outputLossReported || !platformSoundOutputLost()) return;
+    MusicState.outputLossReported = true;
+    std::fprintf(stderr, "TARN warning: the sound output was lost; the show goes on without sound\n");
+    std::fflush(stderr);
+    tarnConsolePrintf("sound output lost");
+}
+
 float tarnMusicGetTime() {
+    mentionLostOutput();
     if (MusicState.frozenTime != 0.0f) {
         platformSleep(100);
         tarnMusicSetTime(MusicState.frozenTime);
@@ -70,6 +83,7 @@ void tarnMusicClose() {
     platformSoundCloseStream(MusicState.stream);
     MusicState.stream = nullptr;
     MusicState.channel = -1;
+    MusicState.outputLossReported = false;
     platformSoundClose();
 }
 
@@ -101,7 +115,7 @@ void tarnMusicReadTags(char* artist, char* title, char* comment, std::size_t buf
         char text[1024];
         std::size_t textLength = std::size_t(length - skip);
         if (textLength > sizeof text - 1) textLength = sizeof text - 1;
-        std::memcpy(text, value + skip, textLength);
+        if (textLength > 0) std::memcpy(text, value + skip, textLength);   // an empty value has no bytes at all
         text[textLength] = '\0';
 
         char* target = std::strcmp(name, "COMM") == 0     ? comment

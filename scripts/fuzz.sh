@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Fuzzes the readers of outside bytes (soundtrack tags, soundtrack decode,
+# pictures) with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
+#
+#   bash scripts/fuzz.sh [-t SECONDS] [tags] [decode] [picture]
+#
+# Builds the targets with clang into build-fuzz/ (or $FUZZ_BUILD_DIR), makes
+# the seed corpus, then runs each target named (default: all three) for
+# SECONDS (default 600) at low priority, one after another, keeping what it
+# learns in build-fuzz/fuzz-corpus/<target>/. At the end it prints, for each,
+# the inputs run, the coverage reached and any finding with the command that
+# reproduces it. Needs clang and its libFuzzer runtime (Debian: clang,
+# libclang-rt-dev or libclang-rt-14-dev with clang 14).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds=600
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -t) seconds="$2"; shift 2 ;;
+    tags|decode|picture) targets+=("$1"); shift ;;
+    *) echo "usage: $0 [-t SECONDS] [tags] [decode] [picture]" >&2; exit 2 ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(tags decode picture)
+
+command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed" >&2; exit 1; }
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if ! grep -q '^TARN_HAVE_LIBFUZZER:INTERNAL=1' "$build/CMakeCache.txt"; then
+  echo "fuzz.sh: clang here cannot link -fsanitize=fuzzer (install its libFuzzer runtime)" >&2
+  exit 1
+fi
+nice -n 10 cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
+
+seeds="$build/fuzz-seeds"
+[ -d "$seeds/decode" ] || bash "$root/tests/fuzz/make_seeds.sh" "$seeds" >/dev/null
+summary=()
+for target in "${targets[@]}"; do
+  corpus="$build/fuzz-corpus/$target"
+  findings="$build/fuzz-findings/$target"
+  log="$build/fuzz-$target.log"
+  mkdir -p "$corpus" "$findings"
+  echo "fuzzing $target for $seconds s (log: $log)"
+  # A finding stops the run; the log and the saved input tell what it was.
+  status=0
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1" \
+    nice -n 10 "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
+  runs="$(grep -o '^stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+  coverage="$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)"
+  line="$target: ${runs:-?} inputs in $seconds s, ${coverage:-no coverage line}, corpus $(ls "$corpus" | wc -l) files"
+  # crash-, leak-, timeout- and oom- files are findings; a slow-unit- file
+  # only says one input took over 10 s, which a busy machine can cause too.
+  found=() slow=()
+  for file in "$findings"/*; do
+    case "$(basename "$file")" in
+      slow-unit-*) slow+=("$file") ;;
+      *) [ -e "$file" ] && found+=("$file") ;;
+    esac
+  done
+  if [ $status -ne 0 ] || [ ${#found[@]} -gt 0 ]; then
+    line="$line; FINDING (exit $status):"
+    for file in "${found[@]}"; do
+      line="$line
+    reproduce: $build/tests/fuzz/fuzz_$target $file"
+    done
+    line="$line
+    report: $(grep -m1 -E 'ERROR|runtime error|SUMMARY' "$log" || echo "see $log")"
+  else
+    line="$line; no finding"
+  fi
+  for file in "${slow[@]}"; do
+    line="$line
+    slow input (time it again: $build/tests/fuzz/fuzz_$target $file)"
+  done
+  summary+=("$line")
+done
+echo
+printf '%s\n' "${summary[@]}"
