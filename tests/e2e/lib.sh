@@ -96,10 +96,11 @@ e2e_pass_dialog() {
   e2e_answer_dialog "$id" Return
 }
 
-# Presses key $2 in the dialog $1 until the dialog is gone. A dialog is
-# found as soon as it is shown, which on a busy machine can be before GTK
-# handles keys for it: such a press is lost and the program waits forever.
-# So the key is pressed again whenever the dialog is still there 5 s later.
+# Presses key $2 in the dialog $1 until the dialog is gone (with "click" as
+# $2: clicks at $3, $4 instead). A dialog is found as soon as it is shown,
+# which on a busy machine can be before GTK handles input for it: such a
+# press is lost and the program waits forever. So the press is repeated
+# whenever the dialog is still there 5 s later.
 e2e_answer_dialog() {
   local id="$1" key="$2" start=$SECONDS last=-100
   while xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null | grep -qx "$id"; do
@@ -107,11 +108,44 @@ e2e_answer_dialog() {
     [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the set-up dialog did not go on $key within 120 s"
     if [ $((SECONDS - last)) -ge 5 ]; then
       [ "$last" -ge 0 ] && echo "the dialog is still there: pressing $key again" >&2
-      xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key "$key"
+      if [ "$key" = click ]; then
+        e2e_click "$id" "$3" "$4"
+      else
+        xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key "$key"
+      fi
       last=$SECONDS
     fi
     sleep 0.2
   done
+}
+
+# The 16 x 16 pixels around x, y of window $1, as text.
+e2e_window_patch() {
+  import -window "$1" -crop "16x16+$(($2 - 8))+$(($3 - 8))" +repage -depth 8 txt:- 2>/dev/null | tail -n +2
+}
+
+# Clicks the check box at x, y of the dialog $1 and waits until it is drawn
+# changed; a click the dialog did not take yet is repeated after 10 s.
+e2e_toggle_check() {
+  local id="$1" x="$2" y="$3" before start attempt
+  start=$SECONDS
+  # Drawn: the box's frame makes the patch more than one colour.
+  until [ "$(e2e_window_patch "$id" "$x" "$y" | awk '{print $3}' | sort -u | wc -l)" -gt 1 ]; do
+    [ $((SECONDS - start)) -lt 60 ] || e2e_fail "the dialog was not drawn within 60 s"
+    sleep 0.2
+  done
+  before="$(e2e_window_patch "$id" "$x" "$y")"
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$id" 2>/dev/null
+    e2e_click "$id" "$x" "$y"
+    start=$SECONDS
+    while [ $((SECONDS - start)) -lt 10 ]; do
+      [ "$(e2e_window_patch "$id" "$x" "$y")" != "$before" ] && return 0
+      sleep 0.2
+    done
+    echo "the check box at $x, $y did not change: clicking again" >&2
+  done
+  e2e_fail "the check box at $x, $y did not take the click"
 }
 
 # Starts the program with the given arguments and runs the show through the

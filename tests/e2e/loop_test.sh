@@ -23,8 +23,7 @@ credits_shown() {
 e2e_launch
 dialog="$(e2e_wait_dialog 120)" || e2e_fail "no set-up dialog appeared"
 # "Loop" sits at 81, 171 in the dialog; a click checks it.
-xdotool windowfocus --sync "$dialog" 2>/dev/null || e2e_fail "could not focus the dialog"
-e2e_click "$dialog" 92 183
+e2e_toggle_check "$dialog" 92 183
 e2e_answer_dialog "$dialog" Return
 id="$(e2e_wait_main_window '^TARN$' 180)" || e2e_fail "the show did not start"
 xdotool key --window "$id" --delay 100 Home $(printf 'Next %.0s' $(seq 1 17))

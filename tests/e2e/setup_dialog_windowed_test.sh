@@ -9,7 +9,7 @@ e2e_own_xvfb 800x600x24
 e2e_launch
 dialog="$(e2e_wait_dialog 60)" || e2e_fail "no set-up dialog appeared"
 # "Fullscreen" sits at 9, 171 in the dialog; a click unchecks it.
-e2e_click "$dialog" 20 183
+e2e_toggle_check "$dialog" 20 183
 e2e_answer_dialog "$dialog" Return
 show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "Run did not open the show's window"
 size="$(xdotool getwindowgeometry "$show" | awk '/Geometry/ {print $2}')"
