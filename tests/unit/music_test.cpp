@@ -27,19 +27,6 @@ double wallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Polls `done` every 10 ms for up to `limitMs` of wall time; true when it
-// held. The audio thread may be held up for a while on a busy machine, so
-// tests wait on what it does instead of on a fixed sleep.
-template <typename Condition>
-bool waitFor(Condition done, double limitMs = 30000.0) {
-    const double start = wallMs();
-    while (!done()) {
-        if (wallMs() - start > limitMs) return false;
-        sleepMs(10);
-    }
-    return true;
-}
-
 void pressKey(int key) {
     PlatformMessage message;
     message.type = MSG_KEY_DOWN;
