@@ -211,16 +211,7 @@ e2e_wait_main_window() {
 # request for the failure message.
 e2e_expect_quit() {
   local what="$1" start=$SECONDS
-  while kill -0 "$E2E_PID" 2>/dev/null; do
-    if [ $((SECONDS - start)) -ge "$E2E_QUIT_LIMIT" ]; then
-      kill -9 "$E2E_PID" 2>/dev/null
-      e2e_fail "$what: the program was still running $E2E_QUIT_LIMIT s later"
-    fi
-    sleep 0.2
-  done
-  wait "$E2E_PID"
-  E2E_EXIT=$?
-  E2E_PID=""
+  e2e_wait_exit "$E2E_QUIT_LIMIT" "" "$what: the program was still running $E2E_QUIT_LIMIT s later"
   echo "$what: ended within $((SECONDS - start)) s"
   [ "$E2E_EXIT" = 0 ] || e2e_fail "$what: exit code $E2E_EXIT, expected 0"
 }
@@ -228,14 +219,15 @@ e2e_expect_quit() {
 # Waits up to $1 seconds (default 60) for the program to end and sets
 # E2E_EXIT; a program still running then is killed and the test fails.
 # With "dismiss" as $2, message boxes are answered while waiting (a box shows
-# a moment after its text reaches standard error).
+# a moment after its text reaches standard error); $3 replaces the failure
+# message.
 e2e_wait_exit() {
-  local limit="${1:-60}" dismiss="${2:-}" start=$SECONDS
+  local limit="${1:-60}" dismiss="${2:-}" failure="${3:-the program did not end within ${1:-60} s}" start=$SECONDS
   while kill -0 "$E2E_PID" 2>/dev/null; do
     [ "$dismiss" = dismiss ] && e2e_dismiss_boxes
     if [ $((SECONDS - start)) -ge "$limit" ]; then
       kill -9 "$E2E_PID" 2>/dev/null
-      e2e_fail "the program did not end within $limit s"
+      e2e_fail "$failure"
     fi
     sleep 0.2
   done

@@ -19,6 +19,20 @@ credits_shown() {
   read -r r g b <<<"$(pixel 320 240)"
   [ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -gt 120 ]
 }
+# Waits up to $2 seconds until the credits are shown ($1 = shown) or gone
+# ($1 = gone); $3 is the failure when the program ends first.
+await_credits() {
+  local start=$SECONDS
+  while :; do
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "$3"
+    if credits_shown; then [ "$1" = shown ] && return; else [ "$1" = gone ] && break; fi
+    [ $((SECONDS - start)) -lt "$2" ] || e2e_fail "the credits were not $1 within $2 s; the centre is ($r, $g, $b)"
+    sleep 0.2
+  done
+  # Gone may mean the window went with the program: that is an end, not the
+  # scene again (a program on its way out is caught by the ticks below).
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "$3"
+}
 
 e2e_launch
 dialog="$(e2e_wait_dialog 120)" || e2e_fail "no set-up dialog appeared"
@@ -29,22 +43,12 @@ id="$(e2e_wait_main_window '^TARN$' 180)" || e2e_fail "the show did not start"
 xdotool key --window "$id" --delay 100 Home $(printf 'Next %.0s' $(seq 1 17))
 
 echo "== the credits show"
-start=$SECONDS
-until credits_shown; do
-  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the show ended before the credits"
-  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the credits did not appear; the centre is ($r, $g, $b)"
-  sleep 0.2
-done
+await_credits shown 120 "the show ended before the credits"
 xdotool key --window "$id" Insert
 
 echo "== past the soundtrack's end the show starts again"
 start=$SECONDS
-while credits_shown; do
-  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the show ended at its soundtrack's end although Loop was chosen"
-  [ $((SECONDS - start)) -lt 180 ] || e2e_fail "the credits stayed for 180 s"
-  sleep 0.2
-done
-kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the show ended at its soundtrack's end although Loop was chosen"
+await_credits gone 180 "the show ended at its soundtrack's end although Loop was chosen"
 xdotool key --window "$id" Insert
 echo "the scene came back $((SECONDS - start)) s after the credits were seen"
 xdotool key --window "$id" Escape
