@@ -28,13 +28,20 @@ e2e_workdir() {
 }
 
 # data/ with everything the program reads, small: a soundtrack of $1 seconds
-# (default 4) made by real encoders, and small pictures.
+# (default 4) made by real encoders, and small pictures. Soundtracks longer
+# than a minute are mono at a low rate, so that making one takes seconds.
 e2e_make_data() {
   local seconds="${1:-4}"
   mkdir -p data
-  sox -q -n -r 44100 -c 2 -b 16 data/track.wav synth "$seconds" sine 440 sine 660 vol 0.5 2>/dev/null ||
-    e2e_fail "sox could not make the test soundtrack"
-  lame --quiet -b 128 data/track.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+  if [ "$seconds" -gt 60 ]; then
+    sox -q -n -r 11025 -c 1 -b 16 data/track.wav synth "$seconds" sine 440 vol 0.5 2>/dev/null ||
+      e2e_fail "sox could not make the test soundtrack"
+    lame --quiet -b 16 data/track.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+  else
+    sox -q -n -r 44100 -c 2 -b 16 data/track.wav synth "$seconds" sine 440 sine 660 vol 0.5 2>/dev/null ||
+      e2e_fail "sox could not make the test soundtrack"
+    lame --quiet -b 128 data/track.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+  fi
   rm -f data/track.wav
   local picture
   for picture in credits spyke_COLOR spyke_NRM spyke_DISP stars4 cloudsprite; do
@@ -42,6 +49,13 @@ e2e_make_data() {
       convert -size 64x64 xc:gray "data/$picture.jpg" || e2e_fail "convert failed"
   done
 }
+
+# Quitting (Escape, the window's close) is checked with a soundtrack far
+# longer than the bound within which the program must end: a program that
+# ignored the request would still be running when the bound is reached,
+# instead of passing by ending at its soundtrack's end.
+E2E_LONG_TRACK=300
+E2E_QUIT_LIMIT=30
 
 # Starts the program in the background with the given arguments and leaves
 # it at its set-up dialog; its standard error goes to $E2E_DIR/stderr.txt.
@@ -78,8 +92,60 @@ e2e_click() {
 # first display mode, full screen, 4:3).
 e2e_pass_dialog() {
   local id
-  id="$(e2e_wait_dialog 60)" || e2e_fail "the set-up dialog did not appear"
-  e2e_dialog_key "$id" Return
+  id="$(e2e_wait_dialog 120)" || e2e_fail "the set-up dialog did not appear"
+  e2e_answer_dialog "$id" Return
+}
+
+# Presses key $2 in the dialog $1 until the dialog is gone (with "click" as
+# $2: clicks at $3, $4 instead). A dialog is found as soon as it is shown,
+# which on a busy machine can be before GTK handles input for it: such a
+# press is lost and the program waits forever. So the press is repeated
+# whenever the dialog is still there 5 s later.
+e2e_answer_dialog() {
+  local id="$1" key="$2" start=$SECONDS last=-100
+  while xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null | grep -qx "$id"; do
+    kill -0 "$E2E_PID" 2>/dev/null || return 0
+    [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the set-up dialog did not go on $key within 120 s"
+    if [ $((SECONDS - last)) -ge 5 ]; then
+      [ "$last" -ge 0 ] && echo "the dialog is still there: pressing $key again" >&2
+      if [ "$key" = click ]; then
+        e2e_click "$id" "$3" "$4"
+      else
+        xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key "$key"
+      fi
+      last=$SECONDS
+    fi
+    sleep 0.2
+  done
+}
+
+# The 16 x 16 pixels around x, y of window $1, as text.
+e2e_window_patch() {
+  import -window "$1" -crop "16x16+$(($2 - 8))+$(($3 - 8))" +repage -depth 8 txt:- 2>/dev/null | tail -n +2
+}
+
+# Clicks the check box at x, y of the dialog $1 and waits until it is drawn
+# changed; a click the dialog did not take yet is repeated after 10 s.
+e2e_toggle_check() {
+  local id="$1" x="$2" y="$3" before start attempt
+  start=$SECONDS
+  # Drawn: the box's frame makes the patch more than one colour.
+  until [ "$(e2e_window_patch "$id" "$x" "$y" | awk '{print $3}' | sort -u | wc -l)" -gt 1 ]; do
+    [ $((SECONDS - start)) -lt 60 ] || e2e_fail "the dialog was not drawn within 60 s"
+    sleep 0.2
+  done
+  before="$(e2e_window_patch "$id" "$x" "$y")"
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$id" 2>/dev/null
+    e2e_click "$id" "$x" "$y"
+    start=$SECONDS
+    while [ $((SECONDS - start)) -lt 10 ]; do
+      [ "$(e2e_window_patch "$id" "$x" "$y")" != "$before" ] && return 0
+      sleep 0.2
+    done
+    echo "the check box at $x, $y did not change: clicking again" >&2
+  done
+  e2e_fail "the check box at $x, $y did not take the click"
 }
 
 # Starts the program with the given arguments and runs the show through the
@@ -116,30 +182,52 @@ e2e_wait_window() {
   return 1
 }
 
-# The show's main window: the program first opens a bootstrap window with
-# the same title and replaces it, so wait until one id stays for 2 seconds.
+# True once the program plays its soundtrack: SDL's audio thread (named
+# SDLAudioP<n>) starts with the playback, at the very end of start-up.
+e2e_playing() {
+  grep -qs '^SDLAudio' /proc/"$E2E_PID"/task/*/comm
+}
+
+# The show's main window, once the show plays: start-up first opens a
+# bootstrap window with the same title and replaces it, and keys sent before
+# the message loop runs may go to a window that is about to go. Prints the
+# id of the visible window matching $1, waiting up to $2 seconds (default
+# 120); fails when the program ends or the limit passes first.
 e2e_wait_main_window() {
-  local pattern="$1" limit="${2:-90}" start=$SECONDS id previous=""
+  local pattern="$1" limit="${2:-120}" start=$SECONDS id
   while [ $((SECONDS - start)) -lt "$limit" ]; do
-    id="$(e2e_wait_window "$pattern" "$limit")" || return 1
-    if [ "$id" = "$previous" ]; then echo "$id"; return 0; fi
-    previous="$id"
-    sleep 2
+    kill -0 "$E2E_PID" 2>/dev/null || return 1
+    if e2e_playing; then
+      id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1)"
+      if [ -n "$id" ]; then echo "$id"; return 0; fi
+    fi
+    sleep 0.2
   done
   return 1
+}
+
+# After a request to quit: the program must end within E2E_QUIT_LIMIT
+# seconds (its soundtrack lasting far longer), with code 0. $1 names the
+# request for the failure message.
+e2e_expect_quit() {
+  local what="$1" start=$SECONDS
+  e2e_wait_exit "$E2E_QUIT_LIMIT" "" "$what: the program was still running $E2E_QUIT_LIMIT s later"
+  echo "$what: ended within $((SECONDS - start)) s"
+  [ "$E2E_EXIT" = 0 ] || e2e_fail "$what: exit code $E2E_EXIT, expected 0"
 }
 
 # Waits up to $1 seconds (default 60) for the program to end and sets
 # E2E_EXIT; a program still running then is killed and the test fails.
 # With "dismiss" as $2, message boxes are answered while waiting (a box shows
-# a moment after its text reaches standard error).
+# a moment after its text reaches standard error); $3 replaces the failure
+# message.
 e2e_wait_exit() {
-  local limit="${1:-60}" dismiss="${2:-}" start=$SECONDS
+  local limit="${1:-60}" dismiss="${2:-}" failure="${3:-the program did not end within ${1:-60} s}" start=$SECONDS
   while kill -0 "$E2E_PID" 2>/dev/null; do
     [ "$dismiss" = dismiss ] && e2e_dismiss_boxes
     if [ $((SECONDS - start)) -ge "$limit" ]; then
       kill -9 "$E2E_PID" 2>/dev/null
-      e2e_fail "the program did not end within $limit s"
+      e2e_fail "$failure"
     fi
     sleep 0.2
   done
@@ -149,11 +237,25 @@ e2e_wait_exit() {
 }
 
 # Message boxes are not found by `xdotool search --name`; xwininfo sees them.
-# Dismisses every box titled TARN with Return.
+# Dismisses every box titled TARN with Return: a box has no window class,
+# unlike the show's windows of the same title.
 e2e_dismiss_boxes() {
   local id
-  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN"/ && !/TARN \(FSAA\)/ {print $1}'); do
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN": \(\)/ {print $1}'); do
     xdotool key --window "$id" Return 2>/dev/null || true
+  done
+}
+
+# Waits up to $2 seconds (default 120) for the text $1 on the program's
+# standard error, answering message boxes meanwhile; fails at once when the
+# program ends without it.
+e2e_wait_stderr() {
+  local text="$1" limit="${2:-120}" start=$SECONDS
+  while ! grep -qF -- "$text" "$E2E_DIR/stderr.txt" 2>/dev/null; do
+    kill -0 "$E2E_PID" 2>/dev/null || grep -qF -- "$text" "$E2E_DIR/stderr.txt" || return 1
+    [ $((SECONDS - start)) -lt "$limit" ] || return 1
+    e2e_dismiss_boxes
+    sleep 0.3
   done
 }
 

@@ -8,7 +8,7 @@ e2e_own_xvfb 800x600x24
 e2e_launch dw
 dialog="$(e2e_wait_dialog 60)" || e2e_fail "no set-up dialog appeared"
 # Exit sits at 213, 171 (51 x 24) in the dialog.
-e2e_click "$dialog" 238 183
+e2e_answer_dialog "$dialog" click 238 183
 
 start=$SECONDS
 while kill -0 "$E2E_PID" 2>/dev/null; do

@@ -4,7 +4,7 @@
 # screen in that mode.
 . "$E2E_LIB"
 e2e_workdir
-e2e_make_data 4
+e2e_make_data "$E2E_LONG_TRACK"
 e2e_own_xvfb 800x600x24
 
 e2e_launch
@@ -27,11 +27,8 @@ sleep 1.5
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "Escape ended the program"
 [ -n "$(xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null)" ] || e2e_fail "Escape closed the dialog"
 
-e2e_dialog_key "$dialog" Return
-show="$(e2e_wait_window '^TARN' 120)" || e2e_fail "Enter did not start the show"
-sleep 1
-show="$(xdotool search --onlyvisible --name '^TARN' 2>/dev/null | head -n 1)"
-[ -n "$show" ] || e2e_fail "the show's window is not shown"
+e2e_answer_dialog "$dialog" Return
+show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "Enter did not start the show"
 [ -z "$(xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null)" ] || e2e_fail "the dialog stayed open"
 size="$(xdotool getwindowgeometry "$show" | awk '/Geometry/ {print $2}')"
 # The first mode was preselected: the X server's own, 800 x 600.
@@ -41,6 +38,5 @@ xprop -id "$show" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x0, 0x0,' || e2e_fail "the 
 
 xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key Escape
-e2e_wait_exit 120
-[ "$E2E_EXIT" -eq 0 ] || e2e_fail "exit code $E2E_EXIT after Escape in the show"
+e2e_expect_quit "Escape in the show"
 echo "PASS"

@@ -2,22 +2,15 @@
 # The whole show on a 640 x 480 screen: capture mode writes every frame as a
 # numbered BMP whose header matches the format, two runs write the same
 # frames, the show ends by itself at its soundtrack's end with code 0, and in
-# a normal run stepping the clock past 17.24 with Page Down shows the credits
-# picture in the letterboxed band.
+# a normal run Home and 17 Page Downs put the clock at exactly 17.0, from
+# where it runs on in real time and past 17.24 shows the credits picture in
+# the letterboxed band.
 source "$E2E_LIB"
 e2e_workdir
 
 # A screen of our own, so the full-screen window is 640 x 480 whatever the
 # suite's server is.
-if declare -F e2e_own_xvfb >/dev/null; then
-  e2e_own_xvfb 640x480x24
-else
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$E2E_DIR/displayfd" 2>/dev/null &
-  XVFB_PID=$!
-  trap 'kill "$XVFB_PID" 2>/dev/null; e2e_cleanup' EXIT
-  for _ in $(seq 1 100); do [ -s "$E2E_DIR/displayfd" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$E2E_DIR/displayfd")"
-fi
+e2e_own_xvfb 640x480x24
 
 e2e_make_data 5
 # The generated pictures, when the build made them, are what viewers see.
@@ -72,30 +65,38 @@ cd ..
 rm -rf first second
 
 echo "== Page Down past demo time 17.24 shows the credits picture in the letterboxed band"
-# A soundtrack long enough to reach the credits with room to spare (300 s:
-# demo time up to 18.66), and a credits picture of one clear colour.
-sox -q -n -r 44100 -c 2 -b 16 long.wav synth 300 sine 440 vol 0.3 || e2e_fail "sox failed"
-lame --quiet -b 64 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+# A soundtrack long enough to reach the credits with room to spare (420 s:
+# demo time up to 26.16, so Escape on the credits is checked two minutes
+# before the soundtrack would end the show by itself), and a credits picture
+# of one clear colour.
+sox -q -n -r 11025 -c 1 -b 16 long.wav synth 420 sine 440 vol 0.3 || e2e_fail "sox failed"
+lame --quiet -b 16 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 rm -f long.wav
 convert -size 256x128 xc:'rgb(230,40,160)' data/credits.jpg || e2e_fail "convert failed"
 e2e_start
-id="$(e2e_wait_main_window '^TARN$' 120)" || e2e_fail "no window titled TARN appeared"
-sleep 3   # past the 2-second pause: the soundtrack plays
-# 17 units forward, then the clock itself passes 17.24 within a few seconds.
-for _ in $(seq 1 17); do
-  xdotool key --window "$id" Next
-  sleep 0.2
-done
+id="$(e2e_wait_main_window '^TARN$' 180)" || e2e_fail "no window titled TARN appeared"
+# The clock is read through sync ticks: Insert records the demo time in rows
+# (64 to a unit, a quarter of a second each) and Escape writes them out.
+# Home goes to demo time 0 and Page Down to the start of the next whole
+# unit, so Home and 17 presses reach exactly 17.0 however late each is
+# handled. A lost or doubled press puts the tick a whole unit off.
+now() { date +%s.%N; }
+xdotool key --window "$id" --delay 100 Home $(printf 'Next %.0s' $(seq 1 17)) Insert
+first_tick=$(now)
 pixel() { convert screen.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+# The clock runs on from 17.0 and passes 17.24 3.84 s later: the credits.
 shown=""
-for _ in $(seq 1 60); do
+start=$SECONDS
+while [ $((SECONDS - start)) -lt 120 ]; do
   kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the show ended before the credits"
   import -window root screen.png || e2e_fail "could not read the screen"
   read -r r g b <<<"$(pixel 320 240)"
   if [ "$r" -gt 200 ] && [ "$g" -lt 80 ] && [ "$b" -gt 120 ]; then shown=yes; break; fi
-  sleep 1
+  sleep 0.2
 done
 [ -n "$shown" ] || e2e_fail "the credits picture did not appear; the centre is ($r, $g, $b)"
+xdotool key --window "$id" Insert
+second_tick=$(now)
 # 4:3 screen: the 16:9 band is 360 rows high, 60 rows from the top.
 read -r r g b <<<"$(pixel 20 65)"
 [ "$r" -gt 200 ] && [ "$g" -lt 80 ] || e2e_fail "the band's top-left is ($r, $g, $b), not the credits picture"
@@ -104,6 +105,19 @@ for y in 10 55 425 470; do
   [ $((r + g + b)) -eq 0 ] || e2e_fail "row $y outside the band is ($r, $g, $b), not black"
 done
 xdotool key --window "$id" Escape
-e2e_wait_exit 60
-[ "$E2E_EXIT" -eq 0 ] || e2e_fail "Escape after the credits: exit code $E2E_EXIT"
+e2e_expect_quit "Escape after the credits"
+[ -f ticks.inc ] || e2e_fail "no ticks.inc written"
+rows=($(sed -n 's/^ 64\*\(-\?[0-9]*\) + \([0-9]*\),$/\1 \2/p' ticks.inc | awk '{print $1 * 64 + $2}'))
+[ "${#rows[@]}" = 2 ] || e2e_fail "expected two ticks: $(cat ticks.inc)"
+apart=$(echo "$second_tick - $first_tick" | bc)
+echo "ticks at rows ${rows[0]} and ${rows[1]}, pressed $apart s apart"
+# Right after the presses: 17.0, plus at most a second of clock (4 rows) for
+# frames drawn between the last Page Down and the Insert on a busy machine.
+[ "${rows[0]}" -ge $((17 * 64)) ] && [ "${rows[0]}" -le $((17 * 64 + 4)) ] ||
+  e2e_fail "after Home and 17 Page Downs the demo time is row ${rows[0]}, expected $((17 * 64)) (17.0)"
+# Then the clock runs in real time from the seek: as many rows as quarter
+# seconds passed between the two Inserts, less 2.5 s for keys that a busy
+# machine handles late, and never more than real time.
+awk -v d="$((rows[1] - rows[0]))" -v s="$apart" 'BEGIN { exit !(d >= (s - 2.5) * 4 && d <= (s + 1) * 4 + 1) }' ||
+  e2e_fail "the clock ran $((rows[1] - rows[0])) rows in $apart s after the seeks, expected about $(echo "$apart * 4" | bc)"
 echo "PASS"

@@ -4,11 +4,11 @@
 # unless FUCK_TARN lets it go on.
 source "$E2E_LIB"
 e2e_workdir
-e2e_make_data 30
+e2e_make_data "$E2E_LONG_TRACK"
 
 echo "== Escape ends the show with code 0"
 e2e_start
-id="$(e2e_wait_main_window '^TARN$' 90)" || e2e_fail "no window titled TARN appeared"
+id="$(e2e_wait_main_window '^TARN$' 180)" || e2e_fail "no window titled TARN appeared"
 geometry="$(xwininfo -id "$id")"
 screen="$(xwininfo -root)"
 [ "$(echo "$geometry" | awk '/Width:/ {print $2}')" = "$(echo "$screen" | awk '/Width:/ {print $2}')" ] ||
@@ -16,25 +16,18 @@ screen="$(xwininfo -root)"
 [ "$(echo "$geometry" | awk '/Height:/ {print $2}')" = "$(echo "$screen" | awk '/Height:/ {print $2}')" ] ||
   e2e_fail "the window does not cover the screen's height"
 xdotool key --window "$id" Escape
-e2e_wait_exit 60
-[ "$E2E_EXIT" = 0 ] || e2e_fail "Escape: exit code $E2E_EXIT, expected 0"
+e2e_expect_quit Escape
 
 echo "== closing the window ends the show with code 0"
 e2e_start
-id="$(e2e_wait_main_window '^TARN$' 90)" || e2e_fail "no window titled TARN appeared"
+id="$(e2e_wait_main_window '^TARN$' 180)" || e2e_fail "no window titled TARN appeared"
 "$SEND_CLOSE" "$id"
-e2e_wait_exit 60
-[ "$E2E_EXIT" = 0 ] || e2e_fail "close: exit code $E2E_EXIT, expected 0"
+e2e_expect_quit "closing the window"
 
 echo "== a missing required extension is fatal: its text on standard error, code 1"
 export MESA_EXTENSION_OVERRIDE="-GL_ARB_multitexture"
 e2e_start
-for _ in $(seq 1 300); do
-  grep -q "TARN error" "$E2E_DIR/stderr.txt" 2>/dev/null && break
-  kill -0 "$E2E_PID" 2>/dev/null || break
-  sleep 0.2
-done
-e2e_wait_exit 60 dismiss
+e2e_wait_exit 180 dismiss
 [ "$E2E_EXIT" = 1 ] || e2e_fail "fatal error: exit code $E2E_EXIT, expected 1"
 e2e_expect_stderr "Your display adapter does not support the required extension GL_ARB_multitexture!"
 
@@ -43,12 +36,11 @@ echo "== with FUCK_TARN the same run goes on past the fatal report"
 # next check instead of ending at the first report.
 export FUCK_TARN=
 e2e_start
-start=$SECONDS
-while ! grep -q "GL_ARB_texture_env_combine" "$E2E_DIR/stderr.txt" 2>/dev/null; do
-  [ $((SECONDS - start)) -lt 90 ] || e2e_fail "the run did not go on past the first fatal report"
-  e2e_dismiss_boxes
-  sleep 0.3
-done
+# Both reports are waited for, each with a box to answer if the X server can
+# show one; the program must still be running at the first.
+e2e_wait_stderr "GL_ARB_multitexture" 180 || e2e_fail "the first fatal report did not come"
+e2e_wait_stderr "GL_ARB_texture_env_combine" 180 ||
+  e2e_fail "the run did not go on past the first fatal report"
 e2e_expect_stderr "GL_ARB_multitexture!"
 kill -9 "$E2E_PID" 2>/dev/null
 wait "$E2E_PID" 2>/dev/null

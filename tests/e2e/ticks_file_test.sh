@@ -3,7 +3,7 @@
 # ticks.inc and ends the show with exit code 0. Escape alone writes nothing.
 source "$E2E_LIB"
 e2e_workdir
-e2e_make_data 30
+e2e_make_data "$E2E_LONG_TRACK"
 
 press() {
   local id="$1"; shift
@@ -12,17 +12,13 @@ press() {
 }
 
 e2e_start
-e2e_wait_window "^TARN$" 60 >/dev/null || e2e_fail "no window titled TARN"
-sleep 3   # past the start-up pause: the soundtrack plays
-# The first window is replaced during start-up: ask again for the one that stays.
-id="$(e2e_wait_window "^TARN$" 10)" || e2e_fail "no window titled TARN"
+id="$(e2e_wait_main_window "^TARN$" 180)" || e2e_fail "no window titled TARN"
 press "$id" Insert
 sleep 0.5
 press "$id" Insert
 sleep 0.3
 press "$id" Escape
-e2e_wait_exit 30
-[ "$E2E_EXIT" -eq 0 ] || e2e_fail "exit code $E2E_EXIT after Escape, expected 0"
+e2e_expect_quit "Escape after Insert"
 [ -f ticks.inc ] || e2e_fail "Escape after Insert wrote no ticks.inc"
 [ "$(head -n 1 ticks.inc)" = "static int ticktable[]={" ] || e2e_fail "first line: $(head -n 1 ticks.inc)"
 [ "$(tail -n 1 ticks.inc)" = "};" ] || e2e_fail "last line: $(tail -n 1 ticks.inc)"
@@ -35,11 +31,8 @@ second=$(sed -n 3p ticks.inc | sed 's/ 64\*\(-\?[0-9]*\) + \([0-9]*\),/\1 \2/' |
 
 rm -f ticks.inc
 e2e_start
-e2e_wait_window "^TARN$" 60 >/dev/null || e2e_fail "no window titled TARN"
-sleep 3
-id="$(e2e_wait_window "^TARN$" 10)" || e2e_fail "no window titled TARN"
+id="$(e2e_wait_main_window "^TARN$" 180)" || e2e_fail "no window titled TARN"
 press "$id" Escape
-e2e_wait_exit 30
-[ "$E2E_EXIT" -eq 0 ] || e2e_fail "exit code $E2E_EXIT after Escape, expected 0"
+e2e_expect_quit "Escape without ticks"
 [ ! -e ticks.inc ] || e2e_fail "Escape without ticks wrote ticks.inc"
 echo "PASS"

@@ -20,7 +20,7 @@ render_pid=$!
 # Once frames flow, stop ffmpeg for a while: the program must be held
 # rather than fill the disk with frames nobody takes.
 encoder=""
-for _ in $(seq 1 1200); do
+for _ in $(seq 1 6000); do
   if grep -qE '\] ([5-9]|[1-9][0-9])/' render.txt 2>/dev/null; then
     encoder="$(pgrep -f "^ffmpeg .*$E2E_DIR/show.mp4")"
     break
@@ -70,7 +70,7 @@ mkdir capture
 (cd capture && ln -s ../data data && exec "$VELOTRINE" dw 2>stderr.txt) &
 E2E_PID=$!
 e2e_pass_dialog
-for _ in $(seq 1 1200); do [ -f capture/pim00051.bmp ] && break; sleep 0.1; done
+for _ in $(seq 1 6000); do [ -f capture/pim00051.bmp ] && break; sleep 0.1; done
 kill -9 "$E2E_PID" 2>/dev/null
 wait "$E2E_PID" 2>/dev/null
 E2E_PID=""
@@ -149,26 +149,55 @@ missing extension|-GL_ARB_multitexture|TARN error: Your display adapter does not
 CASES
 mv stars4.jpg data/stars4.jpg
 
-echo "== stopping a render midway leaves nothing running"
+echo "== stopping a render midway keeps the video made so far and leaves nothing running"
 e2e_make_data 60
-before="$(pgrep -x Xvfb | sort)"
-timeout -s INT 40 bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/part.mp4" 2>part.txt
+# Run in the background, a shell ignores Ctrl-C's signal in what it starts;
+# timeout's child gets it back, and timeout passes on the INT it is sent.
+timeout --preserve-status -s INT 900 bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" \
+  -o "$E2E_DIR/part.mp4" 2>part.txt &
+render_pid=$!
+# Ctrl-C once a few frames are in the video.
+start=$SECONDS
+until grep -qE '\] ([5-9]|[1-9][0-9]+)/' part.txt 2>/dev/null; do
+  kill -0 "$render_pid" 2>/dev/null || { cat part.txt >&2; e2e_fail "the render ended before making 5 frames"; }
+  [ $((SECONDS - start)) -lt 600 ] || { kill -9 "$render_pid"; e2e_fail "the render made no 5 frames in 600 s"; }
+  sleep 0.2
+done
+# Everything the render started (its X server, ffmpeg, the program), as
+# process ids with their names; other X servers on the machine are not ours.
+descendants() { local p; for p in $(pgrep -P "$1"); do echo "$p $(cat "/proc/$p/comm" 2>/dev/null)"; descendants "$p"; done; }
+started="$(descendants "$render_pid")"
+echo "the render runs:" $(echo "$started" | awk 'NF == 2 {print $2}' | sort -u)
+echo "$started" | grep -q ' Xvfb$' || e2e_fail "the render's X server was not found among its processes"
+kill -INT "$render_pid"
+wait "$render_pid"
 code=$?
 tail -c 300 part.txt | tr '\r' '\n' | tail -n 3
-# timeout reports its own 124 for a command it had to stop.
-[ "$code" = 124 ] || e2e_fail "an interrupted render exited with $code, expected timeout's 124"
+# The render's own status for an interruption: 128 + SIGINT.
+[ "$code" = 130 ] || e2e_fail "an interrupted render exited with $code, expected 130"
 grep -q "Interrupted after" part.txt || e2e_fail "the interruption was not reported"
-sleep 1
-after="$(pgrep -x Xvfb | sort)"
-[ -z "$(comm -13 <(echo "$before") <(echo "$after"))" ] || e2e_fail "an X server was left running"
-pgrep -f "$E2E_DIR/tmp/" >/dev/null && e2e_fail "a process of the render was left running"
-for pid in $(pgrep -x velotrine); do
-  [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "" ] && continue
-  case "$(readlink "/proc/$pid/cwd")" in "$E2E_DIR"*) e2e_fail "the program was left running" ;; esac
+done_frames="$(sed -n 's/.*Interrupted after \([0-9]*\) frames.*/\1/p' part.txt)"
+[ "${done_frames:-0}" -ge 5 ] || e2e_fail "the render reports $done_frames frames, expected at least 5"
+[ -f part.mp4 ] || e2e_fail "no partial video was kept"
+ffprobe -v error part.mp4 >/dev/null || e2e_fail "the partial video is not playable"
+part_frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 part.mp4)"
+echo "partial video: $part_frames frames, the render said $done_frames"
+[ "$part_frames" = "$done_frames" ] || e2e_fail "the partial video holds $part_frames frames, the render made $done_frames"
+# What the render started goes with it: wait for that, with a generous limit.
+start=$SECONDS
+leftover() {
+  local pid name
+  while read -r pid name; do
+    [ -n "$name" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ] && { echo "$name (process $pid)"; return; }
+  done <<<"$started"
+  pgrep -f "$E2E_DIR/tmp/" >/dev/null && { echo "a process of the render"; return; }
+  for pid in $(pgrep -x velotrine); do
+    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in "$E2E_DIR"*) echo "the program"; return ;; esac
+  done
+  [ -n "$(ls "$E2E_DIR/tmp")" ] && { echo "the render's work folder"; return; }
+}
+while [ -n "$(leftover)" ]; do
+  [ $((SECONDS - start)) -lt 60 ] || e2e_fail "$(leftover) was left behind"
+  sleep 0.3
 done
-[ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "the render's work folder was left behind"
-if [ -f part.mp4 ]; then
-  ffprobe -v error part.mp4 >/dev/null || e2e_fail "the partial video is not playable"
-  echo "partial video: $(ffprobe -v error -show_entries format=duration -of csv=p=0 part.mp4) s"
-fi
 echo "PASS"

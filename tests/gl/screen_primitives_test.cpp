@@ -154,14 +154,12 @@ TEST_F(ScreenPrimitives, DepthViewShowsDepthAsGrey) {
         glDepthFunc(GL_LEQUAL);
 
         tarnShowDepthBuffer(texture, c.scale);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "scale " << c.scale;
         // The rows come back bottom first and the picture draws its first row
         // on top: the view is upside down, the near quarter at the top left.
         EXPECT_TRUE(near(readPixel(60, 100), c.nearGrey, c.nearGrey, c.nearGrey)) << "scale " << c.scale;
         EXPECT_TRUE(near(readPixel(60, 30), c.farGrey, c.farGrey, c.farGrey)) << "scale " << c.scale;
         EXPECT_TRUE(near(readPixel(200, 100), c.farGrey, c.farGrey, c.farGrey)) << "scale " << c.scale;
-        const Rgba8 p = readPixel(60, 100);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        (void)p;
     }
     glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
     glPixelTransferf(GL_DEPTH_BIAS, 0.0f);

@@ -1,8 +1,10 @@
 #pragma once
 // Soundtracks for tests, made by real encoders (sox synthesises, lame
 // encodes) in a folder of their own, and an independent decode by ffmpeg.
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A folder for fixtures, made on first use, kept for the test program's run.
@@ -18,3 +20,16 @@ std::string makeMp3(const std::string& name, int rate, int channels, const std::
 std::vector<unsigned char> readBytes(const std::string& path);
 // ffmpeg's decode of a file as interleaved 16-bit stereo at 44100 Hz.
 std::vector<int16_t> ffmpegDecode(const std::string& path);
+
+// Polls `done` every 10 ms for up to `limitSeconds` of wall time; true when
+// it held. On a busy machine the audio thread can be held up for a while, so
+// tests wait on what it does rather than on a fixed sleep.
+template <typename Condition>
+bool waitFor(Condition done, double limitSeconds = 30.0) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 // failures of a soundtrack that cannot be played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,10 @@
 namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void pressKey(int key) {
     PlatformMessage message;
@@ -179,11 +184,15 @@ TEST_F(MusicClock, ASecondPlayStartsNoSecondChannel) {
 TEST(MusicPlayback, TheEndOfTheSoundtrackEndsTheShowOnce) {
     std::string path = makeMp3("end1s", 44100, 2, "synth 1 sine 440 vol 0.3", "-b 64");
     int before = AppState.quitRequested;
+    const double started = wallMs();
     tarnMusicPlay(path.c_str(), 60.0f, 0);
     sleepMs(500);
     EXPECT_EQ(AppState.quitRequested, before);
     EXPECT_GT(tarnMusicGetTime(), -0.0875f);
-    sleepMs(1500);
+    ASSERT_TRUE(waitFor([&] { return AppState.quitRequested != before; })) << "no end of the soundtrack";
+    // Not before the second of sound was played (the silent output runs a
+    // fraction of a percent fast, never a tenth).
+    EXPECT_GE(wallMs() - started, 900.0);
     EXPECT_EQ(AppState.quitRequested, before + 1);
     sleepMs(300);
     EXPECT_EQ(AppState.quitRequested, before + 1);
@@ -195,15 +204,19 @@ TEST(MusicPlayback, ALoopingSoundtrackNeverEndsAndStartsAgain) {
     std::string path = makeMp3("end1s", 44100, 2, "synth 1 sine 440 vol 0.3", "-b 64");
     int before = AppState.quitRequested;
     tarnMusicPlay(path.c_str(), 60.0f, 1);
+    // Twice round the 1 s soundtrack: the clock falls back to its start each
+    // time, and no end is ever reported.
     float largest = -1.0f;
-    bool startedAgain = false;
-    for (int i = 0; i < 250; ++i) {
+    int startsAgain = 0;
+    EXPECT_TRUE(waitFor([&] {
         float time = tarnMusicGetTime();
-        if (time < largest - 0.01f) startedAgain = true;
+        if (time < largest - 0.01f) {
+            ++startsAgain;
+            largest = time;
+        }
         largest = std::max(largest, time);
-        sleepMs(10);
-    }
-    EXPECT_TRUE(startedAgain);
+        return startsAgain >= 2;
+    })) << "the clock started again " << startsAgain << " times";
     EXPECT_EQ(AppState.quitRequested, before);
     tarnMusicClose();
 }

@@ -196,8 +196,10 @@ TEST_F(OverlayText, LinesFollowOnAndOnlyTheFirstAfterAResetClears) {
     EXPECT_EQ(canvasCell(consoleCanvas, 2, 0, 2), kEmptyCell);
 }
 
-// Prints into one canvas surrounded by guard bytes, so any write outside the
-// 128 x 128 texels shows.
+// Prints more lines and longer lines than a canvas holds: what fits is there,
+// the rest of each canvas stays empty, and nothing is written past a canvas
+// (the build of this test under the address sanitizer, unit.guarded.*, has
+// guard zones around both canvases and fails on such a write).
 TEST_F(OverlayText, TextBeyondTheCanvasIsClippedInsideIt) {
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";   // 30 characters
     for (int line = 0; line < 16; ++line) {

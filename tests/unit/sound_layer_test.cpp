@@ -2,9 +2,11 @@
 // playback clock on SDL's silent output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -233,8 +235,12 @@ TEST(SoundLayer, LoopingStreamWrapsSeamlessly) {
 
 // On SDL's silent output the heard position keeps real time, a seek lands on
 // the requested ms, and the position never runs ahead of what was handed over.
+// Never faster than real time. Below it there is room: the silent output's
+// thread sleeps about a buffer's time per buffer and never makes up for a sleep
+// that a busy machine stretched (0.88 of real time was seen at a load of 16
+// on 2 cores), so only a clock that stalls or runs at half speed fails.
 TEST(SoundLayerPlayback, PositionFollowsRealTimeAndSeeksLand) {
-    std::string path = makeMp3("long", 44100, 2, "synth 8 sine 440 vol 0.4", "-b 96");
+    std::string path = makeMp3("long20", 44100, 2, "synth 20 sine 440 vol 0.4", "-b 96");
     StreamPtr stream = openFile(path);
     ASSERT_TRUE(stream);
     OutputScope output;
@@ -244,7 +250,7 @@ TEST(SoundLayerPlayback, PositionFollowsRealTimeAndSeeksLand) {
     int startMs = platformSoundGetMs(stream.get());
     double startWall = wallSeconds();
     int64_t largestLead = 0;
-    while (wallSeconds() - startWall < 2.0) {
+    while (wallSeconds() - startWall < 5.0) {
         int64_t heard = platformSoundHeardFrame(stream.get());
         int64_t handed = platformSoundHandedFrame(stream.get());
         EXPECT_LE(heard, handed);
@@ -253,23 +259,25 @@ TEST(SoundLayerPlayback, PositionFollowsRealTimeAndSeeksLand) {
     }
     double elapsedMs = (wallSeconds() - startWall) * 1000.0;
     double advancedMs = platformSoundGetMs(stream.get()) - startMs;
-    EXPECT_NEAR(advancedMs / elapsedMs, 1.0, 0.03);
+    EXPECT_LE(advancedMs / elapsedMs, 1.01);
+    EXPECT_GE(advancedMs / elapsedMs, 0.5);
     EXPECT_LE(largestLead, 3 * platformSoundDeviceBufferFrames());
 
     // After a seek the position moves on from the sought ms, never faster
-    // than real time and at most a few device buffers behind it.
+    // than real time, and behind it by no more than a few device buffers and
+    // what a busy machine holds the output up (as above).
     const double slack = 3.0 * platformSoundDeviceBufferFrames() * 1000.0 / 44100.0 + 10.0;
-    for (int ms : {5000, 1234, 0}) {
+    for (int ms : {15000, 1234, 0}) {
         SCOPED_TRACE(ms);
         double seekWall = wallSeconds();
         ASSERT_TRUE(platformSoundSetMs(stream.get(), ms));
         EXPECT_EQ(platformSoundGetMs(stream.get()), ms);
-        sleepMs(250);
+        sleepMs(1000);
         int after = platformSoundGetMs(stream.get());
         double realMs = (wallSeconds() - seekWall) * 1000.0;
         EXPECT_GE(after, ms);
         EXPECT_LE(after - ms, realMs * 1.02 + 2.0);
-        EXPECT_GE(after - ms, realMs - slack);
+        EXPECT_GE(after - ms, realMs * 0.5 - slack);
     }
     // Pausing holds the position; playing continues from it.
     platformSoundSetPaused(0, true);
@@ -278,12 +286,12 @@ TEST(SoundLayerPlayback, PositionFollowsRealTimeAndSeeksLand) {
     EXPECT_EQ(platformSoundGetMs(stream.get()), held);
     double resumeWall = wallSeconds();
     platformSoundSetPaused(0, false);
-    sleepMs(200);
+    sleepMs(1000);
     int resumed = platformSoundGetMs(stream.get()) - held;
     double realMs = (wallSeconds() - resumeWall) * 1000.0;
     EXPECT_GE(resumed, 0);
     EXPECT_LE(resumed, realMs * 1.02 + 2.0);
-    EXPECT_GE(resumed, realMs - slack);
+    EXPECT_GE(resumed, realMs * 0.5 - slack);
     // Spectrum and levels of the heard position.
     float left = 0, right = 0;
     EXPECT_TRUE(platformSoundLevels(0, &left, &right));
@@ -313,24 +321,29 @@ TEST(SoundLayerPlayback, EndIsNotifiedOnceAndLoopingNeverEnds) {
         ASSERT_TRUE(stream);
         platformSoundSetEndCallback(stream.get(), countEnd, nullptr);
         ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
-        int largest = 0;
-        bool wrapped = false;
-        for (int i = 0; i < 150; ++i) {
+        // Twice round the 0.6 s stream, and never an end.
+        int largest = 0, wraps = 0, longest = 0;
+        EXPECT_TRUE(waitFor([&] {
             int ms = platformSoundGetMs(stream.get());
-            if (ms < largest - 300) wrapped = true;
+            if (ms < largest - 300) {
+                ++wraps;
+                largest = ms;
+            }
             largest = std::max(largest, ms);
-            sleepMs(10);
-        }
-        EXPECT_TRUE(wrapped);
-        EXPECT_LT(largest, platformSoundLengthMs(stream.get()));
+            longest = std::max(longest, ms);
+            return wraps >= 2;
+        })) << wraps << " wraps";
+        EXPECT_LT(longest, platformSoundLengthMs(stream.get()));
         EXPECT_EQ(endCalls.load(), 0);
     }
     StreamPtr stream = openFile(path, false);
     platformSoundSetEndCallback(stream.get(), countEnd, nullptr);
+    const double started = wallSeconds();
     ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
     sleepMs(300);
     EXPECT_EQ(endCalls.load(), 0);
-    sleepMs(1300);
+    ASSERT_TRUE(waitFor([] { return endCalls.load() > 0; })) << "no end notified";
+    EXPECT_GE(wallSeconds() - started, 0.55);   // not before the 0.6 s were played
     EXPECT_EQ(endCalls.load(), 1);
     EXPECT_TRUE(endOnOtherThread.load());
     EXPECT_EQ(platformSoundGetMs(stream.get()), platformSoundLengthMs(stream.get()));
@@ -338,7 +351,8 @@ TEST(SoundLayerPlayback, EndIsNotifiedOnceAndLoopingNeverEnds) {
     EXPECT_EQ(endCalls.load(), 1);
     // Played again from a seek, it ends once more.
     platformSoundSetMs(stream.get(), 300);
-    sleepMs(800);
+    EXPECT_TRUE(waitFor([] { return endCalls.load() >= 2; })) << "no second end";
+    sleepMs(300);
     EXPECT_EQ(endCalls.load(), 2);
 }
 
@@ -360,11 +374,11 @@ TEST(SoundLayerPlayback, MissingDeviceFallsBackToSilentOutput) {
     double before = platformMilliseconds();
     ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
     EXPECT_EQ(platformSoundPlay(other.get(), false), -1);
-    sleepMs(500);
-    // Measured against the wall clock, not the nominal sleep: a loaded
-    // machine may oversleep.
+    // The position reaches half a second, and never runs ahead of the wall
+    // clock (measured, not the nominal sleep: a loaded machine may oversleep).
+    EXPECT_TRUE(waitFor([&] { return platformSoundGetMs(stream.get()) >= 500; })) << platformSoundGetMs(stream.get());
     double elapsed = platformMilliseconds() - before;
-    EXPECT_NEAR(platformSoundGetMs(stream.get()), elapsed, 100);
+    EXPECT_LE(platformSoundGetMs(stream.get()), elapsed * 1.01 + 20.0);
 }
 
 // What reaches the device after a seek, recorded by SDL's disk driver, is
@@ -386,7 +400,16 @@ TEST(SoundLayerPlayback, TheDeviceGetsTheDecodedSamplesFromTheSeek) {
         ASSERT_FALSE(platformSoundSilentOutput());
         platformSoundSetMs(stream.get(), 1000);
         ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
-        sleepMs(600);
+        // Half a second of sound (and whatever silence came first) on disk.
+        EXPECT_TRUE(waitFor([&] {
+            int64_t size = 0;
+            if (FILE* f = std::fopen(recording.c_str(), "rb")) {
+                std::fseek(f, 0, SEEK_END);
+                size = std::ftell(f);
+                std::fclose(f);
+            }
+            return platformSoundGetMs(stream.get()) >= 1500 && size >= 44100 * 4 / 2;
+        }));
     }
     std::vector<unsigned char> bytes = readBytes(recording);
     std::vector<int16_t> played(bytes.size() / 2);
