@@ -7,6 +7,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "demo/programs.h"
+#include "demo/relief_march.h"
 #include "demo/shader_loader.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh_generators.h"
@@ -115,6 +116,7 @@ void createContent() {
 
     initShaderEntryPoints();
     createPrograms();
+    createReliefMaxPyramid(reliefHeightTexture->glName);
 
     createPointCloud(kCloudBand);
 }

@@ -7,6 +7,7 @@
 #include "demo/content.h"
 #include "demo/passes.h"
 #include "demo/programs.h"
+#include "demo/relief_march.h"
 #include "demo/shader_loader.h"
 #include "engine/geometry/math.h"
 #include "engine/particles/particles.h"
@@ -16,6 +17,8 @@
 #include "sound/analysis.h"
 
 static const double kPi = 3.14159265358979323846;
+
+ScenePaths scenePaths = {false, false};
 
 SceneValues sceneValuesAt(float t) {
     SceneValues v{};
@@ -122,14 +125,16 @@ void drawScene(float t, float s) {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
 
-    tgl::glUseProgramObjectARB(parallaxProgram);
-    setSampler(parallaxProgram, "t_color", 0);
+    const ShaderProgram relief = scenePaths.plainReliefMarch ? linearParallaxProgram() : parallaxProgram;
+    tgl::glUseProgramObjectARB(relief);
+    setSampler(relief, "t_color", 0);
     bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
-    setSampler(parallaxProgram, "t_disp", 1);
+    setSampler(relief, "t_disp", 1);
     bindTexture(reliefHeightTexture->glName, 1, GL_TEXTURE_2D, 0);
-    setSampler(parallaxProgram, "t_normal", 2);
+    setSampler(relief, "t_normal", 2);
     bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
-    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(parallaxProgram, "parallaxHeight"), 0.025f);
+    bindReliefMaxPyramid(relief);
+    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(relief, "parallaxHeight"), 0.025f);
     glPushMatrix();
     glScalef(3.0f, 3.0f, 3.0f);
     glRotatef(v.boxTilt, 1.0f, 0.0f, 0.0f);

@@ -41,6 +41,15 @@ int lineWidthFor(int32_t screenWidth);
 // Rotation of each cloud sprite in turns: sin(2.4287 i) x t.
 void cloudSpriteRotations(float t, float* values, int count);
 
+// The plain paths instead of the faster ones that give the same picture:
+// the step-by-step relief march, whole sprite quads. Tests and benchmarks
+// compare the two; the show leaves both false.
+struct ScenePaths {
+    bool plainReliefMarch;
+    bool wholeSpriteQuads;
+};
+extern ScenePaths scenePaths;
+
 // Draws the scene into the current render target; s scales the light.
 void drawScene(float t, float s);
 // The cloud sprites, depth-sorted along the camera's view.
