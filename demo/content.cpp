@@ -32,6 +32,8 @@ Texture* starsTexture = nullptr;
 Texture* cloudTexture = nullptr;
 Texture* noiseTexture = nullptr;
 
+SpriteTrim cloudSpriteTrim = {};
+
 Vec3* cloudPoints = nullptr;
 int32_t cloudPointCount = 0;
 
@@ -117,6 +119,7 @@ void createContent() {
     initShaderEntryPoints();
     createPrograms();
     createReliefMaxPyramid(reliefHeightTexture->glName);
+    tarnSpriteTrimFromTexture(cloudTexture, kSpriteTrimMaxCorners, &cloudSpriteTrim);
 
     createPointCloud(kCloudBand);
 }

@@ -98,6 +98,24 @@ static void drawLines(float boxTilt) {
     glPopMatrix();
 }
 
+void drawReliefBox(float boxTilt) {
+    const ShaderProgram relief = scenePaths.plainReliefMarch ? linearParallaxProgram() : parallaxProgram;
+    tgl::glUseProgramObjectARB(relief);
+    setSampler(relief, "t_color", 0);
+    bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
+    setSampler(relief, "t_disp", 1);
+    bindTexture(reliefHeightTexture->glName, 1, GL_TEXTURE_2D, 0);
+    setSampler(relief, "t_normal", 2);
+    bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
+    bindReliefMaxPyramid(relief);
+    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(relief, "parallaxHeight"), 0.025f);
+    glPushMatrix();
+    glScalef(3.0f, 3.0f, 3.0f);
+    glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
+    tarnDrawMesh(reliefBox, 0);
+    glPopMatrix();
+}
+
 void drawScene(float t, float s) {
     const SceneValues v = sceneValuesAt(t);
     const Camera camera = sceneCamera(v);
@@ -125,21 +143,7 @@ void drawScene(float t, float s) {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
 
-    const ShaderProgram relief = scenePaths.plainReliefMarch ? linearParallaxProgram() : parallaxProgram;
-    tgl::glUseProgramObjectARB(relief);
-    setSampler(relief, "t_color", 0);
-    bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
-    setSampler(relief, "t_disp", 1);
-    bindTexture(reliefHeightTexture->glName, 1, GL_TEXTURE_2D, 0);
-    setSampler(relief, "t_normal", 2);
-    bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
-    bindReliefMaxPyramid(relief);
-    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(relief, "parallaxHeight"), 0.025f);
-    glPushMatrix();
-    glScalef(3.0f, 3.0f, 3.0f);
-    glRotatef(v.boxTilt, 1.0f, 0.0f, 0.0f);
-    tarnDrawMesh(reliefBox, 0);
-    glPopMatrix();
+    drawReliefBox(v.boxTilt);
 
     unbindTextures();
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -158,8 +162,13 @@ void drawScene(float t, float s) {
 void drawCloudSprites(float t, const Camera* camera) {
     static float rotations[kCloudPoints];
     cloudSpriteRotations(t, rotations, kCloudPoints);
-    tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera, 3.0f,
-                      0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    if (scenePaths.wholeSpriteQuads)
+        tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera,
+                          3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    else
+        tarnDrawTrimmedParticles(cloudTexture, &cloudSpriteTrim, cloudPoints, nullptr, rotations, nullptr, nullptr,
+                                 cloudPointCount, camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
+                                 RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
 }
 
 void drawFlash(float a) {

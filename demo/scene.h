@@ -52,6 +52,10 @@ extern ScenePaths scenePaths;
 
 // Draws the scene into the current render target; s scales the light.
 void drawScene(float t, float s);
+// The relief-mapped box through its program, tilted by boxTilt degrees
+// about x (camera and light already set); textures stay bound and the
+// program in use.
+void drawReliefBox(float boxTilt);
 // The cloud sprites, depth-sorted along the camera's view.
 void drawCloudSprites(float t, const Camera* camera);
 // A full-screen flash of grey level a (inverting blend); not used by the show.

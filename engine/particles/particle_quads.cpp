@@ -51,19 +51,25 @@ int tarnParticleAngleIndex(const float* rotations, const int32_t* random, int pa
     return a & (kParticleAngles - 1);   // negative values wrap
 }
 
-void tarnParticleCorners(const Vec3& p, float size, float sine, float cosine, const Vec3& right, const Vec3& up,
-                         Vec3* q) {
+void tarnParticleCornerOffsets(float size, float sine, float cosine, const Vec3& right, const Vec3& up, Vec3* a,
+                               Vec3* b) {
     // Single precision: this runs for every sprite every frame, double
     // conversions doubled its cost, and the difference is a few units in the
     // last place of a vertex position.
     const float s = size * sine;
     const float g = size * cosine;
-    const float ax = s * right.x + g * up.x, ay = s * right.y + g * up.y, az = s * right.z + g * up.z;
-    const float bx = g * right.x - s * up.x, by = g * right.y - s * up.y, bz = g * right.z - s * up.z;
-    q[0] = Vec3{p.x + ax, p.y + ay, p.z + az};
-    q[1] = Vec3{p.x + bx, p.y + by, p.z + bz};
-    q[2] = Vec3{p.x - ax, p.y - ay, p.z - az};
-    q[3] = Vec3{p.x - bx, p.y - by, p.z - bz};
+    *a = Vec3{s * right.x + g * up.x, s * right.y + g * up.y, s * right.z + g * up.z};
+    *b = Vec3{g * right.x - s * up.x, g * right.y - s * up.y, g * right.z - s * up.z};
+}
+
+void tarnParticleCorners(const Vec3& p, float size, float sine, float cosine, const Vec3& right, const Vec3& up,
+                         Vec3* q) {
+    Vec3 a, b;
+    tarnParticleCornerOffsets(size, sine, cosine, right, up, &a, &b);
+    q[0] = Vec3{p.x + a.x, p.y + a.y, p.z + a.z};
+    q[1] = Vec3{p.x + b.x, p.y + b.y, p.z + b.z};
+    q[2] = Vec3{p.x - a.x, p.y - a.y, p.z - a.z};
+    q[3] = Vec3{p.x - b.x, p.y - b.y, p.z - b.z};
 }
 
 void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const float* sizes, const float* colours,

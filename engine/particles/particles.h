@@ -68,6 +68,10 @@ int tarnParticleAngleIndex(const float* rotations, const int32_t* random, int pa
 // their corners here.
 void tarnParticleCorners(const Vec3& centre, float size, float sine, float cosine, const Vec3& right, const Vec3& up,
                          Vec3* corners);
+// The offsets alone: a = sR + gU, b = gR - sU (the corners are P + a,
+// P + b, P - a, P - b).
+void tarnParticleCornerOffsets(float size, float sine, float cosine, const Vec3& right, const Vec3& up, Vec3* a,
+                               Vec3* b);
 
 // The shared quad index array 0, 1, 2, ... (heap; grows to the largest
 // batch seen, at most 4 x kParticleBatch entries; the fade particles use it

@@ -114,3 +114,26 @@ TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
         EXPECT_LT(c.over[2], 0.05) << "t = " << t;
     }
 }
+
+// Trimmed sprites leave out only fragments that blend to the target's own
+// value: the scene with lines and sprites is the same picture, early (many
+// sprites on screen) and late (few, large ones).
+TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
+    ASSERT_GT(cloudSpriteTrim.levels, 0);
+    ASSERT_LT(cloudSpriteTrim.corners[0][0][0] + cloudSpriteTrim.corners[0][0][1], 2.0f);
+    AnalysisState.bandSum[3] = 5.0f;
+    for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.2f}) {
+        const std::vector<Rgba8> whole = scene(t, ScenePaths{false, true});
+        const std::vector<Rgba8> trimmed = scene(t, ScenePaths{false, false});
+        const Closeness c = compare(whole, trimmed);
+        std::printf("t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / %.3f %%\n",
+                    t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
+        // A cut through the visible part shows as tens of levels (a sprite's
+        // centre adds about 25); what stays is the rasteriser rounding the
+        // texture coordinates of a polygon a little differently from those
+        // of the quad, a level now and then, summed over dozens of sprites.
+        EXPECT_LE(c.maxDiff, 8) << "t = " << t;
+        EXPECT_LT(c.over[2], 0.2) << "t = " << t;
+    }
+    AnalysisState.bandSum[3] = 0.0f;
+}
