@@ -119,7 +119,7 @@ void createContent() {
     initShaderEntryPoints();
     createPrograms();
     createReliefMaxPyramid(reliefHeightTexture->glName);
-    tarnSpriteTrimFromTexture(cloudTexture, kSpriteTrimMaxCorners, &cloudSpriteTrim);
+    tarnSpriteTrimFromTexture(cloudTexture, &cloudSpriteTrim);
 
     createPointCloud(kCloudBand);
 }

@@ -9,9 +9,9 @@
 #include "demo/shader_loader.h"
 
 // Texels by which every cell's largest height is widened: a bilinear sample
-// of mip level 0 or 1 taken anywhere inside a cell reads no texel farther
-// out than 2, and one more covers the rasteriser's fixed-point rounding.
-constexpr int kReliefMaxMargin = 3;
+// of mip level 0 taken anywhere inside a cell reads no texel farther out
+// than 1 (the march skips only where level 0 is the one sampled).
+constexpr int kReliefMaxMargin = 1;
 
 // Level 0: for each texel of a size x size map (size a power of two; the
 // map repeats), the largest value within kReliefMaxMargin texels in x and y.

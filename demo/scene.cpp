@@ -18,7 +18,7 @@
 
 static const double kPi = 3.14159265358979323846;
 
-ScenePaths scenePaths = {false, false};
+ScenePaths scenePaths = {false, false, false};
 
 SceneValues sceneValuesAt(float t) {
     SceneValues v{};
@@ -165,9 +165,13 @@ void drawCloudSprites(float t, const Camera* camera) {
     if (scenePaths.wholeSpriteQuads)
         tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera,
                           3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
-    else
+    else if (scenePaths.trimmedSprites)
         tarnDrawTrimmedParticles(cloudTexture, &cloudSpriteTrim, cloudPoints, nullptr, rotations, nullptr, nullptr,
                                  cloudPointCount, camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
+                                 RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    else
+        tarnDrawVisibleParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount,
+                                 camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
                                  RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
 }
 

@@ -41,12 +41,17 @@ int lineWidthFor(int32_t screenWidth);
 // Rotation of each cloud sprite in turns: sin(2.4287 i) x t.
 void cloudSpriteRotations(float t, float* values, int count);
 
-// The plain paths instead of the faster ones that give the same picture:
-// the step-by-step relief march, whole sprite quads. Tests and benchmarks
-// compare the two; the show leaves both false.
+// Which way the scene draws its two costly parts. The plain paths: the
+// step-by-step relief march, every sprite quad. The show's default: the
+// march that skips by the height pyramid, the sprite quads that reach the
+// screen (the same picture). Trimmed sprites (octagons round the visible
+// part of the picture) cost less again but move single levels here and
+// there, which the emboss pass turns into visible differences: measured,
+// not shown.
 struct ScenePaths {
     bool plainReliefMarch;
     bool wholeSpriteQuads;
+    bool trimmedSprites;
 };
 extern ScenePaths scenePaths;
 

@@ -73,51 +73,57 @@ int clip(const double (*in)[2], int n, double nx, double ny, double d, double (*
 
 }  // namespace
 
-void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, int maxCorners, float margin,
+namespace {
+
+// The quad cut by the first planeCount bounds (widened by the margin).
+SpriteShape cutShape(const Bounds& b, double size, double margin, int planeCount) {
+    double poly[2][16][2];
+    const double start[4][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+    std::memcpy(poly[0], start, sizeof start);
+    int n = 4, from = 0;
+    const double planes[8][3] = {
+        {-1, 0, -(b.lo[0] - margin)}, {1, 0, b.hi[0] + margin},
+        {0, -1, -(b.lo[1] - margin)}, {0, 1, b.hi[1] + margin},
+        {-1, -1, -(b.lo[2] - 2 * margin)}, {1, 1, b.hi[2] + 2 * margin},
+        {-1, 1, -(b.lo[3] - 2 * margin)}, {1, -1, b.hi[3] + 2 * margin},
+    };
+    for (int p = 0; p < planeCount && n > 0; p++) {
+        n = clip(poly[from], n, planes[p][0], planes[p][1], planes[p][2], poly[1 - from]);
+        from = 1 - from;
+    }
+    // Corners that coincide (a cut through a corner) are dropped.
+    SpriteShape shape{};
+    for (int i = 0; i < n && shape.cornerCount < kSpriteTrimMaxCorners; i++) {
+        const double* p = poly[from][i];
+        const double* q = poly[from][(i + n - 1) % n];
+        if (n > 1 && std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9) continue;
+        shape.corners[shape.cornerCount][0] = float(p[0] / size);
+        shape.corners[shape.cornerCount][1] = float(p[1] / size);
+        shape.cornerCount++;
+    }
+    return shape;
+}
+
+}  // namespace
+
+void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin,
                               SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     if (size <= 0 || levelCount <= 0) return;
     levelCount = std::min(levelCount, kSpriteTrimLevels);
     trim->textureSize = size;
+    trim->octagonFromPixels = 64.0f;
     Bounds b{};
     for (int k = 0; k < levelCount; k++) {
         includeLevel(&b, levels[k], size, k);
         trim->levels = k + 1;
         if (!b.any) continue;   // nothing visible at these levels: nothing drawn
-        // Start from the quad, cut by each bound (widened by the margin).
-        double poly[2][16][2];
-        const double s = size;
-        double start[4][2] = {{0, 0}, {s, 0}, {s, s}, {0, s}};
-        int n = 4;
-        std::memcpy(poly[0], start, sizeof start);
-        const double planes[8][3] = {
-            {-1, 0, -(b.lo[0] - margin)}, {1, 0, b.hi[0] + margin},
-            {0, -1, -(b.lo[1] - margin)}, {0, 1, b.hi[1] + margin},
-            {-1, -1, -(b.lo[2] - 2 * margin)}, {1, 1, b.hi[2] + 2 * margin},
-            {-1, 1, -(b.lo[3] - 2 * margin)}, {1, -1, b.hi[3] + 2 * margin},
-        };
-        const int planeCount = maxCorners >= 8 ? 8 : 4;
-        int from = 0;
-        for (int p = 0; p < planeCount && n > 0; p++) {
-            n = clip(poly[from], n, planes[p][0], planes[p][1], planes[p][2], poly[1 - from]);
-            from = 1 - from;
-        }
-        // Corners that coincide (a cut through a corner) are dropped.
-        int kept = 0;
-        for (int i = 0; i < n && kept < kSpriteTrimMaxCorners; i++) {
-            const double* p = poly[from][i];
-            if (kept > 0 && std::fabs(p[0] - trim->corners[k][kept - 1][0] * s) < 1e-9 &&
-                std::fabs(p[1] - trim->corners[k][kept - 1][1] * s) < 1e-9)
-                continue;
-            trim->corners[k][kept][0] = float(p[0] / s);
-            trim->corners[k][kept][1] = float(p[1] / s);
-            kept++;
-        }
-        trim->cornerCount[k] = kept;
+        trim->rectangle[k] = cutShape(b, size, margin, 4);
+        trim->octagon[k] = cutShape(b, size, margin, 8);
     }
 }
 
-void tarnSpriteTrimFromTexture(const Texture* texture, int maxCorners, SpriteTrim* trim) {
+void tarnSpriteTrimFromTexture(const Texture* texture, SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     // Shapes are in the quad's coordinates: only a texture the quad spans
     // exactly once can be read that way.
@@ -139,13 +145,13 @@ void tarnSpriteTrimFromTexture(const Texture* texture, int maxCorners, SpriteTri
     glBindTexture(GL_TEXTURE_2D, 0);
     // Half a texel more than the samples' reach: the rasteriser's
     // coordinates are fixed point.
-    tarnSpriteTrimFromLevels(levels.data(), width, levelCount, maxCorners, 0.5f, trim);
+    tarnSpriteTrimFromLevels(levels.data(), width, levelCount, 0.5f, trim);
 }
 
 namespace {
 
-// What a batch needs of the view: the matrices, and the shortest distance
-// in pixels that one unit at depth 1 spans.
+// What a batch needs of the view: the matrices, and the fewest pixels that
+// one unit at depth 1 spans, in any direction on the screen.
 struct TrimView {
     float modelview[16], projection[16];
     double pixelsAtUnitDepth;
@@ -157,13 +163,23 @@ TrimView trimView() {
     glGetFloatv(GL_PROJECTION_MATRIX, v.projection);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    v.pixelsAtUnitDepth = std::min(std::fabs(v.projection[0]) * viewport[2], std::fabs(v.projection[5]) * viewport[3]) / 2.0;
+    // Eye-space x and y to pixels, per unit of depth: the projection's
+    // upper 2 x 2 block (it holds the roll as well) scaled by the viewport.
+    // A sprite is smallest on the screen along this map's weakest direction,
+    // its smaller singular value.
+    const double a = v.projection[0] * viewport[2] / 2.0, b = v.projection[4] * viewport[2] / 2.0;
+    const double c = v.projection[1] * viewport[3] / 2.0, d = v.projection[5] * viewport[3] / 2.0;
+    const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    v.pixelsAtUnitDepth = std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2.0));
     return v;
 }
 
-// The shape a sprite of corner distance `size` at centre p takes, or -1 when
-// the quad lies wholly outside the clip volume.
-int trimLevel(const TrimView& v, const SpriteTrim* trim, const Vec3& p, float size) {
+const SpriteShape wholeQuad = {4, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+// The shape a sprite of corner distance `size` at centre p takes (the
+// whole quad without a trim), or null when the quad lies wholly outside the
+// clip volume.
+const SpriteShape* trimShape(const TrimView& v, const SpriteTrim* trim, const Vec3& p, float size) {
     const float* m = v.modelview;
     double e[4];
     for (int r = 0; r < 4; r++) e[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
@@ -176,17 +192,19 @@ int trimLevel(const TrimView& v, const SpriteTrim* trim, const Vec3& p, float si
         reach[r] = size * (std::fabs(P[r]) + std::fabs(P[4 + r]));
     }
     for (int axis = 0; axis < 3; axis++) {
-        if (c[axis] - reach[axis] > c[3] + reach[3]) return -1;    // every corner beyond +w
-        if (c[axis] + reach[axis] < -(c[3] + reach[3])) return -1; // every corner beyond -w
+        if (c[axis] - reach[axis] > c[3] + reach[3]) return nullptr;    // every corner beyond +w
+        if (c[axis] + reach[axis] < -(c[3] + reach[3])) return nullptr; // every corner beyond -w
     }
+    if (!trim) return &wholeQuad;
     const double depth = -e[2];
-    if (depth <= 0) return trim->levels - 1;
-    // The level a sample can come from: texels per pixel across the quad,
-    // rounded up, and one more for the rasteriser's estimate of it.
+    if (depth <= 0) return &trim->rectangle[trim->levels - 1];
+    // The level a sample can come from: the nearest to log2 of the texels
+    // per pixel along the sprite's narrowest direction on the screen, with
+    // half a level more for the rasteriser's estimate of that slope.
     const double pixels = double(size) * std::sqrt(2.0) * v.pixelsAtUnitDepth / depth;
     const double lod = std::log2(double(trim->textureSize) / std::max(pixels, 1e-6));
-    const int level = lod <= 0 ? 1 : int(std::ceil(lod)) + 1;
-    return std::min(level, trim->levels - 1);
+    const int level = std::min(std::max(int(std::floor(lod + 1.0)), 0), trim->levels - 1);
+    return pixels >= trim->octagonFromPixels ? &trim->octagon[level] : &trim->rectangle[level];
 }
 
 void drawTriangles(const Vec3* vertices, const float* texCoords, const float* colours, const uint32_t* indices,
@@ -225,9 +243,9 @@ void drawTrimmedBatch(const TrimView& view, const SpriteTrim* trim, const Vec3* 
     for (int j = 0; j < n; ++j) {
         const int particle = indices[j];
         const float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
-        const int level = trimLevel(view, trim, positions[particle], size);
-        if (level < 0) continue;
-        const int corners = trim->cornerCount[level];
+        const SpriteShape* shape = trimShape(view, trim, positions[particle], size);
+        if (!shape) continue;
+        const int corners = shape->cornerCount;
         if (corners < 3) continue;   // nothing the picture shows there
         float c[4] = {colourScale, colourScale, colourScale, colourScale};
         if (colours) {
@@ -241,7 +259,7 @@ void drawTrimmedBatch(const TrimView& view, const SpriteTrim* trim, const Vec3* 
         // The quad maps (s, t) to P + a (1 - s - t) + b (s - t): the corners
         // (0, 0), (1, 0), (1, 1), (0, 1) at P + a, P + b, P - a, P - b.
         for (int k = 0; k < corners; ++k) {
-            const float s = trim->corners[level][k][0], t = trim->corners[level][k][1];
+            const float s = shape->corners[k][0], t = shape->corners[k][1];
             const float fa = 1.0f - s - t, fb = s - t;
             vertices[vertexCount + k] = Vec3{p.x + (offsetA.x * fa + offsetB.x * fb),
                                              p.y + (offsetA.y * fa + offsetB.y * fb),
@@ -297,6 +315,43 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
         const int n = std::min(kParticleBatch, order.count - first);
         drawTrimmedBatch(view, trim, positions, rotations, sizes, colours, order.indices + first, n, order.right,
                          order.up, sizeScale, colourScale, particleFlags);
+    }
+    tarnPopState();
+    tarnScratchFree(mark);
+}
+
+void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
+                              const float* rotations, const float* sizes, const float* colours, int count,
+                              const Camera* camera, float sizeScale, float colourScale, int particleFlags,
+                              RenderFlags renderFlags) {
+    if (count > kMaxParticles) {
+        fatalError("dumbass");
+        return;
+    }
+    if (count < 0) count = 0;
+    void* mark = tarnScratchAlloc(0);
+    ParticleDrawOrder order;
+    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
+        tarnScratchFree(mark);
+        return;
+    }
+    tarnPushState();
+    tarnSetRenderState(renderFlags | RF_NO_CULL);
+    glDisable(GL_LIGHTING);
+    tarnBindTexture(texture, renderFlags);
+    const TrimView view = trimView();
+    auto* kept = static_cast<int*>(tarnScratchAlloc(unsigned(kParticleBatch) * sizeof(int)));
+    for (int first = 0; kept && first < order.count; first += kParticleBatch) {
+        const int n = std::min(kParticleBatch, order.count - first);
+        int visible = 0;
+        for (int j = 0; j < n; ++j) {
+            const int particle = order.indices[first + j];
+            const float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
+            if (trimShape(view, nullptr, positions[particle], size)) kept[visible++] = particle;
+        }
+        // The kept quads exactly as the plain draw builds them.
+        tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, order.keys + first, kept, visible,
+                               &order.right, &order.up, sizeScale, colourScale, particleFlags);
     }
     tarnPopState();
     tarnScratchFree(mark);

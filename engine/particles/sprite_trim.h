@@ -20,24 +20,32 @@
 constexpr int kSpriteTrimLevels = 16;
 constexpr int kSpriteTrimMaxCorners = 8;
 
+// A trim shape: corners in the quad's texture coordinates (0 ... 1), in
+// order round the shape; the quad itself where nothing can be cut.
+struct SpriteShape {
+    int cornerCount;
+    float corners[kSpriteTrimMaxCorners][2];
+};
+
 struct SpriteTrim {
     int levels;          // shapes made (the texture's mip levels); 0: nothing to trim with
     int textureSize;     // texels along a side of level 0
-    int cornerCount[kSpriteTrimLevels];
-    // Corners in the quad's texture coordinates (0 ... 1), counter-clockwise
-    // in (s, t); the quad itself where nothing can be cut.
-    float corners[kSpriteTrimLevels][kSpriteTrimMaxCorners][2];
+    // Sprites at least this many pixels across take the octagon, smaller
+    // ones the rectangle: each corner more is a triangle more to set up,
+    // which a small sprite does not win back in fill.
+    float octagonFromPixels;
+    SpriteShape rectangle[kSpriteTrimLevels];   // the bounding rectangle
+    SpriteShape octagon[kSpriteTrimLevels];     // the rectangle with its corners cut at 45 degrees
 };
 
 // Shapes from the alpha of each mip level (levels[k]: (size >> k)^2 bytes,
-// rows first; the texture repeats): with maxCorners 4 the bounding
-// rectangle, with 8 the octagon of the rectangle and its two diagonal
-// pairs of cuts. `margin` widens every shape by that many level-0 texels.
-void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, int maxCorners, float margin,
+// rows first; the texture repeats). `margin` widens every shape by that
+// many level-0 texels.
+void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin,
                               SpriteTrim* trim);
 // The same from a square power-of-two texture's alpha, read back from GL.
 // Leaves trim->levels 0 (sprites drawn whole) for any other texture.
-void tarnSpriteTrimFromTexture(const Texture* texture, int maxCorners, SpriteTrim* trim);
+void tarnSpriteTrimFromTexture(const Texture* texture, SpriteTrim* trim);
 
 // tarnDrawParticles (same arguments and order, same state, colours and
 // texture coordinates) with each quad cut to its trim shape, and the quads
@@ -46,3 +54,11 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
                               const Vec3* normals, const float* rotations, const float* sizes, const float* colours,
                               int count, const Camera* camera, float sizeScale, float colourScale,
                               int particleFlags, RenderFlags renderFlags);
+
+// tarnDrawParticles without the quads that lie wholly outside the clip
+// volume: the others are built and drawn exactly as there, so the picture
+// is the same to the bit.
+void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
+                              const float* rotations, const float* sizes, const float* colours, int count,
+                              const Camera* camera, float sizeScale, float colourScale, int particleFlags,
+                              RenderFlags renderFlags);
