@@ -52,7 +52,8 @@ void main()
     float last = numSteps + 1.0;
     float farRho = max(max(length(uvDx), length(uvDy)),
                        max(length(uvDx + last * deltaDx), length(uvDy + last * deltaDy))) * dispSize;
-    float level = farRho < 1.0 ? kTopLevel : -1.0;
+    // Without a pyramid (no size given) every step is fetched.
+    float level = (farRho < 1.0 && dispSize > 0.0) ? kTopLevel : -1.0;
     // Step k is at uv + k delta, the ray's level there 1 - k stepSize.
     float k = 0.0;
     // Steps per unit of texture coordinate along each axis (huge where the

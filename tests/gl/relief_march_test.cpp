@@ -14,6 +14,7 @@
 #include "demo/relief_march.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
+#include "engine/particles/particles.h"
 #include "engine/render/render_target.h"
 #include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
@@ -84,6 +85,11 @@ protected:
         tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
         createContent();
         AppState.startupDone = 1;
+        // The first sprite draw builds the angle tables from the shared
+        // generator: done here, so that every compared pair of frames starts
+        // from the same generator state.
+        tarnBuildParticleAngleTables();
+        linearParallaxProgram();
     }
 
     void SetUp() override {
@@ -149,6 +155,17 @@ TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
         EXPECT_LT(c.over[2], 0.2) << "t = " << t;
     }
     AnalysisState.bandSum[3] = 0.0f;
+    // Close to the box most of the cloud is behind the camera or beside the
+    // screen: fewer quads are drawn for the same picture.
+    auto polygons = [&](ScenePaths paths) {
+        AppState.framePolygonCount = 0;
+        scene(17.0f, paths);
+        return AppState.framePolygonCount;
+    };
+    const int whole = polygons(ScenePaths{false, true, false});
+    const int visible = polygons(ScenePaths{false, false, false});
+    EXPECT_GT(visible, 0);
+    EXPECT_LT(visible, whole * 3 / 4);
 }
 
 // Whole frames as a capture writes them (scene, trail, emboss, glow,
