@@ -49,11 +49,28 @@ void main()
     // (the cells' margin covers that one): the texture is magnified, with
     // room for the rasteriser's estimate of the slope. Elsewhere every step
     // is fetched, as in the plain search.
-    float last = numSteps + 1.0;
+    // The slopes are those of the pixel block, and so is the choice: a block
+    // either skips or takes the plain search, never a mix, so that the
+    // plain search's own slopes stay those of its neighbours.
+    // numSteps is at most 2 x (64 + 30 x 2) on faces turned to the eye.
+    float farStep = max(249.0, numSteps + 1.0);
     float farRho = max(max(length(uvDx), length(uvDy)),
-                       max(length(uvDx + last * deltaDx), length(uvDy + last * deltaDy))) * dispSize;
+                       max(length(uvDx + farStep * deltaDx), length(uvDy + farStep * deltaDy))) * dispSize;
     // Without a pyramid (no size given) every step is fetched.
-    float level = (farRho < 1.0 && dispSize > 0.0) ? kTopLevel : -1.0;
+    bool skipping = farRho < 1.0 && dispSize > 0.0;
+    vec2 texcoord = uv;
+    if (!skipping) {
+        // The plain search itself.
+        float bheight = 1.0;
+        int counter = 0;
+        while (height < bheight && counter < 10000) {
+            bheight -= stepSize;
+            texcoord += delta;
+            height = texture2D(t_disp, texcoord).r;
+            counter += 1;
+        }
+    }
+    float level = kTopLevel;
     // Step k is at uv + k delta, the ray's level there 1 - k stepSize.
     float k = 0.0;
     // Steps per unit of texture coordinate along each axis (huge where the
@@ -62,8 +79,8 @@ void main()
     // After the sharpest level could not skip, plain steps up to the edge of
     // that cell: its largest height stays what it was.
     float plainUntil = 0.0;
-    while (height < 1.0 - k * stepSize && k < 10000.0) {
-        if (level >= 0.0 && k >= plainUntil) {
+    while (skipping && height < 1.0 - k * stepSize && k < 10000.0) {
+        if (k >= plainUntil) {
             // The cell of this level that holds the next step.
             float cellsPerSide = dispSize / exp2(level);
             vec2 cell = floor((uv + (k + 1.0) * delta) * cellsPerSide);
@@ -90,7 +107,8 @@ void main()
         k += 1.0;
         height = texture2DGradARB(t_disp, uv + k * delta, uvDx + k * deltaDx, uvDy + k * deltaDy).r;
     }
-    vec2 texcoord = uv + k * delta;
+    if (skipping)
+        texcoord = uv + k * delta;
     vec3 n = normalize(2.0 * texture2D(t_normal, texcoord).xyz - 1.0);
     // The colour map is indexed by the relief normal, not by position.
     vec4 col = texture2D(t_color, n.xy + e.xy * 0.025);
