@@ -127,7 +127,7 @@ TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
         const Closeness c = compare(plain, fast);
         std::printf("t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / %.3f %%\n",
                     t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
-        EXPECT_LT(c.over[2], 0.5) << "t = " << t;
+        EXPECT_LT(c.over[2], 0.3) << "t = " << t;
     }
 }
 
@@ -191,6 +191,6 @@ TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
         const Closeness c = compare(plain, fast);
         std::printf("frame t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / "
                     "%.3f %%\n", t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
-        EXPECT_LT(c.over[2], 1.0) << "t = " << t;
+        EXPECT_LT(c.over[2], 0.6) << "t = " << t;
     }
 }
