@@ -7,6 +7,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "demo/programs.h"
+#include "demo/relief_march.h"
 #include "demo/shader_loader.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh_generators.h"
@@ -30,6 +31,8 @@ Texture* reliefHeightTexture = nullptr;
 Texture* starsTexture = nullptr;
 Texture* cloudTexture = nullptr;
 Texture* noiseTexture = nullptr;
+
+SpriteTrim cloudSpriteTrim = {};
 
 Vec3* cloudPoints = nullptr;
 int32_t cloudPointCount = 0;
@@ -120,6 +123,8 @@ void createContent() {
 
     initShaderEntryPoints();
     createPrograms();
+    createReliefMaxPyramid(reliefHeightTexture->glName);
+    tarnSpriteTrimFromTexture(cloudTexture, &cloudSpriteTrim);
 
     createPointCloud(kCloudBand);
 }

@@ -8,5 +8,6 @@ embed_files(velotrine_demo shader
   ${CMAKE_SOURCE_DIR}/demo/shaders/distort.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/contrast.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/parallax.frag
+  ${CMAKE_SOURCE_DIR}/demo/shaders/parallax_linear.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/reflector.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/downz.frag)

@@ -7,6 +7,7 @@
 #include "demo/content.h"
 #include "demo/passes.h"
 #include "demo/programs.h"
+#include "demo/relief_march.h"
 #include "demo/shader_loader.h"
 #include "engine/geometry/math.h"
 #include "engine/particles/particles.h"
@@ -14,6 +15,8 @@
 #include "engine/render/render_state.h"
 #include "engine/texture/binding.h"
 #include "sound/analysis.h"
+
+ScenePaths scenePaths = {false, false, false};
 
 SceneValues sceneValuesAt(float t) {
     SceneValues v{};
@@ -89,6 +92,24 @@ static void drawLines(float boxTilt) {
     glPopMatrix();
 }
 
+void drawReliefBox(float boxTilt) {
+    const ShaderProgram relief = scenePaths.plainReliefMarch ? linearParallaxProgram() : parallaxProgram;
+    tgl::glUseProgramObjectARB(relief);
+    uniform1i(relief, "t_color", 0);
+    bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
+    uniform1i(relief, "t_disp", 1);
+    bindTexture(reliefHeightTexture->glName, 1, GL_TEXTURE_2D, 0);
+    uniform1i(relief, "t_normal", 2);
+    bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
+    bindReliefMaxPyramid(relief);
+    uniform1f(relief, "parallaxHeight", 0.025f);
+    glPushMatrix();
+    glScalef(3.0f, 3.0f, 3.0f);
+    glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
+    tarnDrawMesh(reliefBox, 0);
+    glPopMatrix();
+}
+
 void drawScene(float t, float s) {
     const SceneValues v = sceneValuesAt(t);
     const Camera camera = sceneCamera(v);
@@ -116,19 +137,7 @@ void drawScene(float t, float s) {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
 
-    tgl::glUseProgramObjectARB(parallaxProgram);
-    uniform1i(parallaxProgram, "t_color", 0);
-    bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
-    uniform1i(parallaxProgram, "t_disp", 1);
-    bindTexture(reliefHeightTexture->glName, 1, GL_TEXTURE_2D, 0);
-    uniform1i(parallaxProgram, "t_normal", 2);
-    bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
-    uniform1f(parallaxProgram, "parallaxHeight", 0.025f);
-    glPushMatrix();
-    glScalef(3.0f, 3.0f, 3.0f);
-    glRotatef(v.boxTilt, 1.0f, 0.0f, 0.0f);
-    tarnDrawMesh(reliefBox, 0);
-    glPopMatrix();
+    drawReliefBox(v.boxTilt);
 
     unbindTextures();
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -147,8 +156,17 @@ void drawScene(float t, float s) {
 void drawCloudSprites(float t, const Camera* camera) {
     static float rotations[kCloudPoints];
     cloudSpriteRotations(t, rotations, kCloudPoints);
-    tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera, 3.0f,
-                      0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    if (scenePaths.wholeSpriteQuads)
+        tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera,
+                          3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    else if (scenePaths.trimmedSprites)
+        tarnDrawTrimmedParticles(cloudTexture, &cloudSpriteTrim, cloudPoints, nullptr, rotations, nullptr, nullptr,
+                                 cloudPointCount, camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
+                                 RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    else
+        tarnDrawVisibleParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount,
+                                 camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
+                                 RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
 }
 
 void drawFlash(float a) {

@@ -41,8 +41,26 @@ int lineWidthFor(int32_t screenWidth);
 // Rotation of each cloud sprite in turns: sin(2.4287 i) x t.
 void cloudSpriteRotations(float t, float* values, int count);
 
+// Which way the scene draws its two costly parts. The plain paths: the
+// step-by-step relief march, every sprite quad. The show's default: the
+// march that skips by the height pyramid, the sprite quads that reach the
+// screen (the same picture). Trimmed sprites (octagons round the visible
+// part of the picture) cost less again but move single levels here and
+// there, which the emboss pass turns into visible differences: measured,
+// not shown.
+struct ScenePaths {
+    bool plainReliefMarch;
+    bool wholeSpriteQuads;
+    bool trimmedSprites;
+};
+extern ScenePaths scenePaths;
+
 // Draws the scene into the current render target; s scales the light.
 void drawScene(float t, float s);
+// The relief-mapped box through its program, tilted by boxTilt degrees
+// about x (camera and light already set); textures stay bound and the
+// program in use.
+void drawReliefBox(float boxTilt);
 // The cloud sprites, depth-sorted along the camera's view.
 void drawCloudSprites(float t, const Camera* camera);
 // A full-screen flash of grey level a (inverting blend); not used by the show.

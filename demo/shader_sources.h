@@ -14,6 +14,7 @@ VELOTRINE_SHADER_SOURCE(shader_blurz_frag)
 VELOTRINE_SHADER_SOURCE(shader_distort_frag)
 VELOTRINE_SHADER_SOURCE(shader_contrast_frag)
 VELOTRINE_SHADER_SOURCE(shader_parallax_frag)
+VELOTRINE_SHADER_SOURCE(shader_parallax_linear_frag)
 VELOTRINE_SHADER_SOURCE(shader_reflector_frag)
 VELOTRINE_SHADER_SOURCE(shader_downz_frag)
 

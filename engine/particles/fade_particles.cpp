@@ -15,22 +15,17 @@
 #include "engine/geometry/scratch.h"
 #include "engine/texture/binding.h"
 
-int fadeAngleRandom[1024];
-float fadeAngleSin[1024];
-float fadeAngleCos[1024];
+int32_t fadeAngleRandom[kParticleAngles];
+float fadeAngleSin[kParticleAngles];
+float fadeAngleCos[kParticleAngles];
 int fadeAngleTablesBuilt = 0;
 
 namespace {
 
+// Built like the plain particles' tables, on this variant's first batch:
+// another 1024 draws of the shared generator.
 void buildAngleTables() {
-    // One loop, the random value before the sine and cosine: 1024 draws of
-    // the shared generator at the moment of the first batch.
-    for (int i = 0; i < 1024; ++i) {
-        fadeAngleRandom[i] = tarnRandom();
-        const double angle = double(i) / 1024.0 * 2.0 * M_PI - M_PI / 4.0;
-        fadeAngleSin[i] = float(std::sin(angle));
-        fadeAngleCos[i] = float(std::cos(angle));
-    }
+    tarnFillParticleAngleTables(fadeAngleRandom, fadeAngleSin, fadeAngleCos);
     fadeAngleTablesBuilt = 1;
 }
 
@@ -44,19 +39,9 @@ void tarnFillFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, c
     if (!fadeAngleTablesBuilt) buildAngleTables();
     for (int j = 0; j < n; ++j) {
         const int idx = indices[j];
-        const double z = sizes ? double(sizeScale) * sizes[idx] : double(sizeScale);
-        int a = 0;
-        if (particleFlags & PARTICLE_ROTATE) a = rotations ? int(rotations[idx] * 1023.0f) : fadeAngleRandom[idx & 1023];
-        a &= 1023;
-        const double sigma = z * fadeAngleSin[a], gamma = z * fadeAngleCos[a];
-        const Vec3 p = positions[idx];
-        // P + sR + gU; P + gR - sU; P - sR - gU; P - gR + sU
-        const double cr[4] = {sigma, gamma, -sigma, -gamma};
-        const double cu[4] = {gamma, -sigma, -gamma, sigma};
-        for (int c = 0; c < 4; ++c)
-            corners[4 * j + c] = {float(p.x + cr[c] * right.x + cu[c] * up.x),
-                                  float(p.y + cr[c] * right.y + cu[c] * up.y),
-                                  float(p.z + cr[c] * right.z + cu[c] * up.z)};
+        const float z = sizes ? float(double(sizeScale) * sizes[idx]) : sizeScale;
+        const int a = tarnParticleAngleIndex(rotations, fadeAngleRandom, idx, particleFlags);
+        tarnParticleCorners(positions[idx], z, fadeAngleSin[a], fadeAngleCos[a], right, up, corners + 4 * j);
 
         const FadeCell cell = tarnFadeCell(fade[idx], sheet->columns, pictures[idx], sheet->rows);
         float* t0 = texCoords0 + 8 * j;

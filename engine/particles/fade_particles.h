@@ -4,8 +4,9 @@
 // a picture and whose rows hold different pictures; its fade picks a
 // position along its row, and the two neighbouring columns, sampled on two
 // texture units, are mixed by the vertex alpha so the blur changes smoothly.
-// Keys, sorting, selection and batching are those of the plain particle
-// system; the angle tables and the quad index array are this variant's own.
+// Keys, sorting, selection, batching, the angle choice, the corners and the
+// quad index array are those of the plain particle system; only the angle
+// tables are this variant's own.
 #include "engine/geometry/vec3.h"
 #include "engine/particles/fade_cells.h"
 #include "engine/particles/particles.h"
@@ -49,9 +50,9 @@ void tarnFillFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, c
 void tarnDrawFadeParticleQuads(const Vec3* corners, const float* texCoords0, const float* texCoords1,
                                const float* cornerColors, const unsigned* indices, int indexCount);
 
-// This variant's angle tables (built on its first batch from 1024 draws of
-// the shared generator) and its quad index array.
-extern int fadeAngleRandom[1024];
-extern float fadeAngleSin[1024];
-extern float fadeAngleCos[1024];
+// This variant's angle tables, built on its first batch from 1024 draws of
+// the shared generator.
+extern int32_t fadeAngleRandom[kParticleAngles];
+extern float fadeAngleSin[kParticleAngles];
+extern float fadeAngleCos[kParticleAngles];
 extern int fadeAngleTablesBuilt;

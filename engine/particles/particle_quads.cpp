@@ -20,22 +20,24 @@ int particleAngleTablesBuilt = 0;
 uint32_t* particleQuadIndices = nullptr;
 int particleQuadIndexCapacity = 0;
 
-void tarnBuildParticleAngleTables() {
-    if (particleAngleTablesBuilt) return;
+void tarnFillParticleAngleTables(int32_t* random, float* sines, float* cosines) {
     // One loop, the random value before the sine and cosine: this takes the
     // next 1024 values of the shared generator, wherever it stands.
     for (int i = 0; i < kParticleAngles; ++i) {
-        particleAngleRandom[i] = tarnRandom();
+        random[i] = tarnRandom();
         double angle = double(i) / kParticleAngles * 2.0 * M_PI - M_PI / 4.0;
-        particleAngleSin[i] = float(std::sin(angle));
-        particleAngleCos[i] = float(std::cos(angle));
+        sines[i] = float(std::sin(angle));
+        cosines[i] = float(std::cos(angle));
     }
+}
+
+void tarnBuildParticleAngleTables() {
+    if (particleAngleTablesBuilt) return;
+    tarnFillParticleAngleTables(particleAngleRandom, particleAngleSin, particleAngleCos);
     particleAngleTablesBuilt = 1;
 }
 
-// Turn of the quad as a table index: the rotation (0 ... 1 a full turn)
-// times 1023, truncated; or the particle's fixed random angle.
-static inline int angleIndex(const float* rotations, int particle, int particleFlags) {
+int tarnParticleAngleIndex(const float* rotations, const int32_t* random, int particle, int particleFlags) {
     if (!(particleFlags & PARTICLE_ROTATE)) return 0;
     int a;
     if (rotations) {
@@ -44,9 +46,30 @@ static inline int angleIndex(const float* rotations, int particle, int particleF
         // upright rather than invoke an undefined conversion.
         a = (r > -2147483648.0 && r < 2147483648.0) ? int(r) : 0;
     } else {
-        a = particleAngleRandom[particle & (kParticleAngles - 1)];
+        a = random[particle & (kParticleAngles - 1)];
     }
     return a & (kParticleAngles - 1);   // negative values wrap
+}
+
+void tarnParticleCornerOffsets(float size, float sine, float cosine, const Vec3& right, const Vec3& up, Vec3* a,
+                               Vec3* b) {
+    // Single precision: this runs for every sprite every frame, double
+    // conversions doubled its cost, and the difference is a few units in the
+    // last place of a vertex position.
+    const float s = size * sine;
+    const float g = size * cosine;
+    *a = Vec3{s * right.x + g * up.x, s * right.y + g * up.y, s * right.z + g * up.z};
+    *b = Vec3{g * right.x - s * up.x, g * right.y - s * up.y, g * right.z - s * up.z};
+}
+
+void tarnParticleCorners(const Vec3& p, float size, float sine, float cosine, const Vec3& right, const Vec3& up,
+                         Vec3* q) {
+    Vec3 a, b;
+    tarnParticleCornerOffsets(size, sine, cosine, right, up, &a, &b);
+    q[0] = Vec3{p.x + a.x, p.y + a.y, p.z + a.z};
+    q[1] = Vec3{p.x + b.x, p.y + b.y, p.z + b.z};
+    q[2] = Vec3{p.x - a.x, p.y - a.y, p.z - a.z};
+    q[3] = Vec3{p.x - b.x, p.y - b.y, p.z - b.z};
 }
 
 void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const float* sizes, const float* colours,
@@ -54,11 +77,6 @@ void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const 
                            float colourScale, int particleFlags, Vec3* corners, float* texCoords,
                            float* cornerColours) {
     tarnBuildParticleAngleTables();
-    // Corners are worked out in single precision: this loop runs for every
-    // sprite every frame, double conversions doubled its cost, and the
-    // difference is a few units in the last place of a vertex position.
-    const float rx = right->x, ry = right->y, rz = right->z;
-    const float ux = up->x, uy = up->y, uz = up->z;
     static const float kTexCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     for (int j = 0; j < n; ++j) {
         const int particle = indices[j];
@@ -68,18 +86,9 @@ void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const 
             const float* own = colours + 4 * std::size_t(particle);
             for (int k = 0; k < 4; ++k) c[k] = float(double(colourScale) * own[k]);
         }
-        const int a = angleIndex(rotations, particle, particleFlags);
-        const float s = size * particleAngleSin[a];
-        const float g = size * particleAngleCos[a];
-        const Vec3& p = positions[particle];
-        // The four corner offsets: sR + gU, gR - sU and their negatives.
-        const float ax = s * rx + g * ux, ay = s * ry + g * uy, az = s * rz + g * uz;
-        const float bx = g * rx - s * ux, by = g * ry - s * uy, bz = g * rz - s * uz;
-        Vec3* q = corners + 4 * j;
-        q[0] = Vec3{p.x + ax, p.y + ay, p.z + az};
-        q[1] = Vec3{p.x + bx, p.y + by, p.z + bz};
-        q[2] = Vec3{p.x - ax, p.y - ay, p.z - az};
-        q[3] = Vec3{p.x - bx, p.y - by, p.z - bz};
+        const int a = tarnParticleAngleIndex(rotations, particleAngleRandom, particle, particleFlags);
+        tarnParticleCorners(positions[particle], size, particleAngleSin[a], particleAngleCos[a], *right, *up,
+                            corners + 4 * j);
         std::memcpy(texCoords + 8 * j, kTexCoords, sizeof kTexCoords);
         float* cc = cornerColours + 16 * j;
         for (int corner = 0; corner < 4; ++corner) std::memcpy(cc + 4 * corner, c, sizeof c);

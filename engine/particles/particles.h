@@ -53,6 +53,25 @@ extern float particleAngleCos[kParticleAngles];
 extern int particleAngleTablesBuilt;
 // Builds the three tables the first time it is called; later calls do nothing.
 void tarnBuildParticleAngleTables();
+// Fills a set of angle tables as above (the fade particles keep their own
+// set): 1024 values of the shared generator, each before its sine and cosine.
+void tarnFillParticleAngleTables(int32_t* random, float* sines, float* cosines);
+
+// The table entry that turns a particle: 0 without PARTICLE_ROTATE; with it
+// the rotation (0 ... 1 a full turn) times 1023 in double, truncated, or,
+// without rotations, the particle's entry of `random`; wrapped to 0 ... 1023.
+// A rotation with no integer product (NaN, infinite, huge) gives 0.
+int tarnParticleAngleIndex(const float* rotations, const int32_t* random, int particle, int particleFlags);
+// The four corners of a quad of corner distance `size` turned by sine and
+// cosine (s = size sin, g = size cos): P + sR + gU, P + gR - sU and their
+// negatives about P, in single precision. Both particle variants build
+// their corners here.
+void tarnParticleCorners(const Vec3& centre, float size, float sine, float cosine, const Vec3& right, const Vec3& up,
+                         Vec3* corners);
+// The offsets alone: a = sR + gU, b = gR - sU (the corners are P + a,
+// P + b, P - a, P - b).
+void tarnParticleCornerOffsets(float size, float sine, float cosine, const Vec3& right, const Vec3& up, Vec3* a,
+                               Vec3* b);
 
 // The shared quad index array 0, 1, 2, ... (heap; grows to the largest
 // batch seen, at most 4 x kParticleBatch entries; the fade particles use it

@@ -1,6 +1,8 @@
 // Fade-buffer particles on a real context: the two cells a fade mixes and in
 // what weights, the picture rows, the tint, the batches and counters, and the
 // report about missing buffers.
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/geometry/scratch.h"
@@ -109,6 +111,43 @@ TEST_F(FadeParticles, QuadIsUprightWithTheCellsCornersInOrder) {
         EXPECT_FLOAT_EQ(t0[k], expected0[k]) << k;
         EXPECT_FLOAT_EQ(t1[k], expected1[k]) << k;
     }
+}
+
+// Both variants turn a particle the same way: the same table entry for every
+// rotation (also those with no integer product) and the same corners, to the
+// bit, for awkward axes and sizes.
+TEST_F(FadeParticles, CornersEqualThoseOfThePlainParticlesForEveryRotation) {
+    std::vector<float> rotations;
+    for (int k = 0; k <= 1023; ++k) rotations.push_back(float(k) / 1023.0f);
+    for (float r : {-0.25f, -1.0f / 1023.0f, 2.5f, 1e12f, -1e12f, NAN, INFINITY, -INFINITY}) rotations.push_back(r);
+    const int n = int(rotations.size());
+    std::vector<Vec3> positions(n);
+    std::vector<float> sizes(n), fade(n, 0.0f);
+    std::vector<int> pictures(n, 0), indices(n);
+    for (int i = 0; i < n; ++i) {
+        positions[i] = {0.37f * i, -1.3f + 0.01f * i, 5.1f};
+        sizes[i] = 0.3f + 0.007f * i;
+        indices[i] = i;
+    }
+    const Vec3 right{0.6f, 0.0f, -0.8f}, up{0.48f, 0.6f, 0.36f};
+    std::vector<Vec3> plain(4 * n), fading(4 * n);
+    std::vector<float> texCoords(8 * n), texCoords1(8 * n), colours(16 * n);
+    tarnFillParticleQuads(positions.data(), rotations.data(), sizes.data(), nullptr, indices.data(), n, &right, &up,
+                          1.7f, 1.0f, PARTICLE_ROTATE, plain.data(), texCoords.data(), colours.data());
+    tarnFillFadeParticleQuads(&sheet, positions.data(), rotations.data(), sizes.data(), nullptr, indices.data(), n,
+                              right, up, 1.7f, 1.0f, PARTICLE_ROTATE, fade.data(), pictures.data(), fading.data(),
+                              texCoords.data(), texCoords1.data(), colours.data());
+    int differing = 0;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 4; ++c) {
+            const Vec3 a = plain[4 * i + c], b = fading[4 * i + c];
+            if (std::memcmp(&a, &b, sizeof a) != 0) {
+                if (++differing <= 5)
+                    ADD_FAILURE() << "rotation " << rotations[i] << " corner " << c << ": plain (" << a.x << ", "
+                                  << a.y << ", " << a.z << "), fade (" << b.x << ", " << b.y << ", " << b.z << ")";
+            }
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(FadeParticles, BatchesCountPolygonsAndReleaseScratch) {

@@ -1,0 +1,101 @@
+#include "demo/relief_march.h"
+
+#include <algorithm>
+
+#include "app/extensions.h"
+#include "app/gl.h"
+#include "demo/passes.h"
+#include "demo/shader_sources.h"
+
+uint32_t reliefMaxTexture = 0;
+int reliefMaxSize = 0;
+
+std::vector<std::vector<uint8_t>> reliefMaxLevels(const uint8_t* heights, int size) {
+    std::vector<std::vector<uint8_t>> levels;
+    if (size <= 0) return levels;
+    const int mask = size - 1;
+    // Widen along x, then along y: the largest value of the square around.
+    std::vector<uint8_t> rows(std::size_t(size) * size), level0(std::size_t(size) * size);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            uint8_t m = 0;
+            for (int d = -kReliefMaxMargin; d <= kReliefMaxMargin; d++)
+                m = std::max(m, heights[std::size_t(y) * size + ((x + d) & mask)]);
+            rows[std::size_t(y) * size + x] = m;
+        }
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            uint8_t m = 0;
+            for (int d = -kReliefMaxMargin; d <= kReliefMaxMargin; d++)
+                m = std::max(m, rows[std::size_t((y + d) & mask) * size + x]);
+            level0[std::size_t(y) * size + x] = m;
+        }
+    levels.push_back(std::move(level0));
+    for (int side = size / 2; side >= 1; side /= 2) {
+        const std::vector<uint8_t>& below = levels.back();
+        const int wide = side * 2;
+        std::vector<uint8_t> level(std::size_t(side) * side);
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++) {
+                const std::size_t i = std::size_t(2 * y) * wide + 2 * x;
+                level[std::size_t(y) * side + x] =
+                    std::max(std::max(below[i], below[i + 1]), std::max(below[i + wide], below[i + wide + 1]));
+            }
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+void createReliefMaxPyramid(uint32_t heightTexture) {
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, heightTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    // The loader makes power-of-two textures; the march's cells need a square.
+    if (width <= 0 || width != height || (width & (width - 1))) return;
+    if (reliefMaxTexture) glDeleteTextures(1, &reliefMaxTexture);
+    std::vector<uint8_t> red(std::size_t(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t k = 0; k < levels.size(); k++)
+        glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_LUMINANCE8, width >> k, width >> k, 0, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, levels[k].data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    reliefMaxTexture = name;
+    reliefMaxSize = width;
+}
+
+void bindReliefMaxPyramid(ShaderProgram program) {
+    const GLint sampler = tgl::glGetUniformLocationARB(program, "t_dispmax");
+    if (sampler < 0) return;
+    tgl::glUniform1iARB(sampler, 3);
+    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(program, "dispSize"), float(reliefMaxSize));
+    // The pyramid's own filters stand: bound directly, not through the flags.
+    tgl::glActiveTextureARB(GL_TEXTURE3);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, reliefMaxTexture);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    tgl::glActiveTextureARB(GL_TEXTURE0);
+}
+
+ShaderProgram linearParallaxProgram() {
+    static ShaderProgram program = 0;
+    if (!program)
+        program = createProgram("parallax", reinterpret_cast<const char*>(shader_parallax_vert),
+                                int(shader_parallax_vert_size), reinterpret_cast<const char*>(shader_parallax_linear_frag),
+                                int(shader_parallax_linear_frag_size));
+    return program;
+}

@@ -1,0 +1,196 @@
+// The box's relief march against the plain step-by-step march it replaces,
+// on the show's own pictures: the pyramid of largest heights it skips by,
+// and the pictures both draw at several demo times.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/app_state.h"
+#include "demo/compose.h"
+#include "demo/content.h"
+#include "demo/relief_march.h"
+#include "demo/scene.h"
+#include "engine/geometry/math.h"
+#include "engine/particles/particles.h"
+#include "engine/render/render_target.h"
+#include "engine/text/overlay.h"
+#include "engine/texture/generated.h"
+#include "gl_test_helpers.h"
+#include "sound/analysis.h"
+
+// Every texel of level 0 is the largest value of the square of margin
+// texels around it (the map repeats), and every texel above is the largest
+// of the four below: so a level-k texel bounds every base texel its cell,
+// widened by the margin, covers.
+TEST(ReliefMaxLevels, EachCellHoldsTheLargestHeightOfItsWidenedSquare) {
+    const int size = 32;
+    std::mt19937 random(7);
+    std::vector<uint8_t> heights(size * size);
+    for (uint8_t& h : heights) h = uint8_t(random() % 200);
+    heights[5 * size + 31] = 250;   // at the right edge: seen again at the left
+    const auto levels = reliefMaxLevels(heights.data(), size);
+    ASSERT_EQ(levels.size(), 6u);
+    for (std::size_t k = 0; k < levels.size(); k++) {
+        const int side = size >> k, cell = 1 << k;
+        ASSERT_EQ(levels[k].size(), std::size_t(side * side));
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++) {
+                int want = 0;
+                for (int j = y * cell - kReliefMaxMargin; j < (y + 1) * cell + kReliefMaxMargin; j++)
+                    for (int i = x * cell - kReliefMaxMargin; i < (x + 1) * cell + kReliefMaxMargin; i++)
+                        want = std::max<int>(want, heights[((j + size) % size) * size + (i + size) % size]);
+                ASSERT_EQ(levels[k][y * side + x], want) << "level " << k << " cell " << x << ", " << y;
+            }
+    }
+    EXPECT_EQ(levels[0][5 * size + 0], 250);
+}
+
+namespace {
+
+constexpr int kSceneWidth = 640, kSceneHeight = 480;
+
+struct Closeness {
+    int maxDiff = 0;
+    double over[3] = {0, 0, 0};   // % of pixels with a channel more than 0, 1, 2 levels off
+};
+
+Closeness compare(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b) {
+    Closeness c;
+    long over[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < a.size(); i++) {
+        const int d = std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+        c.maxDiff = std::max(c.maxDiff, d);
+        for (int k = 0; k < 3; k++) over[k] += d > k;
+    }
+    for (int k = 0; k < 3; k++) c.over[k] = 100.0 * double(over[k]) / double(a.size());
+    return c;
+}
+
+}  // namespace
+
+// The show's content from the build folder's data/, at 640 x 480.
+class ReliefPictures : public GlTest {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(openTestGlContext(kSceneWidth, kSceneHeight));
+        tarnInitRenderTargets();
+        ASSERT_EQ(chdir(TARN_TEST_BUILD_DIR), 0);
+        DemoConfig.width = kSceneWidth;
+        DemoConfig.height = kSceneHeight;
+        AppState.startupDone = 0;
+        tarnOverlayInit();
+        tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
+        createContent();
+        AppState.startupDone = 1;
+        // The first sprite draw builds the angle tables from the shared
+        // generator: done here, so that every compared pair of frames starts
+        // from the same generator state.
+        tarnBuildParticleAngleTables();
+        linearParallaxProgram();
+    }
+
+    void SetUp() override {
+        GlTest::SetUp();
+        DemoConfig.width = kSceneWidth;
+        DemoConfig.height = kSceneHeight;
+        DemoConfig.aspect = 4.0f / 3.0f;
+        DemoConfig.aspectFactor = 1.0f;
+    }
+
+    // The scene at demo time t, the random generator as it was before, so
+    // that both paths see the same lines.
+    std::vector<Rgba8> scene(float t, ScenePaths paths) {
+        const uint32_t seed = tarnRandomSeed;
+        scenePaths = paths;
+        tarnPushTarget(sceneTarget);
+        drawScene(t, 1.0f);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
+        std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
+        tarnPopTarget();
+        scenePaths = ScenePaths{false, false, false};
+        tarnRandomSeed = seed;
+        return pixels;
+    }
+};
+
+// The same picture on (nearly) every pixel, far and close, head-on and at
+// grazing angles of the box's rocking faces.
+TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
+    ASSERT_NE(reliefMaxTexture, 0u);
+    AnalysisState.bandSum[3] = 0.0f;   // no lines: the box and its surroundings
+    for (float t : {0.5f, 4.0f, 8.0f, 12.0f, 14.0f, 15.3f, 16.0f, 17.2f}) {
+        const std::vector<Rgba8> plain = scene(t, ScenePaths{true, true, false});
+        const std::vector<Rgba8> fast = scene(t, ScenePaths{false, true, false});
+        const Closeness c = compare(plain, fast);
+        std::printf("t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / %.3f %%\n",
+                    t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
+        EXPECT_LT(c.over[2], 0.3) << "t = " << t;
+    }
+}
+
+// Sprites left out off the screen give the very same scene; trimmed ones
+// leave out only fragments that blend to the target's own value, so the
+// scene with lines and sprites is the same picture to within rounding,
+// early (many sprites on screen) and late (few, large ones).
+TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
+    ASSERT_GT(cloudSpriteTrim.levels, 0);
+    AnalysisState.bandSum[3] = 5.0f;
+    for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.2f}) {
+        const std::vector<Rgba8> whole = scene(t, ScenePaths{false, true, false});
+        const std::vector<Rgba8> trimmed = scene(t, ScenePaths{false, false, true});
+        const std::vector<Rgba8> visible = scene(t, ScenePaths{false, false, false});
+        // Leaving out quads wholly off the screen changes nothing at all.
+        EXPECT_EQ(compare(whole, visible).maxDiff, 0) << "t = " << t;
+        const Closeness c = compare(whole, trimmed);
+        std::printf("t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / %.3f %%\n",
+                    t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
+        // A cut through the visible part shows as tens of levels (a sprite's
+        // centre adds about 25); what stays is the rasteriser rounding the
+        // texture coordinates of a polygon a little differently from those
+        // of the quad, a level now and then, summed over dozens of sprites.
+        EXPECT_LE(c.maxDiff, 8) << "t = " << t;
+        EXPECT_LT(c.over[2], 0.2) << "t = " << t;
+    }
+    AnalysisState.bandSum[3] = 0.0f;
+    // Close to the box most of the cloud is behind the camera or beside the
+    // screen: fewer quads are drawn for the same picture.
+    auto polygons = [&](ScenePaths paths) {
+        AppState.framePolygonCount = 0;
+        scene(17.0f, paths);
+        return AppState.framePolygonCount;
+    };
+    const int whole = polygons(ScenePaths{false, true, false});
+    const int visible = polygons(ScenePaths{false, false, false});
+    EXPECT_GT(visible, 0);
+    EXPECT_LT(visible, whole * 3 / 4);
+}
+
+// Whole frames as a capture writes them (scene, trail, emboss, glow,
+// distortion on the window), the trail black before each, the generator as
+// it was: the faster paths give the frame of the plain ones.
+TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
+    auto frame = [&](float t, ScenePaths paths) {
+        const uint32_t seed = tarnRandomSeed;
+        scenePaths = paths;
+        tarnPushTarget(trailTarget);
+        tarnClearTarget(&tarnBlack);
+        tarnPopTarget();
+        composeScene(t, 1.0f, 5.0f);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
+        std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
+        scenePaths = ScenePaths{false, false, false};
+        tarnRandomSeed = seed;
+        return pixels;
+    };
+    for (float t : {0.5f, 4.0f, 8.0f, 14.0f, 17.2f}) {
+        const std::vector<Rgba8> plain = frame(t, ScenePaths{true, true, false});
+        const std::vector<Rgba8> fast = frame(t, ScenePaths{false, false, false});
+        const Closeness c = compare(plain, fast);
+        std::printf("frame t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / "
+                    "%.3f %%\n", t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
+        EXPECT_LT(c.over[2], 0.6) << "t = " << t;
+    }
+}
