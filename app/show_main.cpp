@@ -25,6 +25,8 @@ void startDemo() {
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
+    // A capture run that starts late passes over the frames before its start.
+    if (AppState.captureMode != 0) skipCaptureFrames(CaptureRange.firstDrawn);
 }
 
 void runFrame() {

@@ -9,6 +9,7 @@
 #include "demo/content.h"
 #include "demo/passes.h"
 #include "demo/scene.h"
+#include "engine/geometry/math.h"
 #include "engine/render/render_state.h"
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
@@ -26,6 +27,28 @@ int32_t captureFrameMs(int32_t frameIndex) { return captureFrameMsAt(frameIndex,
 
 float captureFrameTime(int32_t frameIndex, float tempo) {
     return static_cast<float>(captureFrameMs(frameIndex) / 60000.0 * tempo * 0.0625);
+}
+
+float captureSeek(int32_t frameIndex) {
+    tarnMusicSetMs(captureFrameMs(frameIndex));
+    return captureFrameTime(frameIndex, MusicState.tempo);
+}
+
+void skipFrameRandomNumbers(float t, float band3) {
+    if (!showsScene(t)) return;
+    static Vec3 points[kSceneLines * kMaxLineVertices];
+    sceneLinePoints(lineVertexCount(band3), points);
+    // The distortion pass's two numbers.
+    tarnRandomFloat();
+    tarnRandomFloat();
+}
+
+void skipCaptureFrames(int32_t count) {
+    for (int32_t index = 0; index < count; index++) {
+        const float t = captureSeek(index);
+        tarnMusicAnalyse();
+        skipFrameRandomNumbers(t, AnalysisState.bandSum[3]);
+    }
 }
 
 float clamp01(float x) {
@@ -87,9 +110,8 @@ void composeFrame() {
         // took to draw: the pictures make a steady 25 (or the run's own rate)
         // frames per second.
         const int32_t index = AppState.captureFrameIndex;
-        tarnMusicSetMs(captureFrameMs(index));
         AppState.captureFrameIndex = index + 1;
-        t = captureFrameTime(index, MusicState.tempo);
+        t = captureSeek(index);
     }
     tarnMusicAnalyse();
 
