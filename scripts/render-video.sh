@@ -93,13 +93,19 @@ crop_height=$(( band_height / 2 * 2 ))
 
 duration_ms="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$soundtrack" | awk '{printf "%d", $1 * 1000}')"
 [ -n "$duration_ms" ] && [ "$duration_ms" -gt 1400 ] || die "cannot read the soundtrack's length"
-# Frames drawn, not written, before the first frame of a stretch. Each frame
-# fades the new picture over the trail with a weight of t/17 (demo time t),
-# so what a frame carries from earlier ones fades fast late in the show and
-# slowly early on, where the run-up starts at frame 0.
+# Frames drawn, not written, before the first frame of a stretch (frames
+# before those the program passes over without drawing). Each frame fades
+# the new picture over the trail with a weight of t/17 (demo time t), so
+# what a frame carries from earlier ones fades fast late in the show and
+# slowly early on. Measured: a first frame matches a whole run's (99.9% of
+# values within 3 levels) once the demo times of its run-up frames add up to
+# about 300-345 (30 frames at t = 10, 360 from t = 0.5); 400 is asked for,
+# which early in the show means the run-up starts at frame 0.
 run_up_frames() {
-  local first="$1"
-  echo "$first"
+  awk -v first="$1" -v fps="$fps" 'BEGIN {
+    n = 0; sum = 0
+    while (n < first && sum < 400) { n++; sum += (first - n) / (16 * fps) }
+    print n }'
 }
 
 # Frame N shows soundtrack position 1400 + N x 1000/fps ms, so the show's
