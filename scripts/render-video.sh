@@ -97,10 +97,11 @@ duration_ms="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$soun
 # before those the program passes over without drawing). Each frame fades
 # the new picture over the trail with a weight of t/17 (demo time t), so
 # what a frame carries from earlier ones fades fast late in the show and
-# slowly early on. Measured: a first frame matches a whole run's (99.9% of
-# values within 3 levels) once the demo times of its run-up frames add up to
-# about 300-345 (30 frames at t = 10, 360 from t = 0.5); 400 is asked for,
-# which early in the show means the run-up starts at frame 0.
+# slowly early on. Measured at 640x360: a first frame matches a whole run's
+# (99.9% of values within 3 levels) after 24 run-up frames at t = 6, 30 at
+# t = 10 and 360 from t = 0.5, that is once the demo times of its run-up
+# frames add up to 150-345. Asking for 400 gives 67 frames at t = 6, 41 at
+# t = 10, 142 at t = 3, and a run-up from frame 0 before t = 1.5 or so.
 run_up_frames() {
   awk -v first="$1" -v fps="$fps" 'BEGIN {
     n = 0; sum = 0
@@ -132,6 +133,13 @@ frame_bytes=$(( 54 + (width * 3 + 3) / 4 * 4 * height ))
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/velotrine-render.XXXXXX")"
 ln -s "$(cd "$data_dir" && pwd)/data" "$work/data"
+
+# The two polling loops below wait 50 ms at a time for the whole render. An
+# external sleep each time would be 40 processes a second, about a tenth of
+# a core on their own: wait instead on a pipe nobody writes to.
+mkfifo "$work/nap"
+exec 5<>"$work/nap"
+nap() { read -r -t "$1" -u 5 _ || true; }
 xvfb_pid="" program_pid="" ffmpeg_pid="" pacer_pid="" feeding=0 frames=0 interrupted=0
 
 stop_pacing() {
@@ -172,7 +180,7 @@ trap on_interrupt INT TERM HUP
 # the dialog leaves before the show's window comes, and a server resetting
 # in between could drop the program's new connection.
 exec 4>"$work/display"
-setsid Xvfb -displayfd 4 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+setsid Xvfb -displayfd 4 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 5>&- &
 xvfb_pid=$!
 exec 4>&-
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -194,7 +202,7 @@ setsid ffmpeg -nostdin -loglevel error -y \
   -vf "crop=${crop_width}:${crop_height}:0:${band_top}" \
   -c:v libx264 -preset medium -crf "$crf" -pix_fmt yuv420p -r "$fps" \
   -c:a aac -b:a 192k -movflags +faststart \
-  "$output" 2>"$work/ffmpeg.log" &
+  "$output" 2>"$work/ffmpeg.log" 5>&- &
 ffmpeg_pid=$!
 exec 3>"$work/frames"
 feeding=1
@@ -205,7 +213,7 @@ feeding=1
 # at 25 frames per second gives it nothing, as a plain "dw" run.
 capture_env=(VELOTRINE_CAPTURE_FPS="$fps" VELOTRINE_CAPTURE_FIRST="$first_frame" VELOTRINE_CAPTURE_RUNUP="$run_up")
 [ -n "$to_text" ] && capture_env+=(VELOTRINE_CAPTURE_LAST="$last_frame")
-(cd "$work" && exec env "${capture_env[@]}" setsid "$program" dw) >"$work/stdout.txt" 2>"$work/stderr.txt" 3>&- &
+(cd "$work" && exec env "${capture_env[@]}" setsid "$program" dw) >"$work/stdout.txt" 2>"$work/stderr.txt" 3>&- 5>&- &
 program_pid=$!
 
 # The program never waits for the encoder, and light scenes (the credits)
@@ -225,7 +233,7 @@ pace_program() {
       kill -CONT -- "-$program_pid" 2>/dev/null
       held=0
     fi
-    sleep 0.05
+    nap 0.05
   done
 }
 pace_program 3>&- &
@@ -334,7 +342,7 @@ while :; do
     continue
   fi
   [ "$running" = 0 ] && break
-  sleep 0.05
+  nap 0.05
 done
 end_progress
 
