@@ -189,6 +189,10 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export SDL_AUDIODRIVER=dummy   # the video takes its sound from the file, not the device
 unset FUCK_TARN                # a fatal error must end the render, not hang it
 
+# x264: "fast" makes the same file as "medium" for this show (within 1% in
+# size and 0.01 dB) with 18% less work, and one thread another 12% less; the
+# encoder still needs only a tenth of the time the program takes to draw a
+# frame, so it keeps up.
 # ffmpeg reads complete BMP frames from a pipe; the soundtrack joins at the
 # first frame's position, 1400 ms + first x 1000/fps, to the nearest
 # microsecond, and lasts as long as the frames do.
@@ -200,7 +204,7 @@ setsid ffmpeg -nostdin -loglevel error -y \
   -ss "$sound_start" -t "$sound_length" -i "$soundtrack" \
   -map 0:v -map 1:a -shortest \
   -vf "crop=${crop_width}:${crop_height}:0:${band_top}" \
-  -c:v libx264 -preset medium -crf "$crf" -pix_fmt yuv420p -r "$fps" \
+  -c:v libx264 -preset fast -threads 1 -crf "$crf" -pix_fmt yuv420p -r "$fps" \
   -c:a aac -b:a 192k -movflags +faststart \
   "$output" 2>"$work/ffmpeg.log" 5>&- &
 ffmpeg_pid=$!
