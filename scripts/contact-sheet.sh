@@ -10,7 +10,7 @@
 #                      (default: "1 3 5 7 9 11 13 15 16.5 17.5")
 #   --screen WxH       the virtual screen each frame is drawn on (default
 #                      640x480, a 640x360 picture)
-#   --tile W           width of each picture on the sheet (default 256)
+#   --tile W           width of each picture on the sheet (default 200)
 #   --columns N        pictures per row (default 5)
 #   --data DIR, --program PATH  as for render-video.sh
 #
@@ -23,7 +23,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 output="contact-sheet.png"
 times="1 3 5 7 9 11 13 15 16.5 17.5"
 screen="640x480"
-tile=256
+tile=200
 columns=5
 pass=()
 
@@ -68,5 +68,5 @@ done
 [ "$count" -gt 0 ] || die "no demo time given"
 
 montage "${tiles[@]}" -tile "${columns}x" -geometry +3+3 -background black -fill gray80 \
-  -font DejaVu-Sans -pointsize 13 "$output" || die "montage could not make the sheet"
+  -font DejaVu-Sans -pointsize 12 -depth 8 "$output" || die "montage could not make the sheet"
 echo "Wrote $output ($count frames)." >&2
