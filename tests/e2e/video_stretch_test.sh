@@ -4,8 +4,10 @@
 # is the soundtrack from the stretch's start and still lines up at its last
 # frame; its first picture is the same frame of a whole run (the run-up
 # before the stretch rebuilt the trail). At 50 frames per second the same
-# stretch has twice the frames and its sound lines up at the last frame too.
-# Capture mode's own range settings write exactly the frames asked for.
+# stretch has twice the frames and its sound lines up at the last frame too,
+# and so does it at 60 frames per second at the end of a 290-second
+# soundtrack. Capture mode's own range settings write exactly the frames
+# asked for.
 source "$E2E_LIB"
 e2e_workdir
 e2e_make_data 8
@@ -29,7 +31,7 @@ render_stretch() {   # fps output
 }
 
 # Video frames, stream rate and duration, audio duration of a video.
-check_streams() {   # file fps frames
+check_streams() {   # file fps frames seconds
   local streams count video_duration audio_duration
   streams="$(ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate -of csv=p=0 "$1")"
   echo "$streams" | grep -q "^h264,video,640,360,$2/1" || e2e_fail "$1: not 640x360 H.264 at $2 fps: $streams"
@@ -38,21 +40,25 @@ check_streams() {   # file fps frames
   audio_duration="$(ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 "$1")"
   echo "$1: $count frames, video $video_duration s, audio $audio_duration s"
   [ "$count" = "$3" ] || e2e_fail "$1 has $count frames, expected $3"
-  awk -v d="$video_duration" 'BEGIN { exit !(d > 2.999 && d < 3.001) }' || e2e_fail "$1: video lasts $video_duration s"
+  awk -v d="$video_duration" -v s="$4" 'BEGIN { exit !(d > s - 0.001 && d < s + 0.001) }' ||
+    e2e_fail "$1: video lasts $video_duration s, expected $4"
   # AAC works in blocks of 1024 samples (23 ms): the sound ends within one.
-  awk -v d="$audio_duration" 'BEGIN { exit !(d > 2.97 && d < 3.03) }' || e2e_fail "$1: sound lasts $audio_duration s"
+  awk -v d="$audio_duration" -v s="$4" 'BEGIN { exit !(d > s - 0.03 && d < s + 0.03) }' ||
+    e2e_fail "$1: sound lasts $audio_duration s, expected $4"
 }
 
 # Where in the soundtrack the video's sound is, at the start and at the last
 # frame: half a second of the video's sound cross-correlated with the
-# soundtrack over +-200 ms around the expected position. Frames last 1/fps s.
-check_sound() {   # file fps
+# soundtrack over +-200 ms around the expected position (the stretch's
+# start, in soundtrack seconds, plus the time into the video). Frames last
+# 1/fps s.
+check_sound() {   # file fps start seconds
   ffmpeg -v error -y -i "$1" -map 0:a -ac 1 -ar 44100 -f s16le video_audio.raw
   ffmpeg -v error -y -i data/kelmo-trovaskv4.mp3 -ac 1 -ar 44100 -f s16le track_audio.raw
-  $py - "$2" <<'PY' || e2e_fail "$1: the sound is not the soundtrack at the pictures' positions"
+  $py - "$2" "$3" "$4" <<'PY' || e2e_fail "$1: the sound is not the soundtrack at the pictures' positions"
 import sys
 import numpy as np
-fps = int(sys.argv[1])
+fps, start, seconds = int(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3])
 rate = 44100
 v = np.fromfile("video_audio.raw", np.int16).astype(float)
 t = np.fromfile("track_audio.raw", np.int16).astype(float)
@@ -68,10 +74,10 @@ def lag_ms(video_at, track_at):
         if c > best:
             best, lag = c, shift
     return best, lag * 1000.0 / rate
-frames = 3 * fps
+frames = round(seconds * fps)
 last = (frames - 1) / fps          # the last frame's time in the video
 for name, video_at in (("first frame", 0.0), ("last frame", last - 0.5)):
-    best, lag = lag_ms(video_at, 3.4 + video_at)
+    best, lag = lag_ms(video_at, start + video_at)
     print(f"{name}: correlation peak {best:.3f} at {lag:+.2f} ms (one frame is {1000 / fps:.0f} ms)")
     assert best > 0.9, "the sound does not match the soundtrack there"
     assert abs(lag) < 1000.0 / fps, "the sound is off by a frame or more"
@@ -81,15 +87,15 @@ PY
 echo "== 25 frames per second"
 render_stretch 25 stretch25.mp4
 grep -q "frames 50 to 124" stretch25.mp4.txt || e2e_fail "the render did not name the stretch's frames"
-check_streams stretch25.mp4 25 75
-check_sound stretch25.mp4 25
+check_streams stretch25.mp4 25 75 3
+check_sound stretch25.mp4 25 3.4 3
 [ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "the render's work folder was left behind"
 
 echo "== 50 frames per second: twice the frames, the sound still in line at the end"
 render_stretch 50 stretch50.mp4
 grep -q "frames 100 to 249" stretch50.mp4.txt || e2e_fail "the 50 fps render did not name the stretch's frames"
-check_streams stretch50.mp4 50 150
-check_sound stretch50.mp4 50
+check_streams stretch50.mp4 50 150 3
+check_sound stretch50.mp4 50 3.4 3
 
 echo "== the stretch's first picture is frame 50 of a whole run"
 # A whole run: plain capture mode from frame 0, without range settings, as
@@ -157,4 +163,17 @@ for n in ("00060", "00061"):
     print(f"capture range frame {n}: {np.mean(d > 3) * 100:.3f}% of values more than 3 levels off, max {d.max():.0f}")
     assert np.mean(d > 3) < 0.001, "a ranged capture's frame differs from the whole run's"
 PY
+
+echo "== 60 frames per second at the end of a 290-second soundtrack"
+# Frame 17136 at 60 per second is 285.6 s after the lead-in; a position
+# summed from whole 16 ms steps would be 11.4 s early there.
+sox -q -n -r 44100 -c 2 -b 16 long.wav synth 290 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
+lame --quiet -b 128 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+rm -f long.wav
+bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" --from 287 --to 289 --fps 60 \
+  -o "$E2E_DIR/end60.mp4" 2>end60.txt || { cat end60.txt >&2; e2e_fail "the 60 fps render at the end failed"; }
+cat end60.txt
+grep -q "frames 17136 to 17255" end60.txt || e2e_fail "the 60 fps render did not name the stretch's frames"
+check_streams end60.mp4 60 120 2
+check_sound end60.mp4 60 287 2
 echo "PASS"
