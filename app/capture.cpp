@@ -5,11 +5,71 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/gl.h"
 
 int32_t tarnCaptureCounter = 0;
+CaptureRangeRecord CaptureRange = {kCaptureDefaultFps, 0, 0, -1};
+
+static const char* const kFpsVariable = "VELOTRINE_CAPTURE_FPS";
+static const char* const kFirstVariable = "VELOTRINE_CAPTURE_FIRST";
+static const char* const kLastVariable = "VELOTRINE_CAPTURE_LAST";
+static const char* const kRunUpVariable = "VELOTRINE_CAPTURE_RUNUP";
+
+static bool given(const char* text) { return text && *text; }
+
+// Plain decimal digits, at most nine of them (a frame index of a show far
+// longer than any soundtrack still fits, and so does 1000 times it).
+static bool parseCount(const char* name, const char* text, int32_t* value, char* reason, std::size_t size) {
+    int32_t result = 0;
+    int digits = 0;
+    for (const char* c = text; *c; c++, digits++) {
+        if (*c < '0' || *c > '9' || digits == 9) {
+            std::snprintf(reason, size, "%s is \"%s\": a whole number of at most 9 digits is expected", name, text);
+            return false;
+        }
+        result = result * 10 + (*c - '0');
+    }
+    *value = result;
+    return true;
+}
+
+bool tarnParseCaptureRange(const char* fps, const char* first, const char* last, const char* runUp,
+                           CaptureRangeRecord* out, char* reason, std::size_t reasonSize) {
+    int32_t rate = kCaptureDefaultFps, firstWritten = 0, lastWritten = -1, runUpFrames = 0;
+    if (given(fps) && !parseCount(kFpsVariable, fps, &rate, reason, reasonSize)) return false;
+    if (rate != 25 && rate != 30 && rate != 50 && rate != 60) {
+        std::snprintf(reason, reasonSize, "%s is %s: 25, 30, 50 or 60 frames per second are possible", kFpsVariable,
+                      fps);
+        return false;
+    }
+    if (given(first) && !parseCount(kFirstVariable, first, &firstWritten, reason, reasonSize)) return false;
+    if (given(last) && !parseCount(kLastVariable, last, &lastWritten, reason, reasonSize)) return false;
+    if (given(runUp) && !parseCount(kRunUpVariable, runUp, &runUpFrames, reason, reasonSize)) return false;
+    if (lastWritten >= 0 && lastWritten < firstWritten) {
+        std::snprintf(reason, reasonSize, "%s (%d) comes before %s (%d)", kLastVariable, lastWritten, kFirstVariable,
+                      firstWritten);
+        return false;
+    }
+    out->framesPerSecond = rate;
+    out->firstWritten = firstWritten;
+    out->firstDrawn = runUpFrames < firstWritten ? firstWritten - runUpFrames : 0;
+    out->lastWritten = lastWritten;
+    return true;
+}
+
+void tarnStartCaptureRange() {
+    char reason[256];
+    if (!tarnParseCaptureRange(std::getenv(kFpsVariable), std::getenv(kFirstVariable), std::getenv(kLastVariable),
+                               std::getenv(kRunUpVariable), &CaptureRange, reason, sizeof reason)) {
+        fatalErrorf("Capture mode: %s", reason);
+        return;
+    }
+    AppState.captureFrameIndex = CaptureRange.firstDrawn;
+    tarnCaptureCounter = CaptureRange.firstWritten;
+}
 
 int32_t tarnBmpRowSize(int32_t width) { return (width * 3 + 3) & ~3; }
 

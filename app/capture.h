@@ -5,6 +5,36 @@
 #include <cstddef>
 #include <cstdint>
 
+// Which frames a capture run draws and writes, and how many frames make a
+// second of soundtrack. A plain "dw" run keeps the defaults: every frame
+// from 0 on at 25 per second until the soundtrack ends. A video of one
+// stretch starts drawing some frames early (the run-up): the trail carries
+// earlier frames into later ones, so the first written frame only looks as
+// it does in a whole run when frames before it were drawn too.
+struct CaptureRangeRecord {
+    int32_t framesPerSecond;   // 25, 30, 50 or 60
+    int32_t firstDrawn;        // the run's first frame index
+    int32_t firstWritten;      // frames before this one are drawn, not written
+    int32_t lastWritten;       // the run ends after this frame; -1: at the soundtrack's end
+};
+extern CaptureRangeRecord CaptureRange;
+
+constexpr int32_t kCaptureDefaultFps = 25;
+
+// Reads a range from the texts of the four settings (null or "" for one
+// not given): frames per second, first and last written frame, run-up
+// frames. Numbers are plain decimal digits. False with the reason in
+// `reason` for anything else, an unsupported rate, or a last frame before
+// the first; `out` is then left alone.
+bool tarnParseCaptureRange(const char* fps, const char* first, const char* last, const char* runUp,
+                           CaptureRangeRecord* out, char* reason, std::size_t reasonSize);
+// Capture mode's start: the range from the environment variables
+// VELOTRINE_CAPTURE_FPS, VELOTRINE_CAPTURE_FIRST, VELOTRINE_CAPTURE_LAST and
+// VELOTRINE_CAPTURE_RUNUP (a wrong value is fatal, naming the variable),
+// then the frame index and picture counter set to its start, so that frame
+// N keeps the file name and soundtrack position a whole run gives it.
+void tarnStartCaptureRange();
+
 // Number of the next picture file; 0 at program start.
 extern int32_t tarnCaptureCounter;
 

@@ -1,5 +1,6 @@
 // The show's entry point, start-up, frame loop and shut-down.
 #include "app/app_state.h"
+#include "app/capture.h"
 #include "app/command_line.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
@@ -24,6 +25,8 @@ void startDemo() {
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
+    // A capture run that starts late passes over the frames before its start.
+    if (AppState.captureMode != 0) skipCaptureFrames(CaptureRange.firstDrawn);
 }
 
 void runFrame() {
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     char tail[256];
     tarnCommandLineTail(argc, argv, tail, sizeof tail);
     AppState.captureMode = tarnIsCaptureTail(tail) ? 1 : 0;
+    if (AppState.captureMode != 0) tarnStartCaptureRange();
 
     startDemo();
     runMessageLoop();

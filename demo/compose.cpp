@@ -9,6 +9,7 @@
 #include "demo/content.h"
 #include "demo/passes.h"
 #include "demo/scene.h"
+#include "engine/geometry/math.h"
 #include "engine/render/render_state.h"
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
@@ -18,10 +19,36 @@
 
 bool showsScene(float t) { return static_cast<double>(t) < kCreditsTime; }
 
-int32_t captureFrameMs(int32_t frameIndex) { return static_cast<int32_t>(frameIndex * kCaptureStepMs); }
+int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps) {
+    return static_cast<int32_t>(int64_t(frameIndex) * 1000 / fps);
+}
+
+int32_t captureFrameMs(int32_t frameIndex) { return captureFrameMsAt(frameIndex, CaptureRange.framesPerSecond); }
 
 float captureFrameTime(int32_t frameIndex, float tempo) {
     return static_cast<float>(captureFrameMs(frameIndex) / 60000.0 * tempo * 0.0625);
+}
+
+float captureSeek(int32_t frameIndex) {
+    tarnMusicSetMs(captureFrameMs(frameIndex));
+    return captureFrameTime(frameIndex, MusicState.tempo);
+}
+
+void skipFrameRandomNumbers(float t, float band3) {
+    if (!showsScene(t)) return;
+    static Vec3 points[kSceneLines * kMaxLineVertices];
+    sceneLinePoints(lineVertexCount(band3), points);
+    // The distortion pass's two numbers.
+    tarnRandomFloat();
+    tarnRandomFloat();
+}
+
+void skipCaptureFrames(int32_t count) {
+    for (int32_t index = 0; index < count; index++) {
+        const float t = captureSeek(index);
+        tarnMusicAnalyse();
+        skipFrameRandomNumbers(t, AnalysisState.bandSum[3]);
+    }
 }
 
 float clamp01(float x) {
@@ -80,11 +107,11 @@ void composeFrame() {
     float t = tarnMusicGetTime();
     if (AppState.captureMode != 0) {
         // Every frame advances the soundtrack by a fixed step, however long it
-        // took to draw: the pictures make a steady 25 frames per second.
+        // took to draw: the pictures make a steady 25 (or the run's own rate)
+        // frames per second.
         const int32_t index = AppState.captureFrameIndex;
-        tarnMusicSetMs(captureFrameMs(index));
         AppState.captureFrameIndex = index + 1;
-        t = captureFrameTime(index, MusicState.tempo);
+        t = captureSeek(index);
     }
     tarnMusicAnalyse();
 
@@ -94,11 +121,15 @@ void composeFrame() {
         composeCredits();
 
     if (AppState.captureMode != 0) {
-        tarnCaptureFrame();
+        // Run-up frames are drawn only for what the trail carries forward.
+        const int32_t next = AppState.captureFrameIndex;
+        if (next > CaptureRange.firstWritten) tarnCaptureFrame();
         // The last frame is the one before the soundtrack's end: every frame
         // up to there is written however slowly they render. (A looping
-        // soundtrack never ends, in capture mode as in a normal run.)
-        if (DemoConfig.loop == 0 && captureFrameMs(AppState.captureFrameIndex) + kMusicOffsetMs >= tarnMusicLengthMs())
+        // soundtrack never ends, in capture mode as in a normal run.) A run
+        // of one stretch ends after its last frame.
+        if ((DemoConfig.loop == 0 && captureFrameMs(next) + kMusicOffsetMs >= tarnMusicLengthMs()) ||
+            (CaptureRange.lastWritten >= 0 && next > CaptureRange.lastWritten))
             AppState.quitRequested++;
     }
 }

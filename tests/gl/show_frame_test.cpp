@@ -241,3 +241,35 @@ TEST_F(ShowFrame, WholeScenePathEndsAtTheWindowWithoutErrors) {
     for (const Rgba8& p : readPixels(0, 0, kWidth, kHeight)) bright += (p.r + p.g + p.b > 30);
     EXPECT_GT(bright, 100);
 }
+
+// A capture run that starts late passes over the earlier frames without
+// drawing them; each must take exactly the random numbers its drawing would
+// take, or every later frame draws other lines and another distortion than
+// a whole run does. The credits take none. (The sprites' angle table takes
+// its 1024 numbers once, at the first drawn frame of any run: the same count
+// whenever it happens, so it is taken here before comparing.)
+TEST_F(ShowFrame, SkippedFrameTakesTheRandomNumbersADrawnFrameTakes) {
+    composeScene(1.0f, 1.0f, 0.0f);
+    const struct {
+        float t, band3;
+    } cases[] = {{0.5f, 0.0f}, {6.0f, 0.0f}, {6.0f, 3.37f}, {8.0f, 10.0f}, {16.9f, 55.0f}, {17.5f, 4.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << ", high band " << c.band3);
+        AnalysisState.bandSum[3] = c.band3;
+        tarnRandomSeed = 12345u;
+        if (showsScene(c.t)) {
+            composeScene(c.t, 1.0f, c.band3);
+        } else {
+            composeCredits();
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const uint32_t drawn = tarnRandomSeed;
+        tarnRandomSeed = 12345u;
+        skipFrameRandomNumbers(c.t, c.band3);
+        EXPECT_EQ(tarnRandomSeed, drawn);
+        if (showsScene(c.t)) {
+            EXPECT_NE(drawn, 12345u);
+        }
+    }
+    AnalysisState.bandSum[3] = 0.0f;
+}

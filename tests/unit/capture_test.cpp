@@ -135,3 +135,52 @@ TEST(CaptureMode, PlaybackReachingTheEndDoesNotEndACapture) {
     EXPECT_EQ(AppState.quitRequested, 1);
     AppState.quitRequested = 0;
 }
+
+// The capture range from its four settings: defaults, run-ups cut at frame
+// 0, and every malformed or contradictory value refused with a reason that
+// names the setting.
+struct RangeCase {
+    const char *fps, *first, *last, *runUp;
+    bool accepted;
+    CaptureRangeRecord expected;   // when accepted
+    const char* named;             // in the reason when refused
+};
+
+TEST(CaptureRange, ParsesSettingsAndRefusesBadOnes) {
+    const RangeCase cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, true, {25, 0, 0, -1}, nullptr},
+        {"", "", "", "", true, {25, 0, 0, -1}, nullptr},
+        {"50", nullptr, nullptr, nullptr, true, {50, 0, 0, -1}, nullptr},
+        {"30", "100", "174", "40", true, {30, 60, 100, 174}, nullptr},
+        {"60", "100", "100", "400", true, {60, 0, 100, 100}, nullptr},
+        {nullptr, "7", nullptr, nullptr, true, {25, 7, 7, -1}, nullptr},
+        {nullptr, nullptr, "0", nullptr, true, {25, 0, 0, 0}, nullptr},
+        {"24", nullptr, nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FPS"},
+        {"0", nullptr, nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FPS"},
+        {"25fps", nullptr, nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FPS"},
+        {nullptr, "-5", nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FIRST"},
+        {nullptr, " 5", nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FIRST"},
+        {nullptr, "1234567890", nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FIRST"},
+        {nullptr, nullptr, "1.5", nullptr, false, {}, "VELOTRINE_CAPTURE_LAST"},
+        {nullptr, "10", "9", nullptr, false, {}, "VELOTRINE_CAPTURE_LAST"},
+        {nullptr, nullptr, nullptr, "x", false, {}, "VELOTRINE_CAPTURE_RUNUP"},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fps ? c.fps : "-") << " " << (c.first ? c.first : "-") << " "
+                                        << (c.last ? c.last : "-") << " " << (c.runUp ? c.runUp : "-"));
+        CaptureRangeRecord range = {1, 2, 3, 4};
+        char reason[256] = "";
+        ASSERT_EQ(tarnParseCaptureRange(c.fps, c.first, c.last, c.runUp, &range, reason, sizeof reason), c.accepted)
+            << reason;
+        if (c.accepted) {
+            EXPECT_EQ(range.framesPerSecond, c.expected.framesPerSecond);
+            EXPECT_EQ(range.firstDrawn, c.expected.firstDrawn);
+            EXPECT_EQ(range.firstWritten, c.expected.firstWritten);
+            EXPECT_EQ(range.lastWritten, c.expected.lastWritten);
+        } else {
+            EXPECT_NE(std::string(reason).find(c.named), std::string::npos) << reason;
+            EXPECT_EQ(range.framesPerSecond, 1) << "a refused range must leave the record alone";
+            EXPECT_EQ(range.firstDrawn, 2);
+        }
+    }
+}

@@ -172,6 +172,27 @@ TEST(Composition, CaptureFramesStepFortyMillisecondsOfSoundtrack) {
     EXPECT_FALSE(showsScene(captureFrameTime(6897, 60.0f)));
 }
 
+// Frame n's position at each capture rate, from n alone: one step at the
+// start, and at 290 s (a whole show) the same position as a clock that
+// never drifted. Summing a truncated 16 or 33 ms step would lose 0.67 ms a
+// frame there, about 10 s by the end.
+TEST(Composition, CaptureFramePositionsAtEachRateDoNotDrift) {
+    struct Case {
+        int32_t fps, frame, ms;
+    } const cases[] = {
+        {25, 1, 40},       {25, 7250, 290000},  {30, 1, 33},        {30, 2, 66},
+        {30, 3, 100},      {30, 8700, 290000},  {30, 8701, 290033}, {50, 1, 20},
+        {50, 14500, 290000}, {60, 1, 16},       {60, 2, 33},        {60, 17400, 290000},
+        {60, 17401, 290016}, {25, 0, 0},        {60, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, frame " << c.frame);
+        EXPECT_EQ(captureFrameMsAt(c.frame, c.fps), c.ms);
+    }
+    // At 25 per second the positions are today's 40 ms steps, frame by frame.
+    for (int32_t n = 0; n < 100000; n += 7) ASSERT_EQ(captureFrameMsAt(n, 25), static_cast<int32_t>(n * 40.0));
+}
+
 TEST(Composition, Clamp01) {
     EXPECT_EQ(clamp01(-0.5f), 0.0f);
     EXPECT_EQ(clamp01(0.25f), 0.25f);
