@@ -3,10 +3,14 @@
 // failures of a soundtrack that cannot be played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "app/app_state.h"
@@ -247,4 +251,62 @@ TEST(MusicFailures, UnplayableSoundtracksAreReportedWithTheirPath) {
         EXPECT_FLOAT_EQ(tarnMusicGetTime(), -0.0875f);
         tarnMusicClose();
     }
+}
+
+namespace {
+
+// Keeps the calling thread busy for `ms` of wall time, as a slow frame does.
+void spinMs(double ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    volatile double sink = 0.0;
+    while (std::chrono::steady_clock::now() < until) sink = sink + 1.0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// After Page Down the clock runs on from the unit it went to, in real time,
+// while frames take a third of a second each and other threads keep every
+// core busy (the software rasteriser's workers do so while a frame draws):
+// a late audio thread must not cost the silent output time.
+TEST(MusicPlayback, TheClockRunsOnInRealTimeAfterASeekWhileFramesAreSlow) {
+    std::string path = makeMp3("clock70", 44100, 2, "synth 70 sine 440 vol 0.3", "-b 32");
+    ASSERT_FALSE(path.empty());
+    MusicState.frozenTime = 0.0f;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    ASSERT_NE(MusicState.stream, nullptr);
+    const double bufferMs = platformSoundDeviceBufferFrames() * 1000.0 / 44100.0;
+    ASSERT_GT(bufferMs, 0.0);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < 4 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        workers.emplace_back([&stop] {
+            volatile double sink = 0.0;
+            while (!stop.load(std::memory_order_relaxed)) sink = sink + 1.0;
+        });
+
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        const float before = tarnMusicGetTime();
+        pressKey(KEY_PAGE_DOWN);
+        const auto seek = std::chrono::steady_clock::now();
+        const double unit = std::floor(double(before)) + 1.0;
+        // A second of slow frames, the clock read after each.
+        for (int frame = 0; frame < 3; ++frame) {
+            spinMs(330.0);
+            const double heardMs = (double(tarnMusicGetTime()) - unit) * 16000.0;
+            const double realMs = secondsSince(seek) * 1000.0;
+            // At most one device buffer behind, and a little scheduling delay
+            // of the audio thread on a loaded machine.
+            EXPECT_GE(heardMs, realMs - bufferMs - 40.0) << "real " << realMs << " ms";
+            EXPECT_LE(heardMs, realMs * 1.02 + 2.0) << "real " << realMs << " ms";
+        }
+    }
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
+    tarnMusicClose();
 }
