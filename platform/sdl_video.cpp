@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -29,7 +30,12 @@ static PlatformDisplayMode switchedMode{};
 
 bool platformVideoReady() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    // The program's own quit handling (window procedure, SIGTERM) decides when to end.
+    // SDL would turn SIGINT and SIGTERM into quit events from here on, and
+    // nobody reads events while the set-up dialog is up; the program decides
+    // itself when a signal becomes a quit (platformCatchQuitSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Leave the compositor in charge of our window: SDL would ask it to stop
+    // compositing a full-screen window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "TARN: no window system: %s\n", SDL_GetError());
@@ -331,7 +337,32 @@ static PlatformMessage translate(const SDL_Event& event) {
     return message;
 }
 
+static volatile std::sig_atomic_t quitSignalled = 0;
+
+static void onQuitSignal(int) { quitSignalled = 1; }
+
+void platformCatchQuitSignals() {
+    for (int number : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        sigaction(number, nullptr, &current);
+        // An ignored signal stays ignored (a program started in the
+        // background of a script, or under nohup).
+        if (current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
+}
+
 bool platformPeekMessage(PlatformMessage* out) {
+    if (quitSignalled) {
+        quitSignalled = 0;
+        out->window = nullptr;
+        out->type = MSG_QUIT;
+        return true;
+    }
     if (!postedMessages.empty()) {
         *out = postedMessages.front();
         postedMessages.pop_front();
