@@ -76,17 +76,26 @@ void composeCredits() {
     tarnDrawPicture(creditsTexture, 1.0f, 0);
 }
 
-void composeFrame() {
+float frameClock() {
     float t = tarnMusicGetTime();
-    if (AppState.captureMode != 0) {
-        // Every frame advances the soundtrack by a fixed step, however long it
-        // took to draw: the pictures make a steady 25 frames per second.
-        const int32_t index = AppState.captureFrameIndex;
-        tarnMusicSetMs(captureFrameMs(index));
-        AppState.captureFrameIndex = index + 1;
-        t = captureFrameTime(index, MusicState.tempo);
+    if (AppState.captureMode == 0) {
+        tarnMusicAnalyse();
+        return t;
     }
-    tarnMusicAnalyse();
+    // Every frame advances the soundtrack by a fixed step, however long it
+    // took to draw: the pictures make a steady 25 frames per second.
+    const int32_t index = AppState.captureFrameIndex;
+    tarnMusicSetMs(captureFrameMs(index));
+    AppState.captureFrameIndex = index + 1;
+    // The frame's own position, not what is heard by now: playback moves on
+    // from the seek while this thread waits for a core, and two captures
+    // would then differ.
+    tarnMusicAnalyseAtMs(captureFrameMs(index));
+    return captureFrameTime(index, MusicState.tempo);
+}
+
+void composeFrame() {
+    const float t = frameClock();
 
     if (showsScene(t))
         composeScene(t, AnalysisState.bandSum[2], AnalysisState.bandSum[3]);

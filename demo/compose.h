@@ -18,6 +18,11 @@ float captureFrameTime(int32_t frameIndex, float tempo);
 // 0 below 0, 1 above 1, else x (NaN stays NaN).
 float clamp01(float x);
 
+// The frame's demo time, with the spectrum analysis run for it: the clock
+// and the heard sound, or in capture mode the next fixed step, seeked to and
+// analysed at exactly that position.
+float frameClock();
+
 // Renders the frame at the current demo time; the render-target stack is at
 // the window before and after. In capture mode the frame is also written as
 // a picture file.

@@ -284,12 +284,17 @@ int platformSoundGetMs(const PlatformSoundStream* stream) {
     return int(platformSoundHeardFrame(stream) * 1000 / kSoundRate);
 }
 
+int64_t platformSoundFrameAtMs(const PlatformSoundStream* stream, int ms) {
+    if (!stream) return 0;
+    // Rounded up to a whole frame, so the position reads back the same ms.
+    int64_t frame = (int64_t(std::max(ms, 0)) * kSoundRate + 999) / 1000;
+    return std::min(frame, stream->frames);
+}
+
 bool platformSoundSetMs(PlatformSoundStream* stream, int ms) {
     if (!stream) return false;
     std::lock_guard<std::recursive_mutex> guard(outputLock);
-    // Rounded up to a whole frame, so the position reads back the same ms.
-    int64_t frame = (int64_t(std::max(ms, 0)) * kSoundRate + 999) / 1000;
-    stream->cursor = std::min(frame, stream->frames);
+    stream->cursor = platformSoundFrameAtMs(stream, ms);
     rewindAnchor(stream);
     return true;
 }

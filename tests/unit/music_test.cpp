@@ -15,6 +15,7 @@
 
 #include "app/app_state.h"
 #include "app/input.h"
+#include "demo/compose.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
 #include "sound/music.h"
@@ -308,5 +309,76 @@ TEST(MusicPlayback, TheClockRunsOnInRealTimeAfterASeekWhileFramesAreSlow) {
     }
     stop = true;
     for (std::thread& worker : workers) worker.join();
+    tarnMusicClose();
+}
+
+namespace {
+
+// The band sums of the soundtrack at `ms` after the offset, from the decoded
+// samples themselves.
+std::vector<float> bandsAt(int ms) {
+    float spectrum[512];
+    float left = 0.0f, right = 0.0f;
+    const int64_t frame = platformSoundFrameAtMs(MusicState.stream, ms + kMusicOffsetMs);
+    platformSoundAnalyseAt(MusicState.stream, frame, spectrum, &left, &right);
+    std::vector<float> bands;
+    for (int band = 0; band < kBandCount; ++band) {
+        float sum = 0.0f;
+        for (int bin = kBandFirstBin[band]; bin < kBandFirstBin[band + 1]; ++bin) sum += spectrum[bin];
+        bands.push_back(sum);
+    }
+    return bands;
+}
+
+std::vector<float> analysedBands() { return {AnalysisState.bandSum, AnalysisState.bandSum + kBandCount}; }
+
+}  // namespace
+
+// Capture mode's frames are analysed at their own position, so two captures
+// agree however late the main thread gets to the analysis after the seek: by
+// then playback has moved on, or (here, for certain) is not running at all.
+TEST(MusicCapture, FramesAreAnalysedAtTheirOwnPosition) {
+    // A rising sweep: every position has its own spectrum.
+    std::string path = makeMp3("sweep", 44100, 2, "synth 6 sine 100-12000 vol 0.5", "-b 128");
+    ASSERT_FALSE(path.empty());
+    MusicState.frozenTime = 0.0f;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    ASSERT_NE(MusicState.stream, nullptr);
+    const int keepMode = AppState.captureMode;
+    AppState.captureMode = 1;
+
+    struct Case { int32_t frame; bool playing; };
+    for (Case c : {Case{0, true}, Case{30, true}, Case{61, true}, Case{30, false}, Case{95, false}}) {
+        SCOPED_TRACE(std::to_string(c.frame) + (c.playing ? " playing" : " output stopped"));
+        if (!c.playing) platformSoundClose();
+        AppState.captureFrameIndex = c.frame;
+        const float t = frameClock();
+        EXPECT_FLOAT_EQ(t, captureFrameTime(c.frame, 60.0f));
+        EXPECT_EQ(AppState.captureFrameIndex, c.frame + 1);
+        const std::vector<float> expected = bandsAt(captureFrameMs(c.frame));
+        EXPECT_GT(expected[0] + expected[1] + expected[2] + expected[3], 0.5f) << "the sweep is audible there";
+        const std::vector<float> got = analysedBands();
+        for (int band = 0; band < kBandCount; ++band) EXPECT_FLOAT_EQ(got[band], expected[band]) << "band " << band;
+    }
+    AppState.captureMode = keepMode;
+    tarnMusicClose();
+}
+
+// What a late analysis of the heard position would have read: a third of a
+// second after the seek the output plays elsewhere, the seek position stays.
+TEST(MusicCapture, AnalysisAtAPositionIgnoresWhatPlayedSince) {
+    std::string path = makeMp3("sweep", 44100, 2, "synth 6 sine 100-12000 vol 0.5", "-b 128");
+    MusicState.frozenTime = 0.0f;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    ASSERT_NE(MusicState.stream, nullptr);
+    tarnMusicSetMs(1000);
+    sleepMs(300);
+    tarnMusicAnalyse();
+    const std::vector<float> heard = analysedBands();
+    tarnMusicAnalyseAtMs(1000);
+    const std::vector<float> atSeek = analysedBands();
+    const std::vector<float> expected = bandsAt(1000);
+    for (int band = 0; band < kBandCount; ++band) EXPECT_FLOAT_EQ(atSeek[band], expected[band]) << "band " << band;
+    EXPECT_NE(heard, expected) << "the output has moved on from the seek";
     tarnMusicClose();
 }
