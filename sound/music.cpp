@@ -1,5 +1,6 @@
 #include "sound/music.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/app_state.h"
