@@ -54,11 +54,6 @@ static int maxTextureUnits() {
     return units;
 }
 
-template <typename T>
-static void fetch(T& entry, const char* name) {
-    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
-}
-
 void tarnInitExtensions() {
     if (!tarnHasExtension("GL_ARB_multitexture"))
         fatalError("Your display adapter does not support the required extension GL_ARB_multitexture!");
@@ -67,16 +62,16 @@ void tarnInitExtensions() {
     int units = maxTextureUnits();
     if (units < 4) fatalErrorf("Your display adapter has only %i multitexturing units, and %i is needed", units, 4);
 
-    fetch(tgl::glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
-    fetch(tgl::glActiveTextureARB, "glActiveTextureARB");
-    fetch(tgl::glClientActiveTextureARB, "glClientActiveTextureARB");
-    fetch(tgl::glMultiTexCoord3fARB, "glMultiTexCoord3fARB");
-    fetch(tgl::glMultiTexCoord4fARB, "glMultiTexCoord4fARB");
+    tarnFetchProc(tgl::glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
+    tarnFetchProc(tgl::glActiveTextureARB, "glActiveTextureARB");
+    tarnFetchProc(tgl::glClientActiveTextureARB, "glClientActiveTextureARB");
+    tarnFetchProc(tgl::glMultiTexCoord3fARB, "glMultiTexCoord3fARB");
+    tarnFetchProc(tgl::glMultiTexCoord4fARB, "glMultiTexCoord4fARB");
     if (!tgl::glMultiTexCoord2fARB || !tgl::glActiveTextureARB || !tgl::glClientActiveTextureARB ||
         !tgl::glMultiTexCoord3fARB || !tgl::glMultiTexCoord4fARB)
         fatalError("wglGetProcAddress error on multitexture!");
 
-    fetch(tgl::glTexImage3D, "glTexImage3D");
+    tarnFetchProc(tgl::glTexImage3D, "glTexImage3D");
     if (!tgl::glTexImage3D)
         fatalError(
             "wglGetProcAddress error on basic opengl 1.2 functions - what the fuck is wrong with your drivers? I "
@@ -86,7 +81,7 @@ void tarnInitExtensions() {
         DemoConfig.antiAlias = 0;
         showWarning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
     }
-    fetch(tgl::glXChooseFBConfig, "glXChooseFBConfig");
+    tarnFetchProc(tgl::glXChooseFBConfig, "glXChooseFBConfig");
     if (!tgl::glXChooseFBConfig) {
         DemoConfig.antiAlias = 0;
         showWarning("Error fetching address for wglChoosePixelFormatARB");

@@ -21,6 +21,11 @@ extern void* glXChooseFBConfig;
 int tarnHasExtension(const char* name);
 // Entry point of the current context, or null.
 void* tarnGetProcAddress(const char* name);
+// Stores the entry point `name` into a function pointer of its own type.
+template <typename T>
+void tarnFetchProc(T& entry, const char* name) {
+    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
+}
 // Checks the required extensions and texture units, fetches the entry
 // points and replaces the bootstrap window by the main window. Returns only
 // when all of it worked; failures are fatal.

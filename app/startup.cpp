@@ -12,6 +12,7 @@
 #include "engine/render/screen_primitives.h"
 #include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
+#include "platform/messages.h"
 
 void tarnStartUp() {
     DemoConfig.fullscreen = 1;
@@ -20,6 +21,9 @@ void tarnStartUp() {
 
     // Nothing else is open yet: Exit leaves without a trace.
     if (tarnRunSetupDialog() != SETUP_IDOK) std::exit(0);
+    // A signal while the dialog was up ended the program there; from here on
+    // it ends the show through the message loop, which restores the display.
+    platformCatchQuitSignals();
 
     if (!tarnOpenWindow(DemoConfig.fullscreen, 16, "TARN", 0, 0, tarnWindowProc))
         fatalError("Error occured while creating a window!");

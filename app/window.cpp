@@ -1,5 +1,7 @@
 #include "app/window.h"
 
+#include <cstdio>
+
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/gl.h"
@@ -32,6 +34,38 @@ static PlatformGlAttributes mainAttributes(int depthBits, int antiAlias) {
     return attributes;
 }
 
+// The window system may settle a window at another size than the mode's (a
+// Wayland compositor gives a full-screen window its whole output and keeps
+// the display's mode): the show is then drawn, and captured, for the size the
+// drawable really has, and standard error says so once.
+static void takeDrawableSize(PlatformWindow* window, const PlatformDisplayMode& mode, int fullscreen) {
+    int width = 0, height = 0;
+    platformDrawableSize(window, &width, &height);
+    if (width <= 0 || height <= 0 || (width == DemoConfig.width && height == DemoConfig.height)) return;
+    static bool said = false;
+    if (!said) {
+        std::fprintf(stderr, "TARN: %s %d x %d (%d bpp, %d Hz) was asked, the window has %d x %d; drawing for %d x %d\n",
+                     fullscreen ? "full screen at" : "a window of", mode.width, mode.height, mode.bitsPerPixel,
+                     mode.refreshRate, width, height, width, height);
+        std::fflush(stderr);
+        said = true;
+    }
+    DemoConfig.width = width;
+    DemoConfig.height = height;
+}
+
+// A window the window system cannot make at all is warned about here, before
+// the caller reports its own failure.
+static PlatformWindow* createWindow(const char* title, int x, int y, const PlatformDisplayMode& mode,
+                                    int fullscreen, const PlatformGlAttributes& attributes, TarnWindowProc proc,
+                                    PlatformWindowError* error) {
+    PlatformWindow* window = platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width,
+                                                    mode.height, fullscreen != 0, attributes, proc, error);
+    if (!window && *error == WINDOW_ERROR_WINDOW) showWarning("RegisterClass failed");
+    if (window) takeDrawableSize(window, mode, fullscreen);
+    return window;
+}
+
 PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title, int x, int y,
                                TarnWindowProc proc) {
     PlatformDisplayMode mode;
@@ -45,8 +79,8 @@ PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title,
     platformShowCursor(!fullscreen);
 
     PlatformGlAttributes attributes = bootstrapAttributes(depthBits);
-    PlatformWindow* window = platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width,
-                                                    mode.height, fullscreen != 0, attributes, proc, nullptr);
+    PlatformWindowError error = WINDOW_OK;
+    PlatformWindow* window = createWindow(title, x, y, mode, fullscreen, attributes, proc, &error);
     if (!window) return nullptr;
     bootstrapWindow.window = window;
     bootstrapWindow.attributes = attributes;
@@ -67,8 +101,7 @@ int tarnReopenWindow(int fullscreen, int depthBits, const char* title, int x, in
 
     PlatformGlAttributes attributes = mainAttributes(depthBits, antiAlias);
     PlatformWindowError error = WINDOW_OK;
-    PlatformWindow* window = platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width,
-                                                    mode.height, fullscreen != 0, attributes, proc, &error);
+    PlatformWindow* window = createWindow(title, x, y, mode, fullscreen, attributes, proc, &error);
     if (!window) {
         if (error == WINDOW_ERROR_PIXEL_FORMAT) {
             if (antiAlias)
@@ -107,6 +140,10 @@ const char* tarnDisplayChangeName(int result) {
 }
 
 void tarnCloseWindow() {
+    // Restored while the window is still there: leaving full screen is where
+    // the window system says whether the desktop's mode came back.
+    int restored = DISPLAY_CHANGE_SUCCESSFUL;
+    if (DemoConfig.fullscreen == 1) restored = platformRestoreDisplayMode();
     if (mainWindow.window) {
         PlatformWindow* window = mainWindow.window;
         // Cleared first: a report from inside the teardown must not close it twice.
@@ -115,9 +152,6 @@ void tarnCloseWindow() {
         platformDestroyWindow(window);
     }
     platformShowCursor(true);
-    if (DemoConfig.fullscreen == 1) {
-        int result = platformRestoreDisplayMode();
-        if (result != DISPLAY_CHANGE_SUCCESSFUL)
-            showWarningf("Error restoring display mode: %s", tarnDisplayChangeName(result));
-    }
+    if (restored != DISPLAY_CHANGE_SUCCESSFUL)
+        showWarningf("Error restoring display mode: %s", tarnDisplayChangeName(restored));
 }

@@ -31,6 +31,10 @@ float captureFrameTime(int32_t frameIndex, float tempo) {
 
 float captureSeek(int32_t frameIndex) {
     tarnMusicSetMs(captureFrameMs(frameIndex));
+    // The frame's own position, not what is heard by now: playback moves on
+    // from the seek while this thread waits for a core, and two captures
+    // would then differ.
+    tarnMusicAnalyseAtMs(captureFrameMs(frameIndex));
     return captureFrameTime(frameIndex, MusicState.tempo);
 }
 
@@ -46,7 +50,6 @@ void skipFrameRandomNumbers(float t, float band3) {
 void skipCaptureFrames(int32_t count) {
     for (int32_t index = 0; index < count; index++) {
         const float t = captureSeek(index);
-        tarnMusicAnalyse();
         skipFrameRandomNumbers(t, AnalysisState.bandSum[3]);
     }
 }
@@ -103,17 +106,22 @@ void composeCredits() {
     tarnDrawPicture(creditsTexture, 1.0f, 0);
 }
 
-void composeFrame() {
-    float t = tarnMusicGetTime();
-    if (AppState.captureMode != 0) {
-        // Every frame advances the soundtrack by a fixed step, however long it
-        // took to draw: the pictures make a steady 25 (or the run's own rate)
-        // frames per second.
-        const int32_t index = AppState.captureFrameIndex;
-        AppState.captureFrameIndex = index + 1;
-        t = captureSeek(index);
+float frameClock() {
+    if (AppState.captureMode == 0) {
+        const float t = tarnMusicGetTime();
+        tarnMusicAnalyse();
+        return t;
     }
-    tarnMusicAnalyse();
+    // Every frame advances the soundtrack by a fixed step, however long it
+    // took to draw: the pictures make a steady 25 (or the run's own rate)
+    // frames per second.
+    const int32_t index = AppState.captureFrameIndex;
+    AppState.captureFrameIndex = index + 1;
+    return captureSeek(index);
+}
+
+void composeFrame() {
+    const float t = frameClock();
 
     if (showsScene(t))
         composeScene(t, AnalysisState.bandSum[2], AnalysisState.bandSum[3]);

@@ -17,7 +17,8 @@ bool showsScene(float t);
 int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps);
 int32_t captureFrameMs(int32_t frameIndex);
 float captureFrameTime(int32_t frameIndex, float tempo);
-// Moves the soundtrack to capture frame n's position; returns its demo time.
+// Moves the soundtrack to capture frame n's position and analyses the
+// spectrum there; returns the frame's demo time.
 float captureSeek(int32_t frameIndex);
 // Takes the random numbers a frame drawn at demo time t with the high-band
 // sum band3 takes (the lines' walk and the distortion's place in the noise;
@@ -30,6 +31,11 @@ void skipFrameRandomNumbers(float t, float band3);
 void skipCaptureFrames(int32_t count);
 // 0 below 0, 1 above 1, else x (NaN stays NaN).
 float clamp01(float x);
+
+// The frame's demo time, with the spectrum analysis run for it: the clock
+// and the heard sound, or in capture mode the next fixed step, seeked to and
+// analysed at exactly that position.
+float frameClock();
 
 // Renders the frame at the current demo time; the render-target stack is at
 // the window before and after. In capture mode the frame is also written as

@@ -55,52 +55,47 @@ int32_t lastFileSize = 0;
 char shaderCompileLog[kShaderLogSize];
 char shaderLinkLog[kShaderLogSize];
 
-template <typename T>
-static void fetch(T& entry, const char* name) {
-    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
-}
-
 void initShaderEntryPoints() {
-    fetch(tgl::glDeleteObjectARB, "glDeleteObjectARB");
-    fetch(tgl::glGetHandleARB, "glGetHandleARB");
-    fetch(tgl::glDetachObjectARB, "glDetachObjectARB");
-    fetch(tgl::glCreateShaderObjectARB, "glCreateShaderObjectARB");
-    fetch(tgl::glShaderSourceARB, "glShaderSourceARB");
-    fetch(tgl::glCompileShaderARB, "glCompileShaderARB");
-    fetch(tgl::glCreateProgramObjectARB, "glCreateProgramObjectARB");
-    fetch(tgl::glAttachObjectARB, "glAttachObjectARB");
-    fetch(tgl::glLinkProgramARB, "glLinkProgramARB");
-    fetch(tgl::glUseProgramObjectARB, "glUseProgramObjectARB");
-    fetch(tgl::glValidateProgramARB, "glValidateProgramARB");
-    fetch(tgl::glUniform1fARB, "glUniform1fARB");
-    fetch(tgl::glUniform2fARB, "glUniform2fARB");
-    fetch(tgl::glUniform3fARB, "glUniform3fARB");
-    fetch(tgl::glUniform4fARB, "glUniform4fARB");
-    fetch(tgl::glUniform1iARB, "glUniform1iARB");
-    fetch(tgl::glUniform2iARB, "glUniform2iARB");
-    fetch(tgl::glUniform3iARB, "glUniform3iARB");
-    fetch(tgl::glUniform4iARB, "glUniform4iARB");
-    fetch(tgl::glUniform1fvARB, "glUniform1fvARB");
-    fetch(tgl::glUniform2fvARB, "glUniform2fvARB");
-    fetch(tgl::glUniform3fvARB, "glUniform3fvARB");
-    fetch(tgl::glUniform4fvARB, "glUniform4fvARB");
-    fetch(tgl::glUniform1ivARB, "glUniform1ivARB");
-    fetch(tgl::glUniform2ivARB, "glUniform2ivARB");
-    fetch(tgl::glUniform3ivARB, "glUniform3ivARB");
-    fetch(tgl::glUniform4ivARB, "glUniform4ivARB");
-    fetch(tgl::glUniformMatrix2fvARB, "glUniformMatrix2fvARB");
-    fetch(tgl::glUniformMatrix3fvARB, "glUniformMatrix3fvARB");
-    fetch(tgl::glUniformMatrix4fvARB, "glUniformMatrix4fvARB");
-    fetch(tgl::glGetObjectParameterfvARB, "glGetObjectParameterfvARB");
-    fetch(tgl::glGetObjectParameterivARB, "glGetObjectParameterivARB");
-    fetch(tgl::glGetInfoLogARB, "glGetInfoLogARB");
-    fetch(tgl::glGetAttachedObjectsARB, "glGetAttachedObjectsARB");
-    fetch(tgl::glGetUniformLocationARB, "glGetUniformLocationARB");
-    fetch(tgl::glGetActiveUniformARB, "glGetActiveUniformARB");
-    fetch(tgl::glGetUniformfvARB, "glGetUniformfvARB");
-    fetch(tgl::glGetUniformivARB, "glGetUniformivARB");
-    fetch(tgl::glGetShaderSourceARB, "glGetShaderSourceARB");
-    fetch(tgl::glGetProgramivARB, "glGetProgramivARB");
+    tarnFetchProc(tgl::glDeleteObjectARB, "glDeleteObjectARB");
+    tarnFetchProc(tgl::glGetHandleARB, "glGetHandleARB");
+    tarnFetchProc(tgl::glDetachObjectARB, "glDetachObjectARB");
+    tarnFetchProc(tgl::glCreateShaderObjectARB, "glCreateShaderObjectARB");
+    tarnFetchProc(tgl::glShaderSourceARB, "glShaderSourceARB");
+    tarnFetchProc(tgl::glCompileShaderARB, "glCompileShaderARB");
+    tarnFetchProc(tgl::glCreateProgramObjectARB, "glCreateProgramObjectARB");
+    tarnFetchProc(tgl::glAttachObjectARB, "glAttachObjectARB");
+    tarnFetchProc(tgl::glLinkProgramARB, "glLinkProgramARB");
+    tarnFetchProc(tgl::glUseProgramObjectARB, "glUseProgramObjectARB");
+    tarnFetchProc(tgl::glValidateProgramARB, "glValidateProgramARB");
+    tarnFetchProc(tgl::glUniform1fARB, "glUniform1fARB");
+    tarnFetchProc(tgl::glUniform2fARB, "glUniform2fARB");
+    tarnFetchProc(tgl::glUniform3fARB, "glUniform3fARB");
+    tarnFetchProc(tgl::glUniform4fARB, "glUniform4fARB");
+    tarnFetchProc(tgl::glUniform1iARB, "glUniform1iARB");
+    tarnFetchProc(tgl::glUniform2iARB, "glUniform2iARB");
+    tarnFetchProc(tgl::glUniform3iARB, "glUniform3iARB");
+    tarnFetchProc(tgl::glUniform4iARB, "glUniform4iARB");
+    tarnFetchProc(tgl::glUniform1fvARB, "glUniform1fvARB");
+    tarnFetchProc(tgl::glUniform2fvARB, "glUniform2fvARB");
+    tarnFetchProc(tgl::glUniform3fvARB, "glUniform3fvARB");
+    tarnFetchProc(tgl::glUniform4fvARB, "glUniform4fvARB");
+    tarnFetchProc(tgl::glUniform1ivARB, "glUniform1ivARB");
+    tarnFetchProc(tgl::glUniform2ivARB, "glUniform2ivARB");
+    tarnFetchProc(tgl::glUniform3ivARB, "glUniform3ivARB");
+    tarnFetchProc(tgl::glUniform4ivARB, "glUniform4ivARB");
+    tarnFetchProc(tgl::glUniformMatrix2fvARB, "glUniformMatrix2fvARB");
+    tarnFetchProc(tgl::glUniformMatrix3fvARB, "glUniformMatrix3fvARB");
+    tarnFetchProc(tgl::glUniformMatrix4fvARB, "glUniformMatrix4fvARB");
+    tarnFetchProc(tgl::glGetObjectParameterfvARB, "glGetObjectParameterfvARB");
+    tarnFetchProc(tgl::glGetObjectParameterivARB, "glGetObjectParameterivARB");
+    tarnFetchProc(tgl::glGetInfoLogARB, "glGetInfoLogARB");
+    tarnFetchProc(tgl::glGetAttachedObjectsARB, "glGetAttachedObjectsARB");
+    tarnFetchProc(tgl::glGetUniformLocationARB, "glGetUniformLocationARB");
+    tarnFetchProc(tgl::glGetActiveUniformARB, "glGetActiveUniformARB");
+    tarnFetchProc(tgl::glGetUniformfvARB, "glGetUniformfvARB");
+    tarnFetchProc(tgl::glGetUniformivARB, "glGetUniformivARB");
+    tarnFetchProc(tgl::glGetShaderSourceARB, "glGetShaderSourceARB");
+    tarnFetchProc(tgl::glGetProgramivARB, "glGetProgramivARB");
     // The window system hands out an address for any name at all, so the
     // extension string is what tells whether the driver really has GLSL.
     if (!tgl::glLinkProgramARB || !tarnHasExtension("GL_ARB_shader_objects"))

@@ -27,10 +27,14 @@ enum PlatformDisplayChange {
 bool platformGetDisplayMode(int index, PlatformDisplayMode* out);
 
 // Makes `mode` the display's mode for full-screen windows (resolution,
-// depth and refresh rate). Kept until platformRestoreDisplayMode.
+// depth and refresh rate). Kept until platformRestoreDisplayMode. Where the
+// window system switches only with a full-screen window (SDL), this checks
+// that the display has such a mode, and the window's creation switches.
 int platformSwitchDisplayMode(const PlatformDisplayMode& mode);
 
-// Puts the desktop's own mode back.
+// Puts the desktop's own mode back. Call it while the full-screen windows
+// still exist: leaving full screen is where the window system tells whether
+// the restore worked.
 int platformRestoreDisplayMode();
 
 // The mode a switch asked for, or null when the display is not switched.
@@ -44,10 +48,16 @@ struct PlatformScriptedDisplay {
     int modeCount = 0;
     int currentMode = 0;          // what index -1 answers
     int switchResult = DISPLAY_CHANGE_SUCCESSFUL;
+    int fullscreenResult = DISPLAY_CHANGE_SUCCESSFUL;   // a window going full screen in the mode
+    // Non-zero: full-screen windows get this size instead of the mode's, as
+    // under a compositor that accepts the switch but never changes modes.
+    int grantedWidth = 0;
+    int grantedHeight = 0;
     int restoreResult = DISPLAY_CHANGE_SUCCESSFUL;
     // recorded:
     int switchCalls = 0;
     int restoreCalls = 0;
+    int windowsAtRestore = 0;     // windows still open when the restore was asked
     PlatformDisplayMode lastSwitch{};
 };
 void platformUseScriptedDisplay(PlatformScriptedDisplay* display);  // null: the real display again

@@ -7,7 +7,7 @@ struct PlatformWindow;
 
 enum PlatformMessageType {
     MSG_NONE = 0,
-    MSG_QUIT,               // the loop should end (window closed, SIGTERM, platformPostQuit)
+    MSG_QUIT,               // the loop should end (window closed, SIGINT/SIGTERM, platformPostQuit)
     MSG_WINDOW_DESTROYED,   // the window is going away (close box, or platformDestroyWindow)
     MSG_KEY_DOWN,           // wParam: PlatformKey; lParam: 1 for a key repeat, else 0
     MSG_MOUSE_MOVE,         // wParam: button flags; lParam: x in the low 16 bits, y in the high
@@ -46,3 +46,7 @@ bool platformPeekMessage(PlatformMessage* out);
 void platformDispatchMessage(const PlatformMessage& message);
 // Queues a quit message for the loop.
 void platformPostQuit();
+// From now on SIGINT and SIGTERM each queue a quit message, so a running show
+// shuts down as after Escape and puts the display back. Before this they end
+// the program at once, as they end any program: nothing is open to undo.
+void platformCatchQuitSignals();

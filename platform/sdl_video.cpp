@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -29,7 +30,12 @@ static PlatformDisplayMode switchedMode{};
 
 bool platformVideoReady() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    // The program's own quit handling (window procedure, SIGTERM) decides when to end.
+    // SDL would turn SIGINT and SIGTERM into quit events from here on, and
+    // nobody reads events while the set-up dialog is up; the program decides
+    // itself when a signal becomes a quit (platformCatchQuitSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Leave the compositor in charge of our window: SDL would ask it to stop
+    // compositing a full-screen window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "TARN: no window system: %s\n", SDL_GetError());
@@ -103,14 +109,19 @@ int platformRestoreDisplayMode() {
     displaySwitched = false;
     if (scriptedDisplay) {
         scriptedDisplay->restoreCalls++;
+        scriptedDisplay->windowsAtRestore = int(liveWindows.size());
         return scriptedDisplay->restoreResult;
     }
+    // SDL puts the desktop's mode back when a full-screen window leaves full
+    // screen, and says only then whether it could (destroying the window
+    // restores it too, but without a word).
+    int result = DISPLAY_CHANGE_SUCCESSFUL;
     for (PlatformWindow* window : liveWindows) {
         if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) {
-            if (SDL_SetWindowFullscreen(window->sdl, 0) != 0) return DISPLAY_CHANGE_FAILED;
+            if (SDL_SetWindowFullscreen(window->sdl, 0) != 0) result = DISPLAY_CHANGE_FAILED;
         }
     }
-    return DISPLAY_CHANGE_SUCCESSFUL;
+    return result;
 }
 
 const PlatformDisplayMode* platformSwitchedDisplayMode() { return displaySwitched ? &switchedMode : nullptr; }
@@ -136,26 +147,46 @@ static void setGlAttributes(const PlatformGlAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
 }
 
-static SDL_Window* makeSdlWindow(const char* title, int x, int y, int width, int height, bool fullscreen) {
+// Puts a new window into full screen in the switched mode: this is where SDL
+// really switches the display, and where a refusal shows.
+static bool enterFullscreen(SDL_Window* window, int width, int height) {
+    if (scriptedDisplay && scriptedDisplay->fullscreenResult != DISPLAY_CHANGE_SUCCESSFUL) return false;
+    SDL_DisplayMode want{}, closest{};
+    want.w = width;
+    want.h = height;
+    if (displaySwitched && !scriptedDisplay) {
+        want.w = switchedMode.width;
+        want.h = switchedMode.height;
+        want.refresh_rate = switchedMode.refreshRate;
+    }
+    if (SDL_GetClosestDisplayMode(0, &want, &closest) && SDL_SetWindowDisplayMode(window, &closest) != 0)
+        return false;
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+static SDL_Window* makeSdlWindow(const char* title, int x, int y, int width, int height, bool fullscreen,
+                                 PlatformWindowError* error) {
     // Shown only once it has its final mode, so a full-screen window never
     // flashes at the wrong size.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_BORDERLESS;
+    if (fullscreen && scriptedDisplay && scriptedDisplay->grantedWidth > 0) {
+        width = scriptedDisplay->grantedWidth;
+        height = scriptedDisplay->grantedHeight;
+    }
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!window) return nullptr;
-    if (fullscreen) {
-        SDL_DisplayMode want{}, closest{};
-        want.w = width;
-        want.h = height;
-        if (displaySwitched && !scriptedDisplay) {
-            want.w = switchedMode.width;
-            want.h = switchedMode.height;
-            want.refresh_rate = switchedMode.refreshRate;
-        }
-        if (SDL_GetClosestDisplayMode(0, &want, &closest)) SDL_SetWindowDisplayMode(window, &closest);
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    if (fullscreen && !enterFullscreen(window, width, height)) {
+        std::fprintf(stderr, "TARN: the display refused full screen at %d x %d: %s\n", width, height,
+                     scriptedDisplay ? "stand-in display" : SDL_GetError());
+        SDL_DestroyWindow(window);
+        *error = WINDOW_ERROR_DISPLAY_MODE;
+        return nullptr;
     }
     SDL_ShowWindow(window);
+    // Takes in the size the window system settled on, so the drawable's size
+    // reads what it really is.
+    SDL_PumpEvents();
     return window;
 }
 
@@ -170,13 +201,14 @@ PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int widt
         return nullptr;
     }
     setGlAttributes(attributes);
-    SDL_Window* sdl = makeSdlWindow(title, x, y, width, height, fullscreen);
+    SDL_Window* sdl = makeSdlWindow(title, x, y, width, height, fullscreen, error);
     if (!sdl) {
+        if (*error != WINDOW_OK) return nullptr;
         // Tell a framebuffer configuration that does not exist from a window
-        // system that makes no windows at all.
+        // that cannot be made at all (no window system, a size it refuses).
         PlatformGlAttributes plain;
         setGlAttributes(plain);
-        SDL_Window* probe = SDL_CreateWindow(title, x, y, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Window* probe = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         *error = probe ? WINDOW_ERROR_PIXEL_FORMAT : WINDOW_ERROR_WINDOW;
         if (probe) SDL_DestroyWindow(probe);
         return nullptr;
@@ -248,6 +280,22 @@ void platformWindowPosition(PlatformWindow* window, int* x, int* y) { SDL_GetWin
 
 void platformDrawableSize(PlatformWindow* window, int* width, int* height) {
     SDL_GL_GetDrawableSize(window->sdl, width, height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // On X, SDL reports the size it asked for (a full-screen window: the
+    // mode's), while the window manager or a compositor decides; the X server
+    // knows what the window, and so its GL drawable, really is.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) {
+            *width = int(w);
+            *height = int(h);
+        }
+    }
+#endif
 }
 
 int platformContextSamples(PlatformWindow* window) { return window ? window->samples : 0; }
@@ -331,7 +379,32 @@ static PlatformMessage translate(const SDL_Event& event) {
     return message;
 }
 
+static volatile std::sig_atomic_t quitSignalled = 0;
+
+static void onQuitSignal(int) { quitSignalled = 1; }
+
+void platformCatchQuitSignals() {
+    for (int number : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        sigaction(number, nullptr, &current);
+        // An ignored signal stays ignored (a program started in the
+        // background of a script, or under nohup).
+        if (current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
+}
+
 bool platformPeekMessage(PlatformMessage* out) {
+    if (quitSignalled) {
+        quitSignalled = 0;
+        out->window = nullptr;
+        out->type = MSG_QUIT;
+        return true;
+    }
     if (!postedMessages.empty()) {
         *out = postedMessages.front();
         postedMessages.pop_front();

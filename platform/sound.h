@@ -62,6 +62,8 @@ int platformSoundGetMs(const PlatformSoundStream* stream);
 // there and the position reads it from now on. False for a null stream.
 bool platformSoundSetMs(PlatformSoundStream* stream, int ms);
 int platformSoundLengthMs(const PlatformSoundStream* stream);
+// The frame a seek to that ms lands on (0 for a null stream).
+int64_t platformSoundFrameAtMs(const PlatformSoundStream* stream, int ms);
 int64_t platformSoundLengthFrames(const PlatformSoundStream* stream);
 // The same positions in frames of 44100 Hz.
 int64_t platformSoundHeardFrame(const PlatformSoundStream* stream);

@@ -8,6 +8,14 @@
 // start - n + (t - request time) x rate, held at `start` until the next
 // request confirms that the device moved on; the estimate therefore never
 // runs ahead of the sound.
+//
+// SDL's silent driver is paced differently: no hardware asks for buffers, its
+// thread sleeps a fixed 23 ms after each one, so every late wake-up on a busy
+// machine (the software rasteriser keeps all cores busy while a frame draws)
+// would be time lost for good, and an idle machine runs about 1 % fast. As
+// nothing is heard there, its device frames are the wall clock's instead:
+// the position follows real time from the moment of a start, pause or seek,
+// held only at the end of what was last handed over.
 #include <SDL.h>
 
 #include <algorithm>
@@ -31,6 +39,8 @@ bool started = false;
 bool silentOutput = false;
 bool subsystemStarted = false;   // SDL_InitSubSystem(AUDIO) holds a reference
 bool driverStartedDirectly = false;
+bool wallPaced = false;          // SDL's silent driver: device frames follow the wall clock
+Clock::time_point outputStart;   // device frame 0 of a wall-paced output
 int bufferFrames = 0;
 PlatformSoundStream* channelStream = nullptr;
 
@@ -42,22 +52,33 @@ Clock::time_point requestTime;
 
 constexpr int kDeviceBufferFrames = 1024;   // about 23 ms
 
+int64_t wallFrame(Clock::time_point t) {
+    return int64_t(std::chrono::duration<double>(t - outputStart).count() * kSoundRate);
+}
+
+// The stream frame that plays at a device frame, from the stream's anchor.
+int64_t streamFrameAt(const PlatformSoundStream* stream, int64_t deviceFrame) {
+    int64_t frame = stream->anchorStream + std::max<int64_t>(0, deviceFrame - stream->anchorDevice);
+    if (stream->loop) return stream->frames > 0 ? frame % stream->frames : 0;
+    return std::min(frame, stream->frames);
+}
+
 int64_t heardLocked(const PlatformSoundStream* stream) {
-    if (!stream->onChannel || stream->paused || stream->anchorPending || !haveRequest) return stream->cursor;
+    if (!stream->onChannel || stream->paused || stream->anchorPending) return stream->cursor;
+    if (wallPaced) return streamFrameAt(stream, std::min(wallFrame(Clock::now()), stream->handedDevice));
+    if (!haveRequest) return stream->cursor;
     double elapsed = std::chrono::duration<double>(Clock::now() - requestTime).count();
     int64_t heardDevice = requestStart - requestFrames + int64_t(elapsed * kSoundRate);
     heardDevice = std::min(heardDevice, requestStart);
-    int64_t frame = stream->anchorStream + std::max<int64_t>(0, heardDevice - stream->anchorDevice);
-    if (stream->loop) return stream->frames > 0 ? frame % stream->frames : 0;
-    return std::min(frame, stream->frames);
+    return streamFrameAt(stream, heardDevice);
 }
 
 void fillDeviceBuffer(void*, Uint8* bytes, int length) {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
     auto* out = reinterpret_cast<int16_t*>(bytes);
     int frames = length / int(2 * sizeof(int16_t));
-    int64_t start = deviceFrames;
     requestTime = Clock::now();
+    int64_t start = wallPaced ? wallFrame(requestTime) : deviceFrames;
     requestStart = start;
     requestFrames = frames;
     haveRequest = true;
@@ -72,8 +93,13 @@ void fillDeviceBuffer(void*, Uint8* bytes, int length) {
         stream->anchorPending = false;
         stream->anchorDevice = start;
         stream->anchorStream = stream->cursor;
+    } else if (wallPaced) {
+        // A late request skips what it missed, an early one hands a few
+        // frames again: nothing is heard, only the position counts.
+        stream->cursor = streamFrameAt(stream, start);
     }
     int got = soundCopyFrames(stream, out, frames);
+    stream->handedDevice = start + frames;
     if (!stream->loop && got < frames && stream->endDevice < 0) stream->endDevice = start + got;
     // The buffer before this one starts to sound now, so everything before it
     // has been heard: the end has been heard once the end lies before it.
@@ -87,6 +113,13 @@ void rewindAnchor(PlatformSoundStream* stream) {
     stream->anchorPending = true;
     stream->endDevice = -1;
     if (stream->cursor < stream->frames) stream->endNotified = false;
+    if (wallPaced) {
+        // Nothing stands between the cursor and the listener: the new
+        // position plays from now on.
+        stream->anchorPending = false;
+        stream->anchorDevice = stream->handedDevice = wallFrame(Clock::now());
+        stream->anchorStream = stream->cursor;
+    }
 }
 
 }  // namespace
@@ -154,6 +187,9 @@ bool platformSoundInit(char* reason, std::size_t reasonSize) {
     bufferFrames = have.samples;
     deviceFrames = 0;
     haveRequest = false;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    wallPaced = driver && std::strcmp(driver, "dummy") == 0;
+    outputStart = Clock::now();
     started = true;
     SDL_PauseAudioDevice(device, 0);
     return true;
@@ -178,6 +214,7 @@ void platformSoundClose() {
     subsystemStarted = driverStartedDirectly = false;
     started = false;
     silentOutput = false;
+    wallPaced = false;
     bufferFrames = 0;
 }
 
@@ -259,12 +296,17 @@ int platformSoundGetMs(const PlatformSoundStream* stream) {
     return int(platformSoundHeardFrame(stream) * 1000 / kSoundRate);
 }
 
+int64_t platformSoundFrameAtMs(const PlatformSoundStream* stream, int ms) {
+    if (!stream) return 0;
+    // Rounded up to a whole frame, so the position reads back the same ms.
+    int64_t frame = (int64_t(std::max(ms, 0)) * kSoundRate + 999) / 1000;
+    return std::min(frame, stream->frames);
+}
+
 bool platformSoundSetMs(PlatformSoundStream* stream, int ms) {
     if (!stream) return false;
     std::lock_guard<std::recursive_mutex> guard(outputLock);
-    // Rounded up to a whole frame, so the position reads back the same ms.
-    int64_t frame = (int64_t(std::max(ms, 0)) * kSoundRate + 999) / 1000;
-    stream->cursor = std::min(frame, stream->frames);
+    stream->cursor = platformSoundFrameAtMs(stream, ms);
     rewindAnchor(stream);
     return true;
 }

@@ -29,6 +29,7 @@ struct PlatformSoundStream {
     bool anchorPending = true;
     int64_t anchorDevice = 0;
     int64_t anchorStream = 0;
+    int64_t handedDevice = 0;       // device frame at which the cursor plays
     int64_t endDevice = -1;         // device frame after the stream's last frame
     bool endNotified = false;
 };

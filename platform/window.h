@@ -24,11 +24,14 @@ enum PlatformWindowError {
     WINDOW_ERROR_WINDOW,        // the window itself could not be made
     WINDOW_ERROR_PIXEL_FORMAT,  // no framebuffer configuration has the attributes
     WINDOW_ERROR_CONTEXT,       // the context could not be made or made current
+    WINDOW_ERROR_DISPLAY_MODE,  // the display refused to go full screen in the switched mode
 };
 
 // Full screen: a borderless window covering the display at x, y = 0, 0 in the
-// switched mode (platformSwitchDisplayMode). Windowed: a decorated window
-// whose client area is exactly width x height at x, y.
+// switched mode (platformSwitchDisplayMode); the display really switches
+// here, and a refusal fails the window. Windowed: a decorated window whose
+// client area is width x height at x, y. Either way the window system may
+// settle on another size: platformDrawableSize says what the window has.
 PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int width, int height,
                                        bool fullscreen, const PlatformGlAttributes& attributes,
                                        PlatformWindowProc proc, PlatformWindowError* error);

@@ -64,3 +64,11 @@ void tarnMusicAnalyse() {
     platformSoundLevels(MusicState.channel, &left, &right);
     tarnAnalyseStep(spectrum, left, right);
 }
+
+void tarnMusicAnalyseAtMs(int ms) {
+    static float spectrum[kSpectrumBins];
+    float left = 0.0f, right = 0.0f;
+    const int64_t frame = platformSoundFrameAtMs(MusicState.stream, ms + kMusicOffsetMs);
+    platformSoundAnalyseAt(MusicState.stream, frame, spectrum, &left, &right);
+    tarnAnalyseStep(spectrum, left, right);
+}

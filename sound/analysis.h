@@ -39,6 +39,10 @@ void tarnAnalysisReset();
 // One step on the sound output's current spectrum and the soundtrack
 // channel's levels.
 void tarnMusicAnalyse();
+// One step on the spectrum and levels of the soundtrack at `ms` after the
+// 1400 ms offset, whatever the output has played since: a pure function of
+// the position, for capture mode's frames.
+void tarnMusicAnalyseAtMs(int ms);
 // One step on the given 512 spectrum values and levels (the array must stay
 // valid while AnalysisState.spectrum is read).
 void tarnAnalyseStep(const float* spectrum, float left, float right);

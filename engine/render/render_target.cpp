@@ -34,32 +34,27 @@ RenderTarget* tarnScreenTarget = nullptr;
 static RenderTarget* targetStack[kTargetStackSize];
 static int targetDepth = 0;
 
-template <typename T>
-static void fetch(T& entry, const char* name) {
-    entry = reinterpret_cast<T>(tarnGetProcAddress(name));
-}
-
 void tarnInitRenderTargets() {
     if (!tarnHasExtension("GL_EXT_framebuffer_object"))
         fatalError("GL_EXT_framebuffer_object not supported, KTHXBYE!");
 
-    fetch(tgl::glIsRenderbufferEXT, "glIsRenderbufferEXT");
-    fetch(tgl::glBindRenderbufferEXT, "glBindRenderbufferEXT");
-    fetch(tgl::glDeleteRenderbuffersEXT, "glDeleteRenderbuffersEXT");
-    fetch(tgl::glGenRenderbuffersEXT, "glGenRenderbuffersEXT");
-    fetch(tgl::glRenderbufferStorageEXT, "glRenderbufferStorageEXT");
-    fetch(tgl::glGetRenderbufferParameterivEXT, "glGetRenderbufferParameterivEXT");
-    fetch(tgl::glIsFramebufferEXT, "glIsFramebufferEXT");
-    fetch(tgl::glBindFramebufferEXT, "glBindFramebufferEXT");
-    fetch(tgl::glDeleteFramebuffersEXT, "glDeleteFramebuffersEXT");
-    fetch(tgl::glGenFramebuffersEXT, "glGenFramebuffersEXT");
-    fetch(tgl::glCheckFramebufferStatusEXT, "glCheckFramebufferStatusEXT");
-    fetch(tgl::glFramebufferTexture1DEXT, "glFramebufferTexture1DEXT");
-    fetch(tgl::glFramebufferTexture2DEXT, "glFramebufferTexture2DEXT");
-    fetch(tgl::glFramebufferTexture3DEXT, "glFramebufferTexture3DEXT");
-    fetch(tgl::glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
-    fetch(tgl::glGetFramebufferAttachmentParameterivEXT, "glGetFramebufferAttachmentParameterivEXT");
-    fetch(tgl::glGenerateMipmapEXT, "glGenerateMipmapEXT");
+    tarnFetchProc(tgl::glIsRenderbufferEXT, "glIsRenderbufferEXT");
+    tarnFetchProc(tgl::glBindRenderbufferEXT, "glBindRenderbufferEXT");
+    tarnFetchProc(tgl::glDeleteRenderbuffersEXT, "glDeleteRenderbuffersEXT");
+    tarnFetchProc(tgl::glGenRenderbuffersEXT, "glGenRenderbuffersEXT");
+    tarnFetchProc(tgl::glRenderbufferStorageEXT, "glRenderbufferStorageEXT");
+    tarnFetchProc(tgl::glGetRenderbufferParameterivEXT, "glGetRenderbufferParameterivEXT");
+    tarnFetchProc(tgl::glIsFramebufferEXT, "glIsFramebufferEXT");
+    tarnFetchProc(tgl::glBindFramebufferEXT, "glBindFramebufferEXT");
+    tarnFetchProc(tgl::glDeleteFramebuffersEXT, "glDeleteFramebuffersEXT");
+    tarnFetchProc(tgl::glGenFramebuffersEXT, "glGenFramebuffersEXT");
+    tarnFetchProc(tgl::glCheckFramebufferStatusEXT, "glCheckFramebufferStatusEXT");
+    tarnFetchProc(tgl::glFramebufferTexture1DEXT, "glFramebufferTexture1DEXT");
+    tarnFetchProc(tgl::glFramebufferTexture2DEXT, "glFramebufferTexture2DEXT");
+    tarnFetchProc(tgl::glFramebufferTexture3DEXT, "glFramebufferTexture3DEXT");
+    tarnFetchProc(tgl::glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
+    tarnFetchProc(tgl::glGetFramebufferAttachmentParameterivEXT, "glGetFramebufferAttachmentParameterivEXT");
+    tarnFetchProc(tgl::glGenerateMipmapEXT, "glGenerateMipmapEXT");
     if (!tgl::glGenRenderbuffersEXT) fatalError("Error procaddessing something related to FBO");
 
     tarnScreenTarget = static_cast<RenderTarget*>(std::calloc(1, sizeof(RenderTarget)));

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "app/app_state.h"
 #include "app/input.h"
+#include "demo/compose.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
 #include "sound/music.h"
@@ -260,4 +264,133 @@ TEST(MusicFailures, UnplayableSoundtracksAreReportedWithTheirPath) {
         EXPECT_FLOAT_EQ(tarnMusicGetTime(), -0.0875f);
         tarnMusicClose();
     }
+}
+
+namespace {
+
+// Keeps the calling thread busy for `ms` of wall time, as a slow frame does.
+void spinMs(double ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    volatile double sink = 0.0;
+    while (std::chrono::steady_clock::now() < until) sink = sink + 1.0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// After Page Down the clock runs on from the unit it went to, in real time,
+// while frames take a third of a second each and other threads keep every
+// core busy (the software rasteriser's workers do so while a frame draws):
+// a late audio thread must not cost the silent output time.
+TEST(MusicPlayback, TheClockRunsOnInRealTimeAfterASeekWhileFramesAreSlow) {
+    std::string path = makeMp3("clock70", 44100, 2, "synth 70 sine 440 vol 0.3", "-b 32");
+    ASSERT_FALSE(path.empty());
+    MusicState.frozenTime = 0.0f;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    ASSERT_NE(MusicState.stream, nullptr);
+    const double bufferMs = platformSoundDeviceBufferFrames() * 1000.0 / 44100.0;
+    ASSERT_GT(bufferMs, 0.0);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < 4 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        workers.emplace_back([&stop] {
+            volatile double sink = 0.0;
+            while (!stop.load(std::memory_order_relaxed)) sink = sink + 1.0;
+        });
+
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        const float before = tarnMusicGetTime();
+        pressKey(KEY_PAGE_DOWN);
+        const auto seek = std::chrono::steady_clock::now();
+        const double unit = std::floor(double(before)) + 1.0;
+        // A second of slow frames, the clock read after each.
+        for (int frame = 0; frame < 3; ++frame) {
+            spinMs(330.0);
+            const double heardMs = (double(tarnMusicGetTime()) - unit) * 16000.0;
+            const double realMs = secondsSince(seek) * 1000.0;
+            // At most one device buffer behind, and a little scheduling delay
+            // of the audio thread on a loaded machine.
+            EXPECT_GE(heardMs, realMs - bufferMs - 40.0) << "real " << realMs << " ms";
+            EXPECT_LE(heardMs, realMs * 1.02 + 2.0) << "real " << realMs << " ms";
+        }
+    }
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
+    tarnMusicClose();
+}
+
+namespace {
+
+// The band sums of the soundtrack at `ms` after the offset, from the decoded
+// samples themselves.
+std::vector<float> bandsAt(int ms) {
+    float spectrum[512];
+    float left = 0.0f, right = 0.0f;
+    const int64_t frame = platformSoundFrameAtMs(MusicState.stream, ms + kMusicOffsetMs);
+    platformSoundAnalyseAt(MusicState.stream, frame, spectrum, &left, &right);
+    std::vector<float> bands;
+    for (int band = 0; band < kBandCount; ++band) {
+        float sum = 0.0f;
+        for (int bin = kBandFirstBin[band]; bin < kBandFirstBin[band + 1]; ++bin) sum += spectrum[bin];
+        bands.push_back(sum);
+    }
+    return bands;
+}
+
+std::vector<float> analysedBands() { return {AnalysisState.bandSum, AnalysisState.bandSum + kBandCount}; }
+
+}  // namespace
+
+// Capture mode's frames are analysed at their own position, so two captures
+// agree however late the main thread gets to the analysis after the seek: by
+// then playback has moved on, or (here, for certain) is not running at all.
+TEST(MusicCapture, FramesAreAnalysedAtTheirOwnPosition) {
+    // A rising sweep: every position has its own spectrum.
+    std::string path = makeMp3("sweep", 44100, 2, "synth 6 sine 100-12000 vol 0.5", "-b 128");
+    ASSERT_FALSE(path.empty());
+    MusicState.frozenTime = 0.0f;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    ASSERT_NE(MusicState.stream, nullptr);
+    const int keepMode = AppState.captureMode;
+    AppState.captureMode = 1;
+
+    struct Case { int32_t frame; bool playing; };
+    for (Case c : {Case{0, true}, Case{30, true}, Case{61, true}, Case{30, false}, Case{95, false}}) {
+        SCOPED_TRACE(std::to_string(c.frame) + (c.playing ? " playing" : " output stopped"));
+        if (!c.playing) platformSoundClose();
+        AppState.captureFrameIndex = c.frame;
+        const float t = frameClock();
+        EXPECT_FLOAT_EQ(t, captureFrameTime(c.frame, 60.0f));
+        EXPECT_EQ(AppState.captureFrameIndex, c.frame + 1);
+        const std::vector<float> expected = bandsAt(captureFrameMs(c.frame));
+        EXPECT_GT(expected[0] + expected[1] + expected[2] + expected[3], 0.5f) << "the sweep is audible there";
+        const std::vector<float> got = analysedBands();
+        for (int band = 0; band < kBandCount; ++band) EXPECT_FLOAT_EQ(got[band], expected[band]) << "band " << band;
+    }
+    AppState.captureMode = keepMode;
+    tarnMusicClose();
+}
+
+// What a late analysis of the heard position would have read: a third of a
+// second after the seek the output plays elsewhere, the seek position stays.
+TEST(MusicCapture, AnalysisAtAPositionIgnoresWhatPlayedSince) {
+    std::string path = makeMp3("sweep", 44100, 2, "synth 6 sine 100-12000 vol 0.5", "-b 128");
+    MusicState.frozenTime = 0.0f;
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    ASSERT_NE(MusicState.stream, nullptr);
+    tarnMusicSetMs(1000);
+    sleepMs(300);
+    tarnMusicAnalyse();
+    const std::vector<float> heard = analysedBands();
+    tarnMusicAnalyseAtMs(1000);
+    const std::vector<float> atSeek = analysedBands();
+    const std::vector<float> expected = bandsAt(1000);
+    for (int band = 0; band < kBandCount; ++band) EXPECT_FLOAT_EQ(atSeek[band], expected[band]) << "band " << band;
+    EXPECT_NE(heard, expected) << "the output has moved on from the seek";
+    tarnMusicClose();
 }

@@ -1,0 +1,20 @@
+// Signals that end a running show: once caught, SIGINT and SIGTERM arrive in
+// the message loop as quit messages, one per signal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/messages.h"
+
+TEST(QuitSignals, EachCaughtSignalQueuesOneQuit) {
+    platformCatchQuitSignals();
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        ASSERT_EQ(std::raise(number), 0);   // the process lives on
+        PlatformMessage message;
+        ASSERT_TRUE(platformPeekMessage(&message));
+        EXPECT_EQ(message.type, MSG_QUIT);
+        EXPECT_EQ(message.window, nullptr);
+        EXPECT_FALSE(platformPeekMessage(&message));
+    }
+}
