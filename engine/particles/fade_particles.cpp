@@ -118,22 +118,9 @@ void tarnDrawFadeParticles(const TextureRef* sheet, const Vec3* positions, const
         fatalError("give me fadebuf and pnumbuf dipshit!");
         return;
     }
-    if (count > kFadeMaxParticles) {
-        // The sort buffers hold no more; refuse before writing any key.
-        fatalError("dumbass");
-        return;
-    }
-    if (count < 0) count = 0;
-    void* mark = tarnScratchAlloc(0);
     ParticleDrawOrder order;
-    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
-        tarnScratchFree(mark);
-        return;
-    }
-
-    tarnPushState();
-    tarnSetRenderState(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
+    void* mark = nullptr;
+    if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
     tarnBindTextureCrossfade(sheet->texture, renderFlags);
     for (int start = 0; start < order.count; start += kFadeBatch) {
         const int batch = std::min(kFadeBatch, order.count - start);
@@ -141,6 +128,5 @@ void tarnDrawFadeParticles(const TextureRef* sheet, const Vec3* positions, const
                                    order.indices + start, batch, order.right, order.up, sizeScale, colourScale,
                                    particleFlags, fade, pictures);
     }
-    tarnPopState();
-    tarnScratchFree(mark);
+    tarnEndParticleDraw(mark);
 }

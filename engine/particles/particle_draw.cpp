@@ -109,26 +109,35 @@ bool tarnOrderParticles(const Vec3* positions, const Vec3* normals, int count, c
     return true;
 }
 
-void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
-                       const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
-                       float colourScale, int particleFlags, RenderFlags renderFlags) {
-    // The sort buffers hold no more; refused whether or not a sort was asked
-    // for, and also when the report returns.
+bool tarnBeginParticleDraw(const Vec3* positions, const Vec3* normals, int count, const Camera* camera,
+                           int particleFlags, RenderFlags renderFlags, ParticleDrawOrder* order, void** mark) {
     if (count > kMaxParticles) {
         fatalError("dumbass");
-        return;
+        return false;
     }
     if (count < 0) count = 0;
-    void* mark = tarnScratchAlloc(0);
-    ParticleDrawOrder order;
-    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
-        tarnScratchFree(mark);
-        return;
+    *mark = tarnScratchAlloc(0);
+    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, order)) {
+        tarnScratchFree(*mark);
+        return false;
     }
-
     tarnPushState();
     tarnSetRenderState(renderFlags | RF_NO_CULL);
     glDisable(GL_LIGHTING);
+    return true;
+}
+
+void tarnEndParticleDraw(void* mark) {
+    tarnPopState();
+    tarnScratchFree(mark);
+}
+
+void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
+                       const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
+                       float colourScale, int particleFlags, RenderFlags renderFlags) {
+    ParticleDrawOrder order;
+    void* mark = nullptr;
+    if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
     tarnBindTexture(texture, renderFlags);
     for (int first = 0; first < order.count; first += kParticleBatch) {
         int n = order.count - first < kParticleBatch ? order.count - first : kParticleBatch;
@@ -136,6 +145,5 @@ void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3
                                order.indices + first, n, &order.right, &order.up, sizeScale, colourScale,
                                particleFlags);
     }
-    tarnPopState();
-    tarnScratchFree(mark);
+    tarnEndParticleDraw(mark);
 }

@@ -129,6 +129,14 @@ struct ParticleDrawOrder {
 // its report returned), with nothing to draw.
 bool tarnOrderParticles(const Vec3* positions, const Vec3* normals, int count, const Camera* camera,
                         int particleFlags, ParticleDrawOrder* order);
+// The steps every particle draw begins with: more than kMaxParticles is
+// refused (the sort buffers hold no more; also when the report returns),
+// the order is made, the state is pushed and the raster state set; the
+// caller then binds its texture. False when there is nothing to draw (and
+// nothing to end); otherwise tarnEndParticleDraw(*mark) ends the draw.
+bool tarnBeginParticleDraw(const Vec3* positions, const Vec3* normals, int count, const Camera* camera,
+                           int particleFlags, RenderFlags renderFlags, ParticleDrawOrder* order, void** mark);
+void tarnEndParticleDraw(void* mark);
 // The corners (4 per particle), texture coordinates (4 x 2) and corner
 // colours (4 x 4) of one run, as tarnBuildParticleQuads draws them.
 void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const float* sizes, const float* colours,

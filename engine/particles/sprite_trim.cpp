@@ -294,20 +294,9 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
                           colourScale, particleFlags, renderFlags);
         return;
     }
-    if (count > kMaxParticles) {
-        fatalError("dumbass");
-        return;
-    }
-    if (count < 0) count = 0;
-    void* mark = tarnScratchAlloc(0);
     ParticleDrawOrder order;
-    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
-        tarnScratchFree(mark);
-        return;
-    }
-    tarnPushState();
-    tarnSetRenderState(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
+    void* mark = nullptr;
+    if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
     tarnBindTexture(texture, renderFlags);
     tarnBuildParticleAngleTables();
     const TrimView view = trimView();
@@ -316,28 +305,16 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
         drawTrimmedBatch(view, trim, positions, rotations, sizes, colours, order.indices + first, n, order.right,
                          order.up, sizeScale, colourScale, particleFlags);
     }
-    tarnPopState();
-    tarnScratchFree(mark);
+    tarnEndParticleDraw(mark);
 }
 
 void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
                               const float* rotations, const float* sizes, const float* colours, int count,
                               const Camera* camera, float sizeScale, float colourScale, int particleFlags,
                               RenderFlags renderFlags) {
-    if (count > kMaxParticles) {
-        fatalError("dumbass");
-        return;
-    }
-    if (count < 0) count = 0;
-    void* mark = tarnScratchAlloc(0);
     ParticleDrawOrder order;
-    if (!tarnOrderParticles(positions, normals, count, camera, particleFlags, &order)) {
-        tarnScratchFree(mark);
-        return;
-    }
-    tarnPushState();
-    tarnSetRenderState(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
+    void* mark = nullptr;
+    if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
     tarnBindTexture(texture, renderFlags);
     const TrimView view = trimView();
     auto* kept = static_cast<int*>(tarnScratchAlloc(unsigned(kParticleBatch) * sizeof(int)));
@@ -353,6 +330,5 @@ void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, con
         tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, order.keys + first, kept, visible,
                                &order.right, &order.up, sizeScale, colourScale, particleFlags);
     }
-    tarnPopState();
-    tarnScratchFree(mark);
+    tarnEndParticleDraw(mark);
 }
