@@ -359,7 +359,12 @@ static PlatformMessage translate(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) message.type = MSG_WINDOW_DESTROYED;
             break;
         case SDL_KEYDOWN:
+            // SDL takes a window's keyboard focus only a moment after the
+            // window system gives it (it waits out focus flicker), and a key
+            // in between names no window. There is one window at a time to
+            // type into: the newest.
             message.window = windowFromId(event.key.windowID);
+            if (!message.window && !liveWindows.empty()) message.window = liveWindows.back();
             message.type = MSG_KEY_DOWN;
             message.wParam = uint32_t(keyOf(event.key.keysym.sym));
             message.lParam = event.key.repeat ? 1 : 0;

@@ -3,6 +3,8 @@
 // restore on a stand-in display, and the extension checks' reports.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
 
 #include "app/demo_config.h"
@@ -203,6 +205,31 @@ TEST(Extensions, AntiAliasingWithoutMultisampleFallsBackWithAWarning) {
     GLint buffers = -1;
     glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
     EXPECT_EQ(buffers, 0);
+    closeTestGlContext();
+    drainMessages();
+}
+
+// A key typed right after the window was focused reaches SDL before SDL has
+// taken the focus (it waits a moment after the window system's word), so it
+// names no window; it still belongs to the show's window, or a viewer's
+// first Escape would be lost.
+TEST(Window, AKeyBeforeTheFocusIsTakenGoesToTheMainWindow) {
+    ASSERT_TRUE(openTestGlContext(320, 200, 0));
+    drainMessages();
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = 0;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    PlatformMessage message;
+    bool seen = false;
+    while (platformPeekMessage(&message)) {
+        if (message.type != MSG_KEY_DOWN) continue;
+        seen = true;
+        EXPECT_EQ(message.window, mainWindow.window);
+        EXPECT_EQ(message.wParam, uint32_t(KEY_ESCAPE));
+    }
+    EXPECT_TRUE(seen) << "the key never came";
     closeTestGlContext();
     drainMessages();
 }
