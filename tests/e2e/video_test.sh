@@ -9,6 +9,12 @@
 source "$E2E_LIB"
 e2e_workdir
 e2e_make_data 5
+# Noise, not the usual two tones: a sum of tones repeats every few
+# milliseconds, so the sound check's correlation would peak at a wrong lag as
+# well as at the right one and pick between them by chance.
+sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 5 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
+lame --quiet -b 128 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
+rm -f noise.wav
 render="$TARN_SOURCE_DIR/scripts/render-video.sh"
 py=/usr/bin/python3
 mkdir -p tmp
