@@ -130,6 +130,11 @@ const uint32_t* tarnParticleQuadIndices(int indexCount) {
 
 void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const float* colours,
                            const uint32_t* indices, int indexCount) {
+    tarnDrawParticleElements(GL_QUADS, corners, texCoords, colours, indices, indexCount);
+}
+
+void tarnDrawParticleElements(unsigned int mode, const Vec3* corners, const float* texCoords, const float* colours,
+                              const uint32_t* indices, int indexCount) {
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     tarnResetClientArrays();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -141,7 +146,7 @@ void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const fl
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     ProfileScope* scope = tarnProfileBegin("glDrawElements");
-    glDrawElements(GL_QUADS, indexCount, GL_UNSIGNED_INT, indices);
+    glDrawElements(mode, indexCount, GL_UNSIGNED_INT, indices);
     tarnProfileEnd(scope);
     glPopClientAttrib();
 }

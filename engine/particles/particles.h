@@ -101,6 +101,9 @@ void tarnBuildParticleQuads(const Vec3* positions, const Vec3* normals, const fl
 // coordinates (2 floats) on unit 0 and corner colours (4 floats).
 void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const float* colours,
                            const uint32_t* indices, int indexCount);
+// The same arrays drawn as any GL primitive (the trimmed sprites' triangles).
+void tarnDrawParticleElements(unsigned int mode, const Vec3* corners, const float* texCoords, const float* colours,
+                              const uint32_t* indices, int indexCount);
 
 // --- the steps of a draw, without GL (also for tests and benchmarks) ---------------
 

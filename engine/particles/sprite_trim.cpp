@@ -207,24 +207,6 @@ const SpriteShape* trimShape(const TrimView& v, const SpriteTrim* trim, const Ve
     return pixels >= trim->octagonFromPixels ? &trim->octagon[level] : &trim->rectangle[level];
 }
 
-void drawTriangles(const Vec3* vertices, const float* texCoords, const float* colours, const uint32_t* indices,
-                   int indexCount) {
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    tarnResetClientArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, colours);
-    tgl::glClientActiveTextureARB(GL_TEXTURE0);
-    tgl::glActiveTextureARB(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    ProfileScope* scope = tarnProfileBegin("glDrawElements");
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, indices);
-    tarnProfileEnd(scope);
-    glPopClientAttrib();
-}
-
 void drawTrimmedBatch(const TrimView& view, const SpriteTrim* trim, const Vec3* positions, const float* rotations,
                       const float* sizes, const float* colours, const int* indices, int n, const Vec3& right,
                       const Vec3& up, float sizeScale, float colourScale, int particleFlags) {
@@ -276,7 +258,7 @@ void drawTrimmedBatch(const TrimView& view, const SpriteTrim* trim, const Vec3* 
         vertexCount += corners;
     }
     if (indexCount > 0) {
-        drawTriangles(vertices, texCoords, cornerColours, triangleIndices, indexCount);
+        tarnDrawParticleElements(GL_TRIANGLES, vertices, texCoords, cornerColours, triangleIndices, indexCount);
         AppState.framePolygonCount += indexCount / 3;
         AppState.frameVertexCount += vertexCount;
     }
