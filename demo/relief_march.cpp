@@ -14,21 +14,15 @@ std::vector<std::vector<uint8_t>> reliefMaxLevels(const uint8_t* heights, int si
     std::vector<std::vector<uint8_t>> levels;
     if (size <= 0) return levels;
     const int mask = size - 1;
-    // Widen along x, then along y: the largest value of the square around.
-    std::vector<uint8_t> rows(std::size_t(size) * size), level0(std::size_t(size) * size);
+    // Cell (x, y) of level 0 lies between the centres of texels x and x + 1
+    // (and y, y + 1): a bilinear sample there reads those four alone.
+    std::vector<uint8_t> level0(std::size_t(size) * size);
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) {
-            uint8_t m = 0;
-            for (int d = -kReliefMaxMargin; d <= kReliefMaxMargin; d++)
-                m = std::max(m, heights[std::size_t(y) * size + ((x + d) & mask)]);
-            rows[std::size_t(y) * size + x] = m;
-        }
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) {
-            uint8_t m = 0;
-            for (int d = -kReliefMaxMargin; d <= kReliefMaxMargin; d++)
-                m = std::max(m, rows[std::size_t((y + d) & mask) * size + x]);
-            level0[std::size_t(y) * size + x] = m;
+            const std::size_t row = std::size_t(y) * size, next = std::size_t((y + 1) & mask) * size;
+            const int x1 = (x + 1) & mask;
+            level0[row + x] = std::max(std::max(heights[row + x], heights[row + x1]),
+                                       std::max(heights[next + x], heights[next + x1]));
         }
     levels.push_back(std::move(level0));
     for (int side = size / 2; side >= 1; side /= 2) {
@@ -46,6 +40,26 @@ std::vector<std::vector<uint8_t>> reliefMaxLevels(const uint8_t* heights, int si
     return levels;
 }
 
+std::vector<std::vector<uint8_t>> reliefNeighbourMaxLevels(const std::vector<std::vector<uint8_t>>& levels) {
+    std::vector<std::vector<uint8_t>> spread;
+    for (const std::vector<uint8_t>& level : levels) {
+        int side = 1;
+        while (std::size_t(side) * side < level.size()) side *= 2;
+        const int mask = side - 1;
+        std::vector<uint8_t> out(level.size());
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++) {
+                uint8_t m = 0;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++)
+                        m = std::max(m, level[std::size_t((y + dy) & mask) * side + ((x + dx) & mask)]);
+                out[std::size_t(y) * side + x] = m;
+            }
+        spread.push_back(std::move(out));
+    }
+    return spread;
+}
+
 void createReliefMaxPyramid(uint32_t heightTexture) {
     GLint width = 0, height = 0;
     glBindTexture(GL_TEXTURE_2D, heightTexture);
@@ -58,14 +72,21 @@ void createReliefMaxPyramid(uint32_t heightTexture) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
     const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
+    const std::vector<std::vector<uint8_t>> spread = reliefNeighbourMaxLevels(levels);
 
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (std::size_t k = 0; k < levels.size(); k++)
-        glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_LUMINANCE8, width >> k, width >> k, 0, GL_LUMINANCE,
-                     GL_UNSIGNED_BYTE, levels[k].data());
+    for (std::size_t k = 0; k < levels.size(); k++) {
+        std::vector<uint8_t> both(4 * levels[k].size());
+        for (std::size_t i = 0; i < levels[k].size(); i++) {
+            both[4 * i] = levels[k][i];
+            both[4 * i + 3] = spread[k][i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA8, width >> k, width >> k, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, both.data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -8,20 +8,28 @@
 
 #include "demo/shader_loader.h"
 
-// Texels by which every cell's largest height is widened: a bilinear sample
-// of mip level 0 taken anywhere inside a cell reads no texel farther out
-// than 1 (the march skips only where level 0 is the one sampled).
-constexpr int kReliefMaxMargin = 1;
-
-// Level 0: for each texel of a size x size map (size a power of two; the
-// map repeats), the largest value within kReliefMaxMargin texels in x and y.
-// Each further level: the largest of the 2 x 2 texels below it, down to 1 x 1.
+// Level 0: for each cell between four texel centres of a size x size map
+// (size a power of two; the map repeats), cell (x, y) between texels x, x + 1
+// and y, y + 1, the largest of those four texels: every bilinear sample of
+// the map's sharpest level taken inside the cell is at most that.
+// Each further level: the largest of the 2 x 2 cells below it, down to 1 x 1;
+// cell (x, y) of level k covers texels x 2^k .. (x + 1) 2^k, ends included.
 // Level k is (size >> k)^2 values, rows first.
 std::vector<std::vector<uint8_t>> reliefMaxLevels(const uint8_t* heights, int size);
 
+// For a minified height map: the samples come from coarser mip levels, each
+// texel of level n the mean of a 2^n square, so a sample at a position reads
+// texels up to 3 x 2^n away. Each cell of these levels holds the largest of
+// the nine cells around it in the same level of `levels` (wrapping): it
+// bounds every sample taken inside the cell from mip levels with texels
+// at most a quarter of the cell's width.
+std::vector<std::vector<uint8_t>> reliefNeighbourMaxLevels(const std::vector<std::vector<uint8_t>>& levels);
+
 // The pyramid of the show's height texture (its red channel, read back
 // from level 0) as a GL texture with NEAREST filtering, one level per
-// entry above; 0 until made. No loading-bar step: it is not a picture.
+// entry above: the cells' own largest heights in red, those of the cells
+// with their neighbours in alpha; 0 until made. No loading-bar step: it is
+// not a picture.
 extern uint32_t reliefMaxTexture;
 extern int reliefMaxSize;
 void createReliefMaxPyramid(uint32_t heightTexture);

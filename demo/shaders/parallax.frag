@@ -2,14 +2,13 @@
 // lights the relief normal found there with the fixed-function lights.
 //
 // The march finds the same step as a plain step-by-step search (the first
-// step whose height is at or above the ray's level) with far fewer height
-// fetches: t_dispmax holds, level by level, the largest height of each cell
-// of the height map widened by a texel (enough for any bilinear sample of
-// the sharpest level taken inside the cell). While the ray's next
-// position stays inside a cell and its level stays above the cell's largest
-// height, no sample there can stop the search, so those steps are taken
-// without a fetch, in one jump. Positions and levels are worked out from the
-// step's number rather than summed step by step: the same values to within
+// step whose height is at or above the ray's level) with far fewer rounds:
+// t_dispmax holds, level by level, the largest height a sample inside each
+// cell of the height map can read. While the ray's next positions stay
+// inside a cell and its level stays above the cell's largest height, no
+// sample there can stop the search, so those steps are taken without a
+// fetch, in one jump. Positions and levels are worked out from the step's
+// number rather than summed step by step: the same values to within
 // rounding, so the step found and its texture coordinate are those of the
 // plain search.
 #extension GL_ARB_shader_texture_lod : require
@@ -29,7 +28,61 @@ varying vec3 lightDir[NUM_LIGHTS];
 varying vec3 eye;
 varying float camdot;
 
-const float kTopLevel = 5.0;
+// The coarsest level a search starts from where the texture is magnified:
+// coarser cells rarely skip more than their climb and descent cost.
+const float kTopLevel = 3.0;
+// Where the samples come from mip level 2 or coarser, cells fine enough to
+// skip by are wider than the ray's whole path: the plain search costs less.
+const float kBottomMost = 3.0;
+
+// The search that skips by the pyramid, from step 0 down: the step found.
+// Cells' own largest heights bound a magnified block's samples, their
+// neighbours' those of a minified one (see main).
+float skippingSearch(bool magnified, vec2 uv, vec2 delta, float numSteps, float height, float bottom, float top,
+                     vec2 uvDx, vec2 uvDy, vec2 deltaDx, vec2 deltaDy)
+{
+    float stepSize = 1.0 / numSteps;
+    float k = 0.0;
+    float level = top;
+    // Step k is at uv + k delta, the ray's level there 1 - k stepSize. In
+    // texels, shifted by half a texel: q0 + k dq, where a bilinear sample's
+    // texels change at whole numbers, as the pyramid's cells do.
+    vec2 q0 = uv * dispSize - 0.5;
+    vec2 dq = delta * dispSize;
+    vec2 ahead = step(vec2(0.0), dq);
+    // Steps per texel along each axis (huge where the ray does not move
+    // along it).
+    vec2 stepsPerTexel = 1.0 / max(abs(dq), vec2(1e-20));
+    // Each round first skips what the pyramid proves cannot stop the search
+    // (climbing a level after a skip, going down one where it could not),
+    // then fetches the next step, so that every round moves the search on.
+    while (height < 1.0 - k * stepSize && k < 10000.0) {
+        // The cell of this level that holds the next step.
+        float cellSize = exp2(level);
+        vec2 cell = floor((q0 + (k + 1.0) * dq) / cellSize);
+        vec4 cellTexel = texture2DLod(t_dispmax, (cell + 0.5) * cellSize / dispSize, level);
+        float cellMax = magnified ? cellTexel.r : cellTexel.a;
+        // The last step still above the cell's largest height, and the
+        // last still inside the cell, each one short for rounding.
+        float aboveUntil = floor((1.0 - cellMax) * numSteps) - 1.0;
+        vec2 insideUntil = floor(abs((cell + ahead) * cellSize - q0) * stepsPerTexel) - 1.0;
+        float leaving = min(insideUntil.x, insideUntil.y);
+        float until = min(aboveUntil, leaving);
+        if (until >= k + 1.0) {
+            k = until;
+            // Down at the cell's largest height, the coarser cell around it
+            // cannot skip either: look closer. Out of the cell, a coarser
+            // one may take the ray further.
+            level = aboveUntil < leaving ? max(level - 1.0, bottom) : min(level + 1.0, top);
+        } else {
+            level = max(level - 1.0, bottom);
+        }
+        k += 1.0;
+        height = magnified ? texture2DLod(t_disp, uv + k * delta, 0.0).r
+                           : texture2DGradARB(t_disp, uv + k * delta, uvDx + k * deltaDx, uvDy + k * deltaDy).r;
+    }
+    return k;
+}
 
 void main()
 {
@@ -45,19 +98,23 @@ void main()
     // pixel block. Steps fetched here get that same slope.
     vec2 uvDx = dFdx(uv), uvDy = dFdy(uv);
     vec2 deltaDx = dFdx(delta), deltaDy = dFdy(delta);
-    // Skipping is sound only where the samples come from the sharpest level
-    // (the cells' margin covers that one): the texture is magnified, with
-    // room for the rasteriser's estimate of the slope. Elsewhere every step
-    // is fetched, as in the plain search.
-    // The slopes are those of the pixel block, and so is the choice: a block
-    // either skips or takes the plain search, never a mix, so that the
-    // plain search's own slopes stay those of its neighbours.
-    // numSteps is at most 2 x (64 + 30 x 2) on faces turned to the eye.
+    // The largest slope over every step the search can take (it is linear
+    // in k, so the ends bound it; numSteps is at most 2 x (64 + 30 x 2)),
+    // in texels per pixel, with room for the rasteriser's own estimate.
     float farStep = max(249.0, numSteps + 1.0);
-    float farRho = max(max(length(uvDx), length(uvDy)),
-                       max(length(uvDx + farStep * deltaDx), length(uvDy + farStep * deltaDy))) * dispSize;
-    // Without a pyramid (no size given) every step is fetched.
-    bool skipping = farRho < 1.0 && dispSize > 0.0;
+    float farRho = 1.01 * dispSize * max(max(length(uvDx), length(uvDy)),
+                                         max(length(uvDx + farStep * deltaDx), length(uvDy + farStep * deltaDy)));
+    // Magnified, every sample is a bilinear one of the sharpest level, and
+    // the cells' own largest heights bound it. Else the
+    // samples blend mip levels up to one past the coarsest chosen, n + 1,
+    // reading texels up to 3 x 2^n away: the cells' neighbours' largest
+    // heights bound them in cells of 4 x 2^n and coarser.
+    bool magnified = farRho < 1.0;
+    float bottom = magnified ? 0.0 : floor(log2(farRho)) + 2.0;
+    float top = max(kTopLevel, bottom);
+    // Without a pyramid (no size given), with a level coarser than it has,
+    // or far minified, every step is fetched.
+    bool skipping = dispSize > 0.0 && exp2(top) <= dispSize && bottom <= kBottomMost;
     vec2 texcoord = uv;
     if (!skipping) {
         // The plain search itself.
@@ -70,43 +127,14 @@ void main()
             counter += 1;
         }
     }
-    float level = kTopLevel;
-    // Step k is at uv + k delta, the ray's level there 1 - k stepSize.
     float k = 0.0;
-    // Steps per unit of texture coordinate along each axis (huge where the
-    // ray does not move along it).
-    vec2 stepsPerUnit = 1.0 / max(abs(delta), vec2(1e-20));
-    // After the sharpest level could not skip, plain steps up to the edge of
-    // that cell: its largest height stays what it was.
-    float plainUntil = 0.0;
-    while (skipping && height < 1.0 - k * stepSize && k < 10000.0) {
-        if (k >= plainUntil) {
-            // The cell of this level that holds the next step.
-            float cellsPerSide = dispSize / exp2(level);
-            vec2 cell = floor((uv + (k + 1.0) * delta) * cellsPerSide);
-            float cellMax = texture2DLod(t_dispmax, (cell + 0.5) / cellsPerSide, level).r;
-            // The last step still above the cell's largest height, and the
-            // last still inside the cell, each one short for rounding.
-            float aboveUntil = floor((1.0 - cellMax) * numSteps) - 1.0;
-            vec2 exitEdge = (cell + step(vec2(0.0), delta)) / cellsPerSide;
-            vec2 insideUntil = floor(abs(exitEdge - uv) * stepsPerUnit) - 1.0;
-            float until = min(aboveUntil, min(insideUntil.x, insideUntil.y));
-            if (until >= k + 1.0) {
-                // No sample up to there reaches the ray: the search goes on.
-                k = until;
-                height = cellMax;
-                level = min(level + 1.0, kTopLevel);
-                continue;
-            }
-            if (level > 0.0) {
-                level -= 1.0;
-                continue;
-            }
-            plainUntil = max(insideUntil.x, insideUntil.y) >= k + 1.0 ? min(insideUntil.x, insideUntil.y) : k;
-        }
-        k += 1.0;
-        height = texture2DGradARB(t_disp, uv + k * delta, uvDx + k * deltaDx, uvDy + k * deltaDy).r;
-    }
+    // Two copies of the search, each with its own fetch: a magnified block
+    // reads the sharpest level alone, which costs less than a fetch that
+    // works out its level.
+    if (skipping && magnified)
+        k = skippingSearch(true, uv, delta, numSteps, height, bottom, top, uvDx, uvDy, deltaDx, deltaDy);
+    if (skipping && !magnified)
+        k = skippingSearch(false, uv, delta, numSteps, height, bottom, top, uvDx, uvDy, deltaDx, deltaDy);
     if (skipping)
         texcoord = uv + k * delta;
     vec3 n = normalize(2.0 * texture2D(t_normal, texcoord).xyz - 1.0);

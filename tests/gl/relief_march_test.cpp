@@ -21,31 +21,41 @@
 #include "gl_test_helpers.h"
 #include "sound/analysis.h"
 
-// Every texel of level 0 is the largest value of the square of margin
-// texels around it (the map repeats), and every texel above is the largest
-// of the four below: so a level-k texel bounds every base texel its cell,
-// widened by the margin, covers.
-TEST(ReliefMaxLevels, EachCellHoldsTheLargestHeightOfItsWidenedSquare) {
+// Cell (x, y) of level k holds the largest texel from x 2^k to (x + 1) 2^k
+// and y 2^k to (y + 1) 2^k, ends included, the map repeating: every texel a
+// bilinear sample inside the cell can read. Its neighbour levels hold the
+// largest of the nine cells around.
+TEST(ReliefMaxLevels, EachCellHoldsTheLargestTexelItsSamplesRead) {
     const int size = 32;
     std::mt19937 random(7);
     std::vector<uint8_t> heights(size * size);
     for (uint8_t& h : heights) h = uint8_t(random() % 200);
-    heights[5 * size + 31] = 250;   // at the right edge: seen again at the left
+    heights[5 * size + 0] = 250;   // at the left edge: read again at the right
     const auto levels = reliefMaxLevels(heights.data(), size);
+    const auto spread = reliefNeighbourMaxLevels(levels);
     ASSERT_EQ(levels.size(), 6u);
+    ASSERT_EQ(spread.size(), 6u);
+    auto largest = [&](int x0, int x1, int y0, int y1) {
+        int m = 0;
+        for (int j = y0; j <= y1; j++)
+            for (int i = x0; i <= x1; i++)
+                m = std::max<int>(m, heights[((j % size + size) % size) * size + (i % size + size) % size]);
+        return m;
+    };
     for (std::size_t k = 0; k < levels.size(); k++) {
         const int side = size >> k, cell = 1 << k;
         ASSERT_EQ(levels[k].size(), std::size_t(side * side));
         for (int y = 0; y < side; y++)
             for (int x = 0; x < side; x++) {
-                int want = 0;
-                for (int j = y * cell - kReliefMaxMargin; j < (y + 1) * cell + kReliefMaxMargin; j++)
-                    for (int i = x * cell - kReliefMaxMargin; i < (x + 1) * cell + kReliefMaxMargin; i++)
-                        want = std::max<int>(want, heights[((j + size) % size) * size + (i + size) % size]);
-                ASSERT_EQ(levels[k][y * side + x], want) << "level " << k << " cell " << x << ", " << y;
+                ASSERT_EQ(levels[k][y * side + x], largest(x * cell, (x + 1) * cell, y * cell, (y + 1) * cell))
+                    << "level " << k << " cell " << x << ", " << y;
+                ASSERT_EQ(spread[k][y * side + x],
+                          largest((x - 1) * cell, (x + 2) * cell, (y - 1) * cell, (y + 2) * cell))
+                    << "neighbours, level " << k << " cell " << x << ", " << y;
             }
     }
-    EXPECT_EQ(levels[0][5 * size + 0], 250);
+    EXPECT_EQ(levels[0][5 * size + 31], 250);
+    EXPECT_EQ(levels[0][4 * size + 31], 250);
 }
 
 namespace {
