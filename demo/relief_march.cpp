@@ -60,6 +60,25 @@ std::vector<std::vector<uint8_t>> reliefNeighbourMaxLevels(const std::vector<std
     return spread;
 }
 
+std::vector<uint8_t> reliefCellMaxima(const std::vector<std::vector<uint8_t>>& levels,
+                                      const std::vector<std::vector<uint8_t>>& spread, int size) {
+    std::vector<uint8_t> out(std::size_t(8) * size * size);
+    if (levels.empty() || spread.size() != levels.size()) return out;
+    const int last = int(levels.size()) - 1;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            for (int c = 0; c < 4; c++) {
+                const int own = std::min(kReliefFirstLevel[0] + c, last);
+                const int around = std::min(kReliefFirstLevel[1] + c, last);
+                const auto at = [&](const std::vector<uint8_t>& level, int k) {
+                    return level[std::size_t(y >> k) * (size >> k) + (x >> k)];
+                };
+                out[4 * (std::size_t(y) * 2 * size + x) + c] = at(levels[own], own);
+                out[4 * (std::size_t(y) * 2 * size + size + x) + c] = at(spread[around], around);
+            }
+    return out;
+}
+
 void createReliefMaxPyramid(uint32_t heightTexture) {
     GLint width = 0, height = 0;
     glBindTexture(GL_TEXTURE_2D, heightTexture);
@@ -74,21 +93,15 @@ void createReliefMaxPyramid(uint32_t heightTexture) {
     const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
     const std::vector<std::vector<uint8_t>> spread = reliefNeighbourMaxLevels(levels);
 
+    const std::vector<uint8_t> maxima = reliefCellMaxima(levels, spread, width);
+
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (std::size_t k = 0; k < levels.size(); k++) {
-        std::vector<uint8_t> both(4 * levels[k].size());
-        for (std::size_t i = 0; i < levels[k].size(); i++) {
-            both[4 * i] = levels[k][i];
-            both[4 * i + 3] = spread[k][i];
-        }
-        glTexImage2D(GL_TEXTURE_2D, GLint(k), GL_RGBA8, width >> k, width >> k, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, both.data());
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 * width, width, 0, GL_RGBA, GL_UNSIGNED_BYTE, maxima.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

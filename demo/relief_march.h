@@ -25,11 +25,20 @@ std::vector<std::vector<uint8_t>> reliefMaxLevels(const uint8_t* heights, int si
 // at most a quarter of the cell's width.
 std::vector<std::vector<uint8_t>> reliefNeighbourMaxLevels(const std::vector<std::vector<uint8_t>>& levels);
 
-// The pyramid of the show's height texture (its red channel, read back
-// from level 0) as a GL texture with NEAREST filtering, one level per
-// entry above: the cells' own largest heights in red, those of the cells
-// with their neighbours in alpha; 0 until made. No loading-bar step: it is
-// not a picture.
+// The pyramid as the march reads it, one texel per cell of level 0, so
+// that a single fetch at the ray's position gives the largest heights of the
+// four nested cells around it: a (2 size) x size RGBA picture, rows first.
+// Left half: red, green, blue, alpha from `levels` 0, 1, 2, 3 (for a
+// magnified map); right half: from `spread` 2, 3, 4, 5 (for a minified one).
+// Levels past the last are the last.
+constexpr int kReliefFirstLevel[2] = {0, 2};
+std::vector<uint8_t> reliefCellMaxima(const std::vector<std::vector<uint8_t>>& levels,
+                                      const std::vector<std::vector<uint8_t>>& spread, int size);
+
+// The show's height texture's maxima (its red channel, read back from
+// level 0, through the three functions above) as a GL texture with NEAREST
+// filtering that repeats; 0 until made. No loading-bar step: it is not a
+// picture.
 extern uint32_t reliefMaxTexture;
 extern int reliefMaxSize;
 void createReliefMaxPyramid(uint32_t heightTexture);

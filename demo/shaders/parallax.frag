@@ -2,12 +2,12 @@
 // lights the relief normal found there with the fixed-function lights.
 //
 // The march finds the same step as a plain step-by-step search (the first
-// step whose height is at or above the ray's level) with far fewer rounds:
-// t_dispmax holds, level by level, the largest height a sample inside each
-// cell of the height map can read. While the ray's next positions stay
-// inside a cell and its level stays above the cell's largest height, no
-// sample there can stop the search, so those steps are taken without a
-// fetch, in one jump. Positions and levels are worked out from the step's
+// step whose height is at or above the ray's level) in far fewer rounds:
+// t_dispmax holds, for each texel, the largest height a sample can read
+// inside each of four nested cells around it. While the ray's next
+// positions stay inside a cell and its level stays above the cell's largest
+// height, no sample there can stop the search, so those steps are taken
+// without a fetch, in one jump. Positions and levels are worked out from the step's
 // number rather than summed step by step: the same values to within
 // rounding, so the step found and its texture coordinate are those of the
 // plain search.
@@ -28,22 +28,19 @@ varying vec3 lightDir[NUM_LIGHTS];
 varying vec3 eye;
 varying float camdot;
 
-// The coarsest level a search starts from where the texture is magnified:
-// coarser cells rarely skip more than their climb and descent cost.
-const float kTopLevel = 3.0;
 // Where the samples come from mip level 2 or coarser, cells fine enough to
 // skip by are wider than the ray's whole path: the plain search costs less.
 const float kBottomMost = 3.0;
 
 // The search that skips by the pyramid, from step 0 down: the step found.
-// Cells' own largest heights bound a magnified block's samples, their
-// neighbours' those of a minified one (see main).
-float skippingSearch(bool magnified, vec2 uv, vec2 delta, float numSteps, float height, float bottom, float top,
+// A magnified block's samples are bounded by the cells' own largest
+// heights, levels 0 to 3; a minified one's by their neighbours', levels 2
+// to 5, of which those from `bottom` on hold (see main).
+float skippingSearch(bool magnified, vec2 uv, vec2 delta, float numSteps, float height, float bottom,
                      vec2 uvDx, vec2 uvDy, vec2 deltaDx, vec2 deltaDy)
 {
     float stepSize = 1.0 / numSteps;
     float k = 0.0;
-    float level = top;
     // Step k is at uv + k delta, the ray's level there 1 - k stepSize. In
     // texels, shifted by half a texel: q0 + k dq, where a bilinear sample's
     // texels change at whole numbers, as the pyramid's cells do.
@@ -53,30 +50,27 @@ float skippingSearch(bool magnified, vec2 uv, vec2 delta, float numSteps, float 
     // Steps per texel along each axis (huge where the ray does not move
     // along it).
     vec2 stepsPerTexel = 1.0 / max(abs(dq), vec2(1e-20));
-    // Each round first skips what the pyramid proves cannot stop the search
-    // (climbing a level after a skip, going down one where it could not),
-    // then fetches the next step, so that every round moves the search on.
+    // The side of each channel's cells in texels, and where its half of
+    // the maxima picture starts.
+    vec4 cellSize = magnified ? vec4(1.0, 2.0, 4.0, 8.0) : vec4(4.0, 8.0, 16.0, 32.0);
+    float side = magnified ? 0.0 : dispSize;
+    // Level 2 holds for a minified block only when it samples mip level 0.
+    vec4 usable = vec4(bottom <= 2.0 ? 0.0 : -1e6, 0.0, 0.0, 0.0);
+    // Each round skips as far as the coarsest cell around the next step
+    // proves nothing can stop the search, then fetches the step after.
     while (height < 1.0 - k * stepSize && k < 10000.0) {
-        // The cell of this level that holds the next step.
-        float cellSize = exp2(level);
-        vec2 cell = floor((q0 + (k + 1.0) * dq) / cellSize);
-        vec4 cellTexel = texture2DLod(t_dispmax, (cell + 0.5) * cellSize / dispSize, level);
-        float cellMax = magnified ? cellTexel.r : cellTexel.a;
-        // The last step still above the cell's largest height, and the
-        // last still inside the cell, each one short for rounding.
-        float aboveUntil = floor((1.0 - cellMax) * numSteps) - 1.0;
-        vec2 insideUntil = floor(abs((cell + ahead) * cellSize - q0) * stepsPerTexel) - 1.0;
-        float leaving = min(insideUntil.x, insideUntil.y);
-        float until = min(aboveUntil, leaving);
-        if (until >= k + 1.0) {
-            k = until;
-            // Down at the cell's largest height, the coarser cell around it
-            // cannot skip either: look closer. Out of the cell, a coarser
-            // one may take the ray further.
-            level = aboveUntil < leaving ? max(level - 1.0, bottom) : min(level + 1.0, top);
-        } else {
-            level = max(level - 1.0, bottom);
-        }
+        vec2 q = q0 + (k + 1.0) * dq;
+        vec2 texel = floor(q);
+        vec4 cellMax = texture2DLod(t_dispmax, vec2(mod(texel.x, dispSize) + side + 0.5, texel.y + 0.5)
+                                                   / vec2(2.0 * dispSize, dispSize), 0.0);
+        // For each of the four cells: the last step still above its largest
+        // height, and the last still inside it, each one short for rounding.
+        vec4 aboveUntil = floor((1.0 - cellMax) * numSteps) - 1.0 + usable;
+        vec4 cellX = floor(q.x / cellSize), cellY = floor(q.y / cellSize);
+        vec4 insideX = floor(abs((cellX + ahead.x) * cellSize - q0.x) * stepsPerTexel.x) - 1.0;
+        vec4 insideY = floor(abs((cellY + ahead.y) * cellSize - q0.y) * stepsPerTexel.y) - 1.0;
+        vec4 until = min(aboveUntil, min(insideX, insideY));
+        k = max(k, max(max(until.x, until.y), max(until.z, until.w)));
         k += 1.0;
         height = magnified ? texture2DLod(t_disp, uv + k * delta, 0.0).r
                            : texture2DGradARB(t_disp, uv + k * delta, uvDx + k * deltaDx, uvDy + k * deltaDy).r;
@@ -105,16 +99,15 @@ void main()
     float farRho = 1.01 * dispSize * max(max(length(uvDx), length(uvDy)),
                                          max(length(uvDx + farStep * deltaDx), length(uvDy + farStep * deltaDy)));
     // Magnified, every sample is a bilinear one of the sharpest level, and
-    // the cells' own largest heights bound it. Else the
-    // samples blend mip levels up to one past the coarsest chosen, n + 1,
-    // reading texels up to 3 x 2^n away: the cells' neighbours' largest
-    // heights bound them in cells of 4 x 2^n and coarser.
+    // the cells' own largest heights bound it. Else the samples blend mip
+    // levels up to one past the coarsest chosen, n + 1, reading texels up
+    // to 3 x 2^n away: the cells' neighbours' largest heights bound them in
+    // cells of 4 x 2^n and coarser.
     bool magnified = farRho < 1.0;
     float bottom = magnified ? 0.0 : floor(log2(farRho)) + 2.0;
-    float top = max(kTopLevel, bottom);
-    // Without a pyramid (no size given), with a level coarser than it has,
-    // or far minified, every step is fetched.
-    bool skipping = dispSize > 0.0 && exp2(top) <= dispSize && bottom <= kBottomMost;
+    // Without the maxima (no size given, or a map too small for their
+    // levels), or far minified, every step is fetched.
+    bool skipping = dispSize >= 32.0 && bottom <= kBottomMost;
     vec2 texcoord = uv;
     if (!skipping) {
         // The plain search itself.
@@ -132,9 +125,9 @@ void main()
     // reads the sharpest level alone, which costs less than a fetch that
     // works out its level.
     if (skipping && magnified)
-        k = skippingSearch(true, uv, delta, numSteps, height, bottom, top, uvDx, uvDy, deltaDx, deltaDy);
+        k = skippingSearch(true, uv, delta, numSteps, height, bottom, uvDx, uvDy, deltaDx, deltaDy);
     if (skipping && !magnified)
-        k = skippingSearch(false, uv, delta, numSteps, height, bottom, top, uvDx, uvDy, deltaDx, deltaDy);
+        k = skippingSearch(false, uv, delta, numSteps, height, bottom, uvDx, uvDy, deltaDx, deltaDy);
     if (skipping)
         texcoord = uv + k * delta;
     vec3 n = normalize(2.0 * texture2D(t_normal, texcoord).xyz - 1.0);

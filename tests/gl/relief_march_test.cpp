@@ -56,6 +56,23 @@ TEST(ReliefMaxLevels, EachCellHoldsTheLargestTexelItsSamplesRead) {
     }
     EXPECT_EQ(levels[0][5 * size + 31], 250);
     EXPECT_EQ(levels[0][4 * size + 31], 250);
+
+    // As the march reads them: at every texel, the four nested cells around
+    // it, own maxima of levels 0-3 on the left, neighbours' of 2-5 on the
+    // right.
+    const auto maxima = reliefCellMaxima(levels, spread, size);
+    ASSERT_EQ(maxima.size(), std::size_t(8 * size * size));
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            for (int c = 0; c < 4; c++) {
+                const int own = 1 << c, around = 4 << c;
+                const int ox = x / own * own, oy = y / own * own, ax = x / around * around, ay = y / around * around;
+                ASSERT_EQ(maxima[4 * (y * 2 * size + x) + c], largest(ox, ox + own, oy, oy + own))
+                    << "texel " << x << ", " << y << " channel " << c;
+                ASSERT_EQ(maxima[4 * (y * 2 * size + size + x) + c],
+                          largest(ax - around, ax + 2 * around, ay - around, ay + 2 * around))
+                    << "neighbours, texel " << x << ", " << y << " channel " << c;
+            }
 }
 
 namespace {
