@@ -92,7 +92,6 @@ void createReliefMaxPyramid(uint32_t heightTexture) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
     const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
     const std::vector<std::vector<uint8_t>> spread = reliefNeighbourMaxLevels(levels);
-
     const std::vector<uint8_t> maxima = reliefCellMaxima(levels, spread, width);
 
     GLuint name = 0;

@@ -18,11 +18,11 @@
 std::vector<std::vector<uint8_t>> reliefMaxLevels(const uint8_t* heights, int size);
 
 // For a minified height map: the samples come from coarser mip levels, each
-// texel of level n the mean of a 2^n square, so a sample at a position reads
-// texels up to 3 x 2^n away. Each cell of these levels holds the largest of
-// the nine cells around it in the same level of `levels` (wrapping): it
-// bounds every sample taken inside the cell from mip levels with texels
-// at most a quarter of the cell's width.
+// texel of level n the mean of a 2^n square, and a bilinear sample of level
+// n reads texels up to 1.5 x 2^n away. Each cell of these levels holds the
+// largest of the nine cells around it in the same level of `levels`
+// (wrapping): it bounds every sample taken inside the cell from mip levels
+// whose texels are at most half the cell's width.
 std::vector<std::vector<uint8_t>> reliefNeighbourMaxLevels(const std::vector<std::vector<uint8_t>>& levels);
 
 // The pyramid as the march reads it, one texel per cell of level 0, so
