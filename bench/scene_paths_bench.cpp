@@ -81,8 +81,8 @@ bool startUp() {
     tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
     createContent();
     AppState.startupDone = 1;
-    octagonTrim = cloudSpriteTrim;
-    rectangleTrim = cloudSpriteTrim;
+    octagonTrim = *cloudSpriteTrimShapes();
+    rectangleTrim = octagonTrim;
     rectangleTrim.octagonFromPixels = 1e30f;   // rectangles only
     for (int s = 0; s < 2; s++) makeTargets(&targets[s], kSizes[s][0], kSizes[s][1]);
     return DemoConfig.width == 1024 && DemoConfig.height == 768;

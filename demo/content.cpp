@@ -33,6 +33,15 @@ Texture* cloudTexture = nullptr;
 Texture* noiseTexture = nullptr;
 
 SpriteTrim cloudSpriteTrim = {};
+static bool cloudSpriteTrimMade = false;
+
+SpriteTrim* cloudSpriteTrimShapes() {
+    if (!cloudSpriteTrimMade && cloudTexture) {
+        tarnSpriteTrimFromTexture(cloudTexture, &cloudSpriteTrim);
+        cloudSpriteTrimMade = true;
+    }
+    return &cloudSpriteTrim;
+}
 
 Vec3* cloudPoints = nullptr;
 int32_t cloudPointCount = 0;
@@ -124,7 +133,8 @@ void createContent() {
     initShaderEntryPoints();
     createPrograms();
     createReliefMaxPyramid(reliefHeightTexture->glName);
-    tarnSpriteTrimFromTexture(cloudTexture, &cloudSpriteTrim);
+    cloudSpriteTrim = SpriteTrim{};
+    cloudSpriteTrimMade = false;
 
     createPointCloud(kCloudBand);
 }

@@ -35,8 +35,11 @@ extern Texture* cloudTexture;   // white; alpha from the picture's red channel
 extern Texture* noiseTexture;   // 256 x 256 random grey levels
 
 // The cloud sprite cut to its visible part, level by level (from the
-// texture as loaded).
+// texture as loaded). The show draws whole sprites (cut ones round a little
+// differently), so the shapes are made on first use, by
+// cloudSpriteTrimShapes(), for the cut path, its tests and the benchmark.
 extern SpriteTrim cloudSpriteTrim;
+SpriteTrim* cloudSpriteTrimShapes();
 
 extern Vec3* cloudPoints;        // kCloudPoints entries
 extern int32_t cloudPointCount;

@@ -160,7 +160,7 @@ void drawCloudSprites(float t, const Camera* camera) {
         tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera,
                           3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
     else if (scenePaths.trimmedSprites)
-        tarnDrawTrimmedParticles(cloudTexture, &cloudSpriteTrim, cloudPoints, nullptr, rotations, nullptr, nullptr,
+        tarnDrawTrimmedParticles(cloudTexture, cloudSpriteTrimShapes(), cloudPoints, nullptr, rotations, nullptr, nullptr,
                                  cloudPointCount, camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
                                  RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
     else

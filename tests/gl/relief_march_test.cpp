@@ -163,7 +163,7 @@ TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
 // scene with lines and sprites is the same picture to within rounding,
 // early (many sprites on screen) and late (few, large ones).
 TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
-    ASSERT_GT(cloudSpriteTrim.levels, 0);
+    ASSERT_GT(cloudSpriteTrimShapes()->levels, 0);
     AnalysisState.bandSum[3] = 5.0f;
     for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.2f}) {
         const std::vector<Rgba8> whole = scene(t, ScenePaths{false, true, false});
