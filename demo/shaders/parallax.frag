@@ -54,10 +54,11 @@ float skippingSearch(bool magnified, vec2 uv, vec2 delta, float numSteps, float 
     // the maxima picture starts.
     vec4 cellSize = magnified ? vec4(1.0, 2.0, 4.0, 8.0) : vec4(4.0, 8.0, 16.0, 32.0);
     float side = magnified ? 0.0 : dispSize;
-    // Level 2 holds for a minified block only when it samples mip level 0.
+    // Level 2 holds for a minified block only when it blends mip levels 0
+    // and 1 at most.
     vec4 usable = vec4(bottom <= 2.0 ? 0.0 : -1e6, 0.0, 0.0, 0.0);
-    // Each round skips as far as the coarsest cell around the next step
-    // proves nothing can stop the search, then fetches the step after.
+    // Each round skips as far as any of the four cells around the next step
+    // proves that nothing can stop the search, then fetches the step after.
     while (height < 1.0 - k * stepSize && k < 10000.0) {
         vec2 q = q0 + (k + 1.0) * dq;
         vec2 texel = floor(q);
