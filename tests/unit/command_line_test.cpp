@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "support/gl_context.h"
+#include "support/setup_stand_in.h"
 
 namespace {
 
@@ -214,26 +215,17 @@ TEST(CommandLine, OptionNamesAreUniqueAndAllInTheHelp) {
 // leaves in DemoConfig.
 class CommandLineStartUp : public ::testing::Test {
 public:
-    static PlatformDisplayMode mode(int width, int height, int bpp, int hz) {
-        PlatformDisplayMode m{};
-        std::snprintf(m.deviceName, sizeof m.deviceName, "screen");
-        m.width = width;
-        m.height = height;
-        m.bitsPerPixel = bpp;
-        m.refreshRate = hz;
-        return m;
-    }
     std::vector<PlatformDisplayMode> modes{
-        mode(800, 600, 32, 60),     // 0
-        mode(1920, 1080, 16, 60),   // 1: 16 bits, never offered
-        mode(1920, 1080, 32, 50),   // 2
-        mode(1920, 1080, 32, 60),   // 3
-        mode(2560, 1440, 32, 60),   // 4: larger than the dialog offers
-        mode(1280, 720, 32, 60),    // 5
+        standInMode(800, 600, 32, 60),     // 0
+        standInMode(1920, 1080, 16, 60),   // 1: 16 bits, never offered
+        standInMode(1920, 1080, 32, 50),   // 2
+        standInMode(1920, 1080, 32, 60),   // 3
+        standInMode(2560, 1440, 32, 60),   // 4: larger than the dialog offers
+        standInMode(1280, 720, 32, 60),    // 5
     };
     PlatformScriptedDisplay display;
-    PlatformScriptedItem items[7];
-    PlatformScriptedDialog dialog;
+    StandInSetupDialog standIn;
+    PlatformScriptedDialog& dialog = standIn.dialog;
     PlatformScriptedAction pressRun{SCRIPT_COMMAND, IDC_RUN, 0};
     ScopedEnv noDeveloperSwitch{"FUCK_TARN", nullptr};
 
@@ -243,19 +235,9 @@ public:
         display.modes = modes.data();
         display.modeCount = int(modes.size());
         platformUseScriptedDisplay(&display);
-        const int ids[7] = {IDC_MODES, IDC_ASPECTS, IDC_FULLSCREEN, IDC_LOOP, IDC_ANTIALIAS, IDC_EXIT, IDC_RUN};
-        const PlatformScriptedItemKind kinds[7] = {SCRIPTED_LIST,       SCRIPTED_LIST,   SCRIPTED_CHECK_BOX,
-                                                   SCRIPTED_CHECK_BOX,  SCRIPTED_CHECK_BOX, SCRIPTED_BUTTON,
-                                                   SCRIPTED_BUTTON};
-        for (int i = 0; i < 7; i++) {
-            items[i] = PlatformScriptedItem{};
-            items[i].id = ids[i];
-            items[i].kind = kinds[i];
-        }
-        dialog.items = items;
-        dialog.itemCount = 7;
         dialog.actions = &pressRun;
         dialog.actionCount = 1;
+        standIn.reset();
         platformUseScriptedDialog(&dialog);
         DemoConfig = DemoConfigRecord{};
     }
@@ -263,23 +245,10 @@ public:
         platformUseScriptedDialog(nullptr);
         platformUseScriptedDisplay(nullptr);
     }
-    PlatformScriptedItem& item(int id) {
-        for (auto& i : items)
-            if (i.id == id) return i;
-        return items[0];
-    }
-    // Each run of the stand-in dialog starts with empty controls, as a new window does.
-    void clearControls() {
-        for (auto& i : items) {
-            PlatformScriptedItem fresh;
-            fresh.id = i.id;
-            fresh.kind = i.kind;
-            i = fresh;
-        }
-        dialog.initialised = false;
-    }
+    PlatformScriptedItem& item(int id) { return standIn.item(id); }
+    // Each run of the dialog starts with empty controls, as a new window does.
     int settle(std::vector<std::string> args) {
-        clearControls();
+        standIn.reset();
         Parsed p = parse(std::move(args));
         EXPECT_EQ(p.status, -1) << p.err;
         return tarnSettleChoices(tarnStartUpRequest(p.line, nullptr));
@@ -361,7 +330,7 @@ TEST_F(CommandLineStartUp, AModeTheDialogWouldNotOfferIsFatalNamingWhatIsOffered
 }
 
 TEST_F(CommandLineStartUp, NoModeToOfferIsReportedAsTheDialogDoes) {
-    modes = {mode(1920, 1080, 16, 60), mode(320, 200, 32, 60)};
+    modes = {standInMode(1920, 1080, 16, 60), standInMode(320, 200, 32, 60)};
     display.modes = modes.data();
     display.modeCount = int(modes.size());
     EXPECT_EXIT(settle({"--window"}), testing::ExitedWithCode(1), "Could not find any suitable display modes");
