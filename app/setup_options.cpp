@@ -20,40 +20,30 @@ static bool applyAspect(CommandLine* line, const char* value, char* reason, std:
     return true;
 }
 
+// One of the dialog's check boxes, set or cleared.
+static bool choose(CommandLine* line, int bit, int32_t SetupChoices::*field, int32_t value) {
+    line->choices.*field = value;
+    line->given |= bit;
+    return true;
+}
+
 static bool applyFullscreen(CommandLine* line, const char*, char*, std::size_t) {
-    line->choices.fullscreen = 1;
-    line->given |= CHOICE_FULLSCREEN;
-    return true;
+    return choose(line, CHOICE_FULLSCREEN, &SetupChoices::fullscreen, 1);
 }
-
 static bool applyWindow(CommandLine* line, const char*, char*, std::size_t) {
-    line->choices.fullscreen = 0;
-    line->given |= CHOICE_FULLSCREEN;
-    return true;
+    return choose(line, CHOICE_FULLSCREEN, &SetupChoices::fullscreen, 0);
 }
-
 static bool applyLoop(CommandLine* line, const char*, char*, std::size_t) {
-    line->choices.loop = 1;
-    line->given |= CHOICE_LOOP;
-    return true;
+    return choose(line, CHOICE_LOOP, &SetupChoices::loop, 1);
 }
-
 static bool applyNoLoop(CommandLine* line, const char*, char*, std::size_t) {
-    line->choices.loop = 0;
-    line->given |= CHOICE_LOOP;
-    return true;
+    return choose(line, CHOICE_LOOP, &SetupChoices::loop, 0);
 }
-
 static bool applyAntiAlias(CommandLine* line, const char*, char*, std::size_t) {
-    line->choices.antiAlias = 1;
-    line->given |= CHOICE_ANTIALIAS;
-    return true;
+    return choose(line, CHOICE_ANTIALIAS, &SetupChoices::antiAlias, 1);
 }
-
 static bool applyNoAntiAlias(CommandLine* line, const char*, char*, std::size_t) {
-    line->choices.antiAlias = 0;
-    line->given |= CHOICE_ANTIALIAS;
-    return true;
+    return choose(line, CHOICE_ANTIALIAS, &SetupChoices::antiAlias, 0);
 }
 
 static bool applyDialog(CommandLine* line, const char*, char*, std::size_t) {

@@ -15,18 +15,11 @@
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "support/gl_context.h"
+#include "support/setup_stand_in.h"
 
 namespace {
 
-PlatformDisplayMode mode(int width, int height, int bpp, int hz = 60) {
-    PlatformDisplayMode m{};
-    std::snprintf(m.deviceName, sizeof m.deviceName, "screen");
-    m.width = width;
-    m.height = height;
-    m.bitsPerPixel = bpp;
-    m.refreshRate = hz;
-    return m;
-}
+PlatformDisplayMode mode(int width, int height, int bpp, int hz = 60) { return standInMode(width, height, bpp, hz); }
 
 struct FilterCase {
     PlatformDisplayMode mode;
