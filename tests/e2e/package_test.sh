@@ -21,9 +21,11 @@ for package in libc6 libstdc\\+\\+6 libsdl2-2\\.0-0 libgtk-3-0 libglib2\\.0-0 li
   libkissfft-float[0-9]+ libglu1-mesa libgl1 libegl1 libgl1-mesa-dri; do
   echo "$depends" | grep -Eq "(^|, )$package( |,|$)" || e2e_fail "Depends lacks $package: $depends"
 done
-# Each dependency is a package this system knows (no name made up).
+# Each dependency is a real package (no name made up): installed here, as
+# the build needs them all, or at least known to apt.
 for package in $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//; s/|.*//'); do
-  apt-cache show "$package" >/dev/null 2>&1 || e2e_fail "Depends names $package, which apt does not know"
+  dpkg-query -W "$package" >/dev/null 2>&1 || apt-cache show "$package" >/dev/null 2>&1 ||
+    e2e_fail "Depends names $package, which neither dpkg nor apt knows"
 done
 grep -q "^ Package: velotrine$" info.txt || e2e_fail "not named velotrine: $(cat info.txt)"
 grep -q "^ Version: $version$" info.txt || e2e_fail "not version $version: $(cat info.txt)"
