@@ -67,6 +67,20 @@ xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key Escape
 e2e_expect_quit "Escape in a show started with options"
 
+# The kiosk's start: full screen at a chosen mode, no dialog; the other
+# choices are the remembered ones (16:9, loop).
+e2e_launch --fullscreen --mode 800x600
+show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "the full-screen show did not start"
+[ -z "$(xdotool search --name '^Velotrine$' 2>/dev/null)" ] || e2e_fail "the set-up dialog was shown"
+size="$(xdotool getwindowgeometry "$show" | awk '/Geometry/ {print $2}')"
+[ "$size" = "800x600" ] || e2e_fail "the full-screen window is $size, not 800x600"
+for line in "fullscreen=true" "aspect=16:9" "loop=true"; do
+  grep -qx "$line" "$config" || e2e_fail "after a full-screen start the settings lack $line: $(cat "$config")"
+done
+xdotool windowfocus --sync "$show" 2>/dev/null
+xdotool key Escape
+e2e_expect_quit "Escape in the full-screen show"
+
 # A mode the display does not offer: reported as the dialog reports its
 # failures (a box and standard error), exit code 1, nothing remembered.
 cp "$config" remembered.conf
