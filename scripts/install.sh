@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the show needs on Debian.
 # Does nothing (and needs no network) when everything is already there.
+#
+#   bash scripts/install.sh [PACKAGE...]
+#
+# Packages named on the command line are installed with the default set
+# (the fuzzing script asks for its compiler this way).
 set -euo pipefail
 
 packages=(
@@ -11,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils mesa-utils
   lame ffmpeg sox imagemagick python3-numpy
+  "$@"
 )
 
 missing=()
