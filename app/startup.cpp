@@ -7,6 +7,7 @@
 #include "app/extensions.h"
 #include "app/input.h"
 #include "app/setup_dialog.h"
+#include "app/sound_hooks.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
 #include "engine/render/screen_primitives.h"
@@ -15,6 +16,7 @@
 #include "platform/messages.h"
 
 void tarnStartUp() {
+    tarnConnectSound();
     DemoConfig.fullscreen = 1;
     DemoConfig.width = 1024;
     DemoConfig.height = 768;
