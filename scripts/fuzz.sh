@@ -46,6 +46,8 @@ for target in "${targets[@]}"; do
   log="$build/fuzz-$target.log"
   mkdir -p "$corpus" "$findings"
   echo "fuzzing $target for $seconds s (log: $log)"
+  # Inputs saved by earlier runs stay for reproducing; only this run's count.
+  earlier=" $(cd "$findings" && echo *) "
   # A finding stops the run; the log and the saved input tell what it was.
   status=0
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1" \
@@ -58,6 +60,7 @@ for target in "${targets[@]}"; do
   # only says one input took over 10 s, which a busy machine can cause too.
   found=() slow=()
   for file in "$findings"/*; do
+    case "$earlier" in *" $(basename "$file") "*) continue ;; esac
     case "$(basename "$file")" in
       slow-unit-*) slow+=("$file") ;;
       *) [ -e "$file" ] && found+=("$file") ;;

@@ -74,6 +74,21 @@ $output"
 $output"
 done
 
+# A crash saved by an earlier run (kept for reproducing) does not fail a
+# clean run; a new one still does.
+build="$work/build-earlier"
+mkdir -p "$build/fuzz-seeds/decode" "$build/fuzz-findings/tags"
+echo x >"$build/fuzz-findings/tags/crash-earlier"
+for row in "clean|0" "crash|1"; do
+  IFS='|' read -r outcome want <<<"$row"
+  output="$(PATH="$stubs:$PATH" FAKE_TARGET="$work/fake_target" FAKE_OUTCOME="$outcome" FUZZ_BUILD_DIR="$build" \
+    bash "$root/scripts/fuzz.sh" -t 1 tags 2>&1)"
+  status=$?
+  [ "$status" -eq "$want" ] || fail "$outcome after an earlier crash: fuzz.sh exited $status, not $want:
+$output"
+  rm -f "$build/fuzz-findings/tags/crash-0a1b"
+done
+
 # Two targets, one of which finds something: the run fails and says which.
 build="$work/build-two"
 mkdir -p "$build/fuzz-seeds/decode"
