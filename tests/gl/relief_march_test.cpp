@@ -21,6 +21,7 @@
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
 #include "paths/cut_sprites.h"
+#include "show_content.h"
 #include "sound/analysis.h"
 
 // Cell (x, y) of level k holds the largest texel from x 2^k to (x + 1) 2^k
@@ -149,17 +150,7 @@ protected:
         ASSERT_TRUE(openTestGlContext(kSceneWidth, kSceneHeight));
         tarnInitRenderTargets();
         ASSERT_EQ(chdir(TARN_TEST_BUILD_DIR), 0);
-        DemoConfig.width = kSceneWidth;
-        DemoConfig.height = kSceneHeight;
-        AppState.startupDone = 0;
-        tarnOverlayInit();
-        tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
-        createContent();
-        AppState.startupDone = 1;
-        // The first sprite draw builds the angle tables from the shared
-        // generator: done here, so that every compared pair of frames starts
-        // from the same generator state.
-        tarnBuildParticleAngleTables();
+        createShowContent(kSceneWidth, kSceneHeight);
         linearParallaxProgram();
     }
 
@@ -266,3 +257,4 @@ TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
         EXPECT_LT(c.over[2], 0.6) << "t = " << t;
     }
 }
+

@@ -39,6 +39,7 @@
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
 #include "paths/cut_sprites.h"
+#include "show_content.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
 #include "sound/music.h"
@@ -105,18 +106,10 @@ protected:
         ASSERT_TRUE(openTestGlContext(Width, Height));
         tarnInitRenderTargets();
         ASSERT_EQ(chdir(TARN_TEST_BUILD_DIR), 0);
-        DemoConfig.width = Width;
-        DemoConfig.height = Height;
         DemoConfig.aspect = 4.0f / 3.0f;
         DemoConfig.aspectFactor = 1.0f;
         DemoConfig.loop = 0;
-        AppState.startupDone = 0;
-        tarnOverlayInit();
-        tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
-        createContent();
-        AppState.startupDone = 1;
-        // Both paths draw with the same angle tables.
-        tarnBuildParticleAngleTables();
+        createShowContent(Width, Height);
         // The soundtrack held: each frame seeks it to its own position.
         tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, 0);
         ASSERT_NE(MusicState.stream, nullptr);
