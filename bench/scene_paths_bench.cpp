@@ -30,6 +30,7 @@
 #include "bench/bench_display.h"
 #include "bench/ratio_reporter.h"
 #include "paths/cut_sprites.h"
+#include "paths/half_res_sprites.h"
 #include "demo/compose.h"
 #include "demo/content.h"
 #include "demo/passes.h"
@@ -94,6 +95,7 @@ struct Path {
 };
 const Path kReference = {kPlainPaths, 0};
 const Path kShow = {kShowPaths, 0};
+const Path kHalf = {kHalfResPaths, 0};
 Path allSides(int sides) { return Path{kCutPaths, sides}; }
 
 void usePath(const Path& path) {
@@ -204,14 +206,17 @@ void registerAll() {
             const struct {
                 const char* name;
                 Path path;
-            } sprites[] = {{"plain", kReference}, {"show", kShow},         {"sides4", allSides(4)},
-                           {"sides8", allSides(8)}, {"sides16", allSides(16)}, {"sides32", allSides(32)}};
+            } sprites[] = {{"plain", kReference},      {"show", kShow},          {"half", kHalf},
+                           {"sides4", allSides(4)},  {"sides8", allSides(8)},  {"sides16", allSides(16)},
+                           {"sides32", allSides(32)}};
             for (const auto& p : sprites)
                 benchmark::RegisterBenchmark(name("Sprites", s, t, p.name).c_str(), spritesAlone, s, t, p.path)
                     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "plain").c_str(), wholeFrame, s, t, kReference)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "show").c_str(), wholeFrame, s, t, kShow)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
+            benchmark::RegisterBenchmark(name("Frame", s, t, "half").c_str(), wholeFrame, s, t, kHalf)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
         }
 }

@@ -18,6 +18,8 @@
 // texture coordinates a little differently from the quad's, and the emboss
 // pass, which lights the picture's slope by its direction alone, turns
 // single levels where the picture is flat into tens).
+// SPRITE_PICTURE_HALF=1 measures the sprite layer drawn at half the
+// resolution and laid over the scene (tests/paths/half_res_sprites.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +41,7 @@
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
 #include "paths/cut_sprites.h"
+#include "paths/half_res_sprites.h"
 #include "show_content.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
@@ -147,6 +150,7 @@ protected:
             ASSERT_GT(cloudSpriteTrim.levels, 0);
             measured = kCutPaths;
         }
+        if (std::getenv("SPRITE_PICTURE_HALF")) measured = kHalfResPaths;
         const std::vector<Rgba8> whole = frame(t, ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
         const std::vector<Rgba8> cut = frame(t, measured);
         const Difference d = differenceOf(whole, cut);
