@@ -4,9 +4,10 @@
 // sprite quads that reach the screen) against the plain ones (step-by-step
 // march, every quad), and the two costly draws by themselves (glFinish
 // before and after): the box, and the sprites (every quad, the show's, and
-// sprites cut to their visible part, which the show does not draw: shapes
-// of 4, 8, 16 and 32 sides for every sprite weigh the fill saved against
-// the triangles set up). Every time is processor time
+// two ways the show does not draw them: the sprite layer at half the
+// resolution, and sprites cut to their visible part, shapes of 4, 8, 16 and
+// 32 sides for every sprite weighing the fill saved against the triangles
+// set up). Every time is processor time
 // of the whole process (see processSeconds). Ratios are taken within this
 // one run: reference / new, so above 1 is faster.
 // Needs an X server at least 1024 x 768 and the content in
@@ -242,10 +243,10 @@ public:
 void printRatios(const Times& times) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\nplain / the show's path, processor time (above 1: faster). box: skipping march; sprites: the "
-                "show's (quads off the screen left out), and every sprite cut to 4, 8, 16, 32 sides (not shown); "
-                "frame: the show's paths\n");
-    std::printf("%-5s %5s %7s | %7s %7s %7s %7s %7s | %7s | %8s %8s\n", "size", "t", "box", "show", "4", "8", "16",
-                "32", "frame", "plain ms", "show ms");
+                "show's (quads off the screen left out), and not shown: at half resolution, every sprite cut to 4, "
+                "8, 16, 32 sides; frame: the show's paths, and with the half-resolution layer\n");
+    std::printf("%-5s %5s %7s | %7s %7s %7s %7s %7s %7s | %7s %7s | %8s %8s\n", "size", "t", "box", "show", "half", "4",
+                "8", "16", "32", "frame", "half", "plain ms", "show ms");
     for (int s = 0; s < 2; s++) {
         double sumPlain = 0, sumShow = 0;
         for (float t : kTimes) {
@@ -255,11 +256,13 @@ void printRatios(const Times& times) {
             sumPlain += framePlain;
             sumShow += frameShow;
             const double sprites = get("Sprites", "plain");
-            std::printf("%-5d %5.1f %6.2fx | %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx | %6.2fx | %8.1f %8.1f\n",
+            std::printf("%-5d %5.1f %6.2fx | %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx | %6.2fx %6.2fx | %8.1f %8.1f\n",
                         kSizes[s][0], t, ratio(get("Box", "plain"), get("Box", "show")),
-                        ratio(sprites, get("Sprites", "show")), ratio(sprites, get("Sprites", "sides4")),
+                        ratio(sprites, get("Sprites", "show")), ratio(sprites, get("Sprites", "half")),
+                        ratio(sprites, get("Sprites", "sides4")),
                         ratio(sprites, get("Sprites", "sides8")), ratio(sprites, get("Sprites", "sides16")),
-                        ratio(sprites, get("Sprites", "sides32")), ratio(framePlain, frameShow), framePlain * 1e3,
+                        ratio(sprites, get("Sprites", "sides32")), ratio(framePlain, frameShow),
+                        ratio(framePlain, get("Frame", "half")), framePlain * 1e3,
                         frameShow * 1e3);
         }
         if (sumShow > 0)
