@@ -4,6 +4,7 @@
 
 #include "app/extensions.h"
 #include "app/gl.h"
+#include "demo/passes.h"
 #include "engine/particles/particles.h"
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
@@ -74,13 +75,9 @@ void drawHalfResSprites(const Texture* texture, const Vec3* positions, const Vec
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    tgl::glActiveTextureARB(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, layer->colorTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Linear filtering clamped to the edges: each texel of the layer spread
+    // over the four pixels it stands for.
+    bindTexture(layer->colorTexture, 0, GL_TEXTURE_2D, RF_NO_MIPMAP | RF_CLAMP);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
