@@ -32,17 +32,6 @@ Texture* starsTexture = nullptr;
 Texture* cloudTexture = nullptr;
 Texture* noiseTexture = nullptr;
 
-SpriteTrim cloudSpriteTrim = {};
-static bool cloudSpriteTrimMade = false;
-
-SpriteTrim* cloudSpriteTrimShapes() {
-    if (!cloudSpriteTrimMade && cloudTexture) {
-        tarnSpriteTrimFromTexture(cloudTexture, &cloudSpriteTrim);
-        cloudSpriteTrimMade = true;
-    }
-    return &cloudSpriteTrim;
-}
-
 Vec3* cloudPoints = nullptr;
 int32_t cloudPointCount = 0;
 
@@ -133,8 +122,6 @@ void createContent() {
     initShaderEntryPoints();
     createPrograms();
     createReliefMaxPyramid(reliefHeightTexture->glName);
-    cloudSpriteTrim = SpriteTrim{};
-    cloudSpriteTrimMade = false;
 
     createPointCloud(kCloudBand);
 }

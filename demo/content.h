@@ -5,7 +5,6 @@
 
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/vec3.h"
-#include "engine/particles/sprite_trim.h"
 #include "engine/render/render_target.h"
 #include "engine/texture/texture.h"
 
@@ -33,13 +32,6 @@ extern Texture* reliefHeightTexture;
 extern Texture* starsTexture;
 extern Texture* cloudTexture;   // white; alpha from the picture's red channel
 extern Texture* noiseTexture;   // 256 x 256 random grey levels
-
-// The cloud sprite cut to its visible part, level by level (from the
-// texture as loaded). The show draws whole sprites (cut ones round a little
-// differently), so the shapes are made on first use, by
-// cloudSpriteTrimShapes(), for the cut path, its tests and the benchmark.
-extern SpriteTrim cloudSpriteTrim;
-SpriteTrim* cloudSpriteTrimShapes();
 
 extern Vec3* cloudPoints;        // kCloudPoints entries
 extern int32_t cloudPointCount;

@@ -9,5 +9,6 @@ embed_files(velotrine_demo shader
   ${CMAKE_SOURCE_DIR}/demo/shaders/contrast.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/parallax.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/parallax_linear.frag
+  ${CMAKE_SOURCE_DIR}/demo/shaders/parallax_common.glsl
   ${CMAKE_SOURCE_DIR}/demo/shaders/reflector.frag
   ${CMAKE_SOURCE_DIR}/demo/shaders/downz.frag)

@@ -1,5 +1,6 @@
 #include "demo/programs.h"
 
+#include "demo/relief_march.h"
 #include "demo/shader_sources.h"
 
 ShaderProgram blurProgram = 0;
@@ -17,7 +18,7 @@ void createPrograms() {
     blurProgram = createProgram("blurz", SOURCE(shader_passthrough_vert), SOURCE(shader_blurz_frag));
     distortProgram = createProgram("distort", SOURCE(shader_passthrough_vert), SOURCE(shader_distort_frag));
     contrastProgram = createProgram("contrast", SOURCE(shader_passthrough_vert), SOURCE(shader_contrast_frag));
-    parallaxProgram = createProgram("parallax", SOURCE(shader_parallax_vert), SOURCE(shader_parallax_frag));
+    parallaxProgram = createReliefProgram();
     reflectorProgram = createProgram("reflector", SOURCE(shader_reflector_vert), SOURCE(shader_reflector_frag));
     downsampleProgram = createProgram("downz", SOURCE(shader_passthrough_vert), SOURCE(shader_downz_frag));
 }

@@ -5,7 +5,7 @@
 extern ShaderProgram blurProgram;        // "blurz": tent blur with fade
 extern ShaderProgram distortProgram;     // "distort": noise displacement
 extern ShaderProgram contrastProgram;    // "contrast" (not used by the show)
-extern ShaderProgram parallaxProgram;    // "parallax": relief mapping of the box
+extern ShaderProgram parallaxProgram;    // "parallax": relief mapping of the box (see createReliefProgram)
 extern ShaderProgram reflectorProgram;   // "reflector": embossed lighting
 extern ShaderProgram downsampleProgram;  // "downz": filtered, tinted copy
 

@@ -1,6 +1,7 @@
 #include "demo/relief_march.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/extensions.h"
 #include "app/gl.h"
@@ -88,8 +89,13 @@ void createReliefMaxPyramid(uint32_t heightTexture) {
     if (width <= 0 || width != height || (width & (width - 1))) return;
     if (reliefMaxTexture) glDeleteTextures(1, &reliefMaxTexture);
     std::vector<uint8_t> red(std::size_t(width) * height);
+    // Rows of one byte are packed tight for the read; whoever reads pixels
+    // next finds the alignment as it was.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
     const std::vector<std::vector<uint8_t>> spread = reliefNeighbourMaxLevels(levels);
     const std::vector<uint8_t> maxima = reliefCellMaxima(levels, spread, width);
@@ -97,9 +103,11 @@ void createReliefMaxPyramid(uint32_t heightTexture) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
+    GLint unpackAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 * width, width, 0, GL_RGBA, GL_UNSIGNED_BYTE, maxima.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -124,11 +132,53 @@ void bindReliefMaxPyramid(ShaderProgram program) {
     tgl::glActiveTextureARB(GL_TEXTURE0);
 }
 
+std::string reliefMarchDefines() {
+    // Cells of level k are 2^k texels wide; each half of the maxima holds
+    // kReliefCellLevels levels from its first.
+    auto cells = [](int first) {
+        std::string text = "vec4(";
+        for (int c = 0; c < kReliefCellLevels; c++)
+            text += std::to_string(1 << (first + c)) + (c + 1 < kReliefCellLevels ? ".0, " : ".0)");
+        return text;
+    };
+    const int deepest = kReliefFirstLevel[1] + kReliefCellLevels - 1;
+    return "#define RELIEF_OWN_CELLS " + cells(kReliefFirstLevel[0]) + "\n" +
+           "#define RELIEF_AROUND_CELLS " + cells(kReliefFirstLevel[1]) + "\n" +
+           "#define RELIEF_AROUND_FIRST " + std::to_string(kReliefFirstLevel[1]) + ".0\n" +
+           "#define RELIEF_LEAST_SIZE " + std::to_string(1 << deepest) + ".0\n";
+}
+
+static std::string text(const unsigned char* bytes, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
+std::string reliefFragmentSource(bool skipping, const std::string& head) {
+    // An #extension line may follow #define lines but no code.
+    std::string source = head;
+    if (skipping) source += "#extension GL_ARB_shader_texture_lod : require\n" + reliefMarchDefines();
+    source += text(shader_parallax_common_glsl, shader_parallax_common_glsl_size);
+    source += skipping ? text(shader_parallax_frag, shader_parallax_frag_size)
+                       : text(shader_parallax_linear_frag, shader_parallax_linear_frag_size);
+    return source;
+}
+
+static ShaderProgram createMarchProgram(bool skipping) {
+    const std::string fragment = reliefFragmentSource(skipping, "");
+    return createProgram("parallax", reinterpret_cast<const char*>(shader_parallax_vert), int(shader_parallax_vert_size),
+                         fragment.data(), int(fragment.size()));
+}
+
+bool reliefMarchSupported() { return tarnHasExtension("GL_ARB_shader_texture_lod"); }
+
+ShaderProgram createReliefProgram() {
+    if (reliefMarchSupported()) return createMarchProgram(true);
+    std::fprintf(stderr, "TARN: the driver lacks GL_ARB_shader_texture_lod; the relief is drawn with the plain "
+                         "march\n");
+    return linearParallaxProgram();
+}
+
 ShaderProgram linearParallaxProgram() {
     static ShaderProgram program = 0;
-    if (!program)
-        program = createProgram("parallax", reinterpret_cast<const char*>(shader_parallax_vert),
-                                int(shader_parallax_vert_size), reinterpret_cast<const char*>(shader_parallax_linear_frag),
-                                int(shader_parallax_linear_frag_size));
+    if (!program) program = createMarchProgram(false);
     return program;
 }

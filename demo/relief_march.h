@@ -1,9 +1,11 @@
 #pragma once
 // What the box's relief march needs besides the three pictures: a pyramid
 // of the height map's largest values, made once at start-up from the
-// uploaded height texture (the picture never changes), and the plain
-// step-by-step march kept as the reference the faster one is held to.
+// uploaded height texture (the picture never changes), the programs of
+// both marches, and the plain step-by-step march, which is the reference
+// the faster one is held to and what a driver draws that cannot run it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "demo/shader_loader.h"
@@ -32,6 +34,7 @@ std::vector<std::vector<uint8_t>> reliefNeighbourMaxLevels(const std::vector<std
 // magnified map); right half: from `spread` 2, 3, 4, 5 (for a minified one).
 // Levels past the last are the last.
 constexpr int kReliefFirstLevel[2] = {0, 2};
+constexpr int kReliefCellLevels = 4;   // levels in each half: red, green, blue, alpha
 std::vector<uint8_t> reliefCellMaxima(const std::vector<std::vector<uint8_t>>& levels,
                                       const std::vector<std::vector<uint8_t>>& spread, int size);
 
@@ -47,5 +50,23 @@ void createReliefMaxPyramid(uint32_t heightTexture);
 // there, dispSize := its side. The plain program has neither uniform.
 void bindReliefMaxPyramid(ShaderProgram program);
 
-// The plain march ("parallax" with its linear search), made on first use.
+// The #define lines that tell the skipping march the pyramid's layout
+// above: RELIEF_OWN_CELLS and RELIEF_AROUND_CELLS (each half's cell sides in
+// texels, vec4), RELIEF_AROUND_FIRST (the first neighbour level) and
+// RELIEF_LEAST_SIZE (the smallest map that has every level the march reads).
+std::string reliefMarchDefines();
+// The whole fragment text of a march: `head` (#define lines of the caller),
+// then for the skipping march its extension and reliefMarchDefines(), the
+// part both marches share (parallax_common.glsl), and the march's own main.
+std::string reliefFragmentSource(bool skipping, const std::string& head);
+
+// The driver's GLSL has what the skipping march needs (texture fetches at
+// a chosen level and with given slopes).
+bool reliefMarchSupported();
+// The show's relief program ("parallax"): the skipping march, or where the
+// driver lacks GL_ARB_shader_texture_lod the plain march, said once on
+// standard error.
+ShaderProgram createReliefProgram();
+// The plain march ("parallax" with its linear search), made on first use:
+// the reference the skipping march is held to.
 ShaderProgram linearParallaxProgram();

@@ -16,7 +16,7 @@
 #include "engine/texture/binding.h"
 #include "sound/analysis.h"
 
-ScenePaths scenePaths = {false, false, false};
+ScenePaths scenePaths = kShowPaths;
 
 SceneValues sceneValuesAt(float t) {
     SceneValues v{};
@@ -93,7 +93,7 @@ static void drawLines(float boxTilt) {
 }
 
 void drawReliefBox(float boxTilt) {
-    const ShaderProgram relief = scenePaths.plainReliefMarch ? linearParallaxProgram() : parallaxProgram;
+    const ShaderProgram relief = scenePaths.relief == ReliefMarch::Plain ? linearParallaxProgram() : parallaxProgram;
     tgl::glUseProgramObjectARB(relief);
     uniform1i(relief, "t_color", 0);
     bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
@@ -156,17 +156,8 @@ void drawScene(float t, float s) {
 void drawCloudSprites(float t, const Camera* camera) {
     static float rotations[kCloudPoints];
     cloudSpriteRotations(t, rotations, kCloudPoints);
-    if (scenePaths.wholeSpriteQuads)
-        tarnDrawParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera,
-                          3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
-    else if (scenePaths.trimmedSprites)
-        tarnDrawTrimmedParticles(cloudTexture, cloudSpriteTrimShapes(), cloudPoints, nullptr, rotations, nullptr, nullptr,
-                                 cloudPointCount, camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
-                                 RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
-    else
-        tarnDrawVisibleParticles(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount,
-                                 camera, 3.0f, 0.1f, PARTICLE_SORT | PARTICLE_ROTATE,
-                                 RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
+    scenePaths.sprites(cloudTexture, cloudPoints, nullptr, rotations, nullptr, nullptr, cloudPointCount, camera, 3.0f,
+                       0.1f, PARTICLE_SORT | PARTICLE_ROTATE, RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
 }
 
 void drawFlash(float a) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/geometry/vec3.h"
+#include "engine/particles/particles.h"
 #include "engine/render/view.h"
 
 constexpr int kSceneLines = 6;
@@ -41,18 +42,28 @@ int lineWidthFor(int32_t screenWidth);
 // Rotation of each cloud sprite in turns: sin(2.4287 i) x t.
 void cloudSpriteRotations(float t, float* values, int count);
 
-// Which way the scene draws its two costly parts. The plain paths: the
-// step-by-step relief march, every sprite quad. The show's default: the
-// march that skips by the height pyramid, the sprite quads that reach the
-// screen (the same picture). Trimmed sprites (octagons round the visible
-// part of the picture) cost less again but move single levels here and
-// there, which the emboss pass turns into visible differences: measured,
-// not shown.
+// Which way the scene draws its two costly parts. The show's: the relief
+// march that skips by the height pyramid (the plain march where the driver
+// cannot run it, see createReliefProgram), and the sprite quads that reach
+// the screen. The plain ones are the references the tests and the
+// benchmark hold them to: the step-by-step march (the same picture but for
+// a few pixels) and every sprite quad (the same picture to the bit). The
+// sprite draw is any draw with tarnDrawParticles' arguments: the tests and
+// the benchmark also measure sprites cut to the visible part of their
+// picture, which the show does not draw (their polygons round the texture
+// coordinates a little differently, and the emboss pass turns single levels
+// into tens where the picture is flat).
+enum class ReliefMarch { Skipping, Plain };
+using SpriteDraw = void (*)(const Texture* texture, const Vec3* positions, const Vec3* normals,
+                            const float* rotations, const float* sizes, const float* colours, int count,
+                            const Camera* camera, float sizeScale, float colourScale, int particleFlags,
+                            RenderFlags renderFlags);
 struct ScenePaths {
-    bool plainReliefMarch;
-    bool wholeSpriteQuads;
-    bool trimmedSprites;
+    ReliefMarch relief;
+    SpriteDraw sprites;
 };
+constexpr ScenePaths kShowPaths = {ReliefMarch::Skipping, tarnDrawVisibleParticles};
+constexpr ScenePaths kPlainPaths = {ReliefMarch::Plain, tarnDrawParticles};
 extern ScenePaths scenePaths;
 
 // Draws the scene into the current render target; s scales the light.

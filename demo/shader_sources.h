@@ -15,6 +15,7 @@ VELOTRINE_SHADER_SOURCE(shader_distort_frag)
 VELOTRINE_SHADER_SOURCE(shader_contrast_frag)
 VELOTRINE_SHADER_SOURCE(shader_parallax_frag)
 VELOTRINE_SHADER_SOURCE(shader_parallax_linear_frag)
+VELOTRINE_SHADER_SOURCE(shader_parallax_common_glsl)
 VELOTRINE_SHADER_SOURCE(shader_reflector_frag)
 VELOTRINE_SHADER_SOURCE(shader_downz_frag)
 

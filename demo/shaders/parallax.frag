@@ -11,22 +11,16 @@
 // number rather than summed step by step: the same values to within
 // rounding, so the step found and its texture coordinate are those of the
 // plain search.
-#extension GL_ARB_shader_texture_lod : require
-#ifndef NUM_LIGHTS
-#define NUM_LIGHTS 2
-#endif
+//
+// Follows parallax_common.glsl, after what the program's C++ side puts
+// first (demo/relief_march.cpp): GL_ARB_shader_texture_lod, and the
+// pyramid's layout: RELIEF_OWN_CELLS and RELIEF_AROUND_CELLS, the sides in
+// texels of the four cells of each half of t_dispmax; RELIEF_AROUND_FIRST,
+// the mip level of the first of the neighbour cells; RELIEF_LEAST_SIZE, the
+// smallest map whose pyramid has every level the march reads.
 
-uniform sampler2D t_color;
-uniform sampler2D t_disp;
-uniform sampler2D t_normal;
 uniform sampler2D t_dispmax;
 uniform float dispSize;      // texels along a side of the height map
-uniform float parallaxHeight;
-
-varying vec3 normal;
-varying vec3 lightDir[NUM_LIGHTS];
-varying vec3 eye;
-varying float camdot;
 
 // Where the samples come from mip level 2 or coarser, cells fine enough to
 // skip by are wider than the ray's whole path: the plain search costs less.
@@ -52,11 +46,11 @@ float skippingSearch(bool magnified, vec2 uv, vec2 delta, float numSteps, float 
     vec2 stepsPerTexel = 1.0 / max(abs(dq), vec2(1e-20));
     // The side of each channel's cells in texels, and where its half of
     // the maxima picture starts.
-    vec4 cellSize = magnified ? vec4(1.0, 2.0, 4.0, 8.0) : vec4(4.0, 8.0, 16.0, 32.0);
+    vec4 cellSize = magnified ? RELIEF_OWN_CELLS : RELIEF_AROUND_CELLS;
     float side = magnified ? 0.0 : dispSize;
-    // Level 2 holds for a minified block only when it blends mip levels 0
-    // and 1 at most.
-    vec4 usable = vec4(bottom <= 2.0 ? 0.0 : -1e6, 0.0, 0.0, 0.0);
+    // The first neighbour level holds for a minified block only when it
+    // blends mip levels below it at most.
+    vec4 usable = vec4(bottom <= RELIEF_AROUND_FIRST ? 0.0 : -1e6, 0.0, 0.0, 0.0);
     // Each round skips as far as any of the four cells around the next step
     // proves that nothing can stop the search, then fetches the step after.
     while (height < 1.0 - k * stepSize && k < 10000.0) {
@@ -108,19 +102,10 @@ void main()
     float bottom = magnified ? 0.0 : floor(log2(farRho)) + 2.0;
     // Without the maxima (no size given, or a map too small for their
     // levels), or far minified, every step is fetched.
-    bool skipping = dispSize >= 32.0 && bottom <= kBottomMost;
+    bool skipping = dispSize >= RELIEF_LEAST_SIZE && bottom <= kBottomMost;
     vec2 texcoord = uv;
-    if (!skipping) {
-        // The plain search itself.
-        float bheight = 1.0;
-        int counter = 0;
-        while (height < bheight && counter < 10000) {
-            bheight -= stepSize;
-            texcoord += delta;
-            height = texture2D(t_disp, texcoord).r;
-            counter += 1;
-        }
-    }
+    if (!skipping)
+        texcoord = plainSearch(uv, delta, stepSize, height);
     float k = 0.0;
     // Two copies of the search, each with its own fetch: a magnified block
     // reads the sharpest level alone, which costs less than a fetch that
@@ -131,23 +116,5 @@ void main()
         k = skippingSearch(false, uv, delta, numSteps, height, bottom, uvDx, uvDy, deltaDx, deltaDy);
     if (skipping)
         texcoord = uv + k * delta;
-    vec3 n = normalize(2.0 * texture2D(t_normal, texcoord).xyz - 1.0);
-    // The colour map is indexed by the relief normal, not by position.
-    vec4 col = texture2D(t_color, n.xy + e.xy * 0.025);
-    vec4 ambient = vec4(0.0);
-    vec4 diffuse = vec4(0.0);
-    vec4 specular = vec4(0.0);
-    for (int i = 0; i < NUM_LIGHTS; i++) {
-        vec3 l = normalize(lightDir[i]);
-        float diff = dot(n, l);
-        ambient += gl_LightSource[i].ambient;
-        if (diff > 0.0) {
-            diffuse += gl_LightSource[i].diffuse * diff;
-            vec3 r = reflect(-l, n);
-            // The light's specular alpha is its shininess exponent.
-            specular += vec4(gl_LightSource[i].specular.xyz, 1.0)
-                * pow(max(dot(r, e), 0.0), gl_LightSource[i].specular.w);
-        }
-    }
-    gl_FragColor = ambient * col + diffuse * col + specular;
+    gl_FragColor = reliefLight(texcoord, e);
 }

@@ -1,5 +1,6 @@
 // One draw of a particle set: depth keys, optional sort, selection, then
 // quads in runs of kParticleBatch.
+#include <algorithm>
 #include <cmath>
 
 #include "app/errors.h"
@@ -144,6 +145,61 @@ void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3
         tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, order.keys + first,
                                order.indices + first, n, &order.right, &order.up, sizeScale, colourScale,
                                particleFlags);
+    }
+    tarnEndParticleDraw(mark);
+}
+
+ParticleClip tarnParticleClip() {
+    ParticleClip clip;
+    glGetFloatv(GL_MODELVIEW_MATRIX, clip.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, clip.projection);
+    return clip;
+}
+
+bool tarnParticleQuadOffScreen(const ParticleClip& clip, const Vec3& p, float size, double* eyeDepth) {
+    const float* m = clip.modelview;
+    double e[4];
+    for (int r = 0; r < 4; r++) e[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+    if (eyeDepth) *eyeDepth = -e[2];
+    const float* P = clip.projection;
+    double c[4], reach[4];
+    for (int r = 0; r < 4; r++) {
+        c[r] = P[r] * e[0] + P[4 + r] * e[1] + P[8 + r] * e[2] + P[12 + r] * e[3];
+        // The corners lie in the eye's xy plane through the centre, within
+        // `size` of it along each of x and y.
+        reach[r] = size * (std::fabs(P[r]) + std::fabs(P[4 + r]));
+    }
+    for (int axis = 0; axis < 3; axis++) {
+        if (c[axis] - reach[axis] > c[3] + reach[3]) return true;    // every corner beyond +w
+        if (c[axis] + reach[axis] < -(c[3] + reach[3])) return true; // every corner beyond -w
+    }
+    return false;
+}
+
+void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
+                              const float* rotations, const float* sizes, const float* colours, int count,
+                              const Camera* camera, float sizeScale, float colourScale, int particleFlags,
+                              RenderFlags renderFlags) {
+    ParticleDrawOrder order;
+    void* mark = nullptr;
+    if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
+    tarnBindTexture(texture, renderFlags);
+    const ParticleClip clip = tarnParticleClip();
+    auto* kept = static_cast<int*>(tarnScratchAlloc(unsigned(kParticleBatch) * sizeof(int)));
+    auto* keptKeys = static_cast<float*>(tarnScratchAlloc(unsigned(kParticleBatch) * sizeof(float)));
+    for (int first = 0; kept && keptKeys && first < order.count; first += kParticleBatch) {
+        const int n = std::min(kParticleBatch, order.count - first);
+        int visible = 0;
+        for (int j = 0; j < n; ++j) {
+            const int particle = order.indices[first + j];
+            const float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
+            if (tarnParticleQuadOffScreen(clip, positions[particle], size, nullptr)) continue;
+            keptKeys[visible] = order.keys[first + j];
+            kept[visible++] = particle;
+        }
+        // The kept quads exactly as the plain draw builds them.
+        tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, keptKeys, kept, visible, &order.right,
+                               &order.up, sizeScale, colourScale, particleFlags);
     }
     tarnEndParticleDraw(mark);
 }

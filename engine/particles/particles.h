@@ -90,6 +90,23 @@ void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3
                        const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
                        float colourScale, int particleFlags, RenderFlags renderFlags);
 
+// tarnDrawParticles without the quads that lie wholly outside the clip
+// volume: the others are built and drawn exactly as there, so the picture
+// is the same to the bit.
+void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
+                              const float* rotations, const float* sizes, const float* colours, int count,
+                              const Camera* camera, float sizeScale, float colourScale, int particleFlags,
+                              RenderFlags renderFlags);
+// The matrices a draw's clip test reads (the current modelview and
+// projection), and the test: true when every corner of a quad of corner
+// distance `size` about p, facing the eye, lies beyond one side of the clip
+// volume. `eyeDepth` (when given) gets p's distance in front of the eye.
+struct ParticleClip {
+    float modelview[16], projection[16];
+};
+ParticleClip tarnParticleClip();
+bool tarnParticleQuadOffScreen(const ParticleClip& clip, const Vec3& p, float size, double* eyeDepth);
+
 // Builds and draws the quads of one run of n <= kParticleBatch particles
 // (indices[j] is the particle, keys[j] its key), facing along right and up.
 // Adds 2n polygons and 4n vertices to the frame counters.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "app/app_state.h"
 #include "demo/compose.h"
@@ -19,6 +20,8 @@
 #include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
+#include "paths/cut_sprites.h"
+#include "show_content.h"
 #include "sound/analysis.h"
 
 // Cell (x, y) of level k holds the largest texel from x 2^k to (x + 1) 2^k
@@ -75,6 +78,48 @@ TEST(ReliefMaxLevels, EachCellHoldsTheLargestTexelItsSamplesRead) {
             }
 }
 
+// The march reads the pyramid's layout from #define lines made from the same
+// constants as the maxima above: cells of 1 to 8 texels in the left half, 4
+// to 32 in the right, whose levels all exist from a 32-texel map on.
+TEST(ReliefMaxLevels, TheMarchIsToldTheLayoutOfTheMaxima) {
+    EXPECT_EQ(reliefMarchDefines(),
+              "#define RELIEF_OWN_CELLS vec4(1.0, 2.0, 4.0, 8.0)\n"
+              "#define RELIEF_AROUND_CELLS vec4(4.0, 8.0, 16.0, 32.0)\n"
+              "#define RELIEF_AROUND_FIRST 2.0\n"
+              "#define RELIEF_LEAST_SIZE 32.0\n");
+    // The march's own text has no numbers of its own for them.
+    const std::string march = reliefFragmentSource(true, "");
+    ASSERT_NE(march.find("#define RELIEF_LEAST_SIZE"), std::string::npos);
+    for (const char* own : {"vec4(1.0, 2.0, 4.0, 8.0)", "vec4(4.0, 8.0, 16.0, 32.0)", ">= 32.0", "<= 2.0"})
+        EXPECT_EQ(march.find(own, march.find("#define RELIEF_LEAST_SIZE")), std::string::npos) << own;
+}
+
+// The read-backs of pictures at start-up (the height map for the pyramid,
+// the sprite's alpha for its trim shapes) pack their rows tight, and leave
+// the pack alignment as they found it for whoever reads pixels next.
+class ReadBacks : public GlTest {};
+
+TEST_F(ReadBacks, LeaveThePackAlignmentAsTheyFoundIt) {
+    Texture* picture = tarnSolidTexture(64, 64, 200, 100, 50, 255, 1.0f, 1.0f, 1.0f, 0);
+    ASSERT_NE(picture, nullptr);
+    for (GLint alignment : {2, 8}) {
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        createReliefMaxPyramid(picture->glName);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_NE(reliefMaxTexture, 0u);
+        EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "pyramid";
+        EXPECT_EQ(glInt(GL_UNPACK_ALIGNMENT), alignment) << "pyramid";
+        SpriteTrim trim;
+        tarnSpriteTrimFromTexture(picture, 8, &trim);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(trim.levels, 7);
+        EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "sprite trim";
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 namespace {
 
 constexpr int kSceneWidth = 640, kSceneHeight = 480;
@@ -105,17 +150,7 @@ protected:
         ASSERT_TRUE(openTestGlContext(kSceneWidth, kSceneHeight));
         tarnInitRenderTargets();
         ASSERT_EQ(chdir(TARN_TEST_BUILD_DIR), 0);
-        DemoConfig.width = kSceneWidth;
-        DemoConfig.height = kSceneHeight;
-        AppState.startupDone = 0;
-        tarnOverlayInit();
-        tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
-        createContent();
-        AppState.startupDone = 1;
-        // The first sprite draw builds the angle tables from the shared
-        // generator: done here, so that every compared pair of frames starts
-        // from the same generator state.
-        tarnBuildParticleAngleTables();
+        createShowContent(kSceneWidth, kSceneHeight);
         linearParallaxProgram();
     }
 
@@ -137,7 +172,7 @@ protected:
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
         tarnPopTarget();
-        scenePaths = ScenePaths{false, false, false};
+        scenePaths = kShowPaths;
         tarnRandomSeed = seed;
         return pixels;
     }
@@ -149,8 +184,8 @@ TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
     ASSERT_NE(reliefMaxTexture, 0u);
     AnalysisState.bandSum[3] = 0.0f;   // no lines: the box and its surroundings
     for (float t : {0.5f, 4.0f, 8.0f, 12.0f, 14.0f, 15.3f, 16.0f, 17.2f}) {
-        const std::vector<Rgba8> plain = scene(t, ScenePaths{true, true, false});
-        const std::vector<Rgba8> fast = scene(t, ScenePaths{false, true, false});
+        const std::vector<Rgba8> plain = scene(t, kPlainPaths);
+        const std::vector<Rgba8> fast = scene(t, ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
         const Closeness c = compare(plain, fast);
         std::printf("t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / %.3f %%\n",
                     t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
@@ -163,12 +198,13 @@ TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
 // scene with lines and sprites is the same picture to within rounding,
 // early (many sprites on screen) and late (few, large ones).
 TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
-    ASSERT_GT(cloudSpriteTrimShapes()->levels, 0);
+    makeCloudSpriteTrim(16, 64.0f);
+    ASSERT_GT(cloudSpriteTrim.levels, 0);
     AnalysisState.bandSum[3] = 5.0f;
     for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.2f}) {
-        const std::vector<Rgba8> whole = scene(t, ScenePaths{false, true, false});
-        const std::vector<Rgba8> trimmed = scene(t, ScenePaths{false, false, true});
-        const std::vector<Rgba8> visible = scene(t, ScenePaths{false, false, false});
+        const std::vector<Rgba8> whole = scene(t, ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
+        const std::vector<Rgba8> trimmed = scene(t, kCutPaths);
+        const std::vector<Rgba8> visible = scene(t, kShowPaths);
         // Leaving out quads wholly off the screen changes nothing at all.
         EXPECT_EQ(compare(whole, visible).maxDiff, 0) << "t = " << t;
         const Closeness c = compare(whole, trimmed);
@@ -189,8 +225,8 @@ TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
         scene(17.0f, paths);
         return AppState.framePolygonCount;
     };
-    const int whole = polygons(ScenePaths{false, true, false});
-    const int visible = polygons(ScenePaths{false, false, false});
+    const int whole = polygons(ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
+    const int visible = polygons(kShowPaths);
     EXPECT_GT(visible, 0);
     EXPECT_LT(visible, whole * 3 / 4);
 }
@@ -208,16 +244,17 @@ TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
         composeScene(t, 1.0f, 5.0f);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
-        scenePaths = ScenePaths{false, false, false};
+        scenePaths = kShowPaths;
         tarnRandomSeed = seed;
         return pixels;
     };
     for (float t : {0.5f, 4.0f, 8.0f, 14.0f, 17.2f}) {
-        const std::vector<Rgba8> plain = frame(t, ScenePaths{true, true, false});
-        const std::vector<Rgba8> fast = frame(t, ScenePaths{false, false, false});
+        const std::vector<Rgba8> plain = frame(t, kPlainPaths);
+        const std::vector<Rgba8> fast = frame(t, kShowPaths);
         const Closeness c = compare(plain, fast);
         std::printf("frame t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / "
                     "%.3f %%\n", t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
         EXPECT_LT(c.over[2], 0.6) << "t = " << t;
     }
 }
+

@@ -2,6 +2,7 @@
 // failed compiles and links, and source texts read by their given length.
 #include "demo/shader_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "demo/programs.h"
+#include "demo/relief_march.h"
 #include "demo/shader_sources.h"
 #include "gl_test_helpers.h"
 #include "platform/window.h"
@@ -166,15 +168,55 @@ TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
 }
 
 TEST_F(ShaderLoader, LightCountCanBeDefinedFromOutside) {
-    for (const char* count : {"1", "3"}) {
-        recordedReports().clear();
-        std::string vs = std::string("#define NUM_LIGHTS ") + count + "\n" +
-                         std::string(reinterpret_cast<const char*>(shader_parallax_vert), shader_parallax_vert_size);
-        std::string fs = std::string("#define NUM_LIGHTS ") + count + "\n" +
-                         std::string(reinterpret_cast<const char*>(shader_parallax_frag), shader_parallax_frag_size);
-        createProgram("parallax", vs.data(), int(vs.size()), fs.data(), int(fs.size()));
-        EXPECT_TRUE(recordedReports().empty()) << count << ": " << recordedReports()[0].text;
-    }
+    for (const char* count : {"1", "3"})
+        for (bool skipping : {true, false}) {
+            recordedReports().clear();
+            const std::string define = std::string("#define NUM_LIGHTS ") + count + "\n";
+            std::string vs =
+                define + std::string(reinterpret_cast<const char*>(shader_parallax_vert), shader_parallax_vert_size);
+            std::string fs = reliefFragmentSource(skipping, define);
+            createProgram("parallax", vs.data(), int(vs.size()), fs.data(), int(fs.size()));
+            EXPECT_TRUE(recordedReports().empty()) << count << ": " << recordedReports()[0].text;
+        }
+}
+
+// The driver's extension list without GL_ARB_shader_texture_lod.
+static const char* withoutTextureLod() {
+    static std::string list;
+    list = " " + std::string(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) + " ";
+    const std::string token = " GL_ARB_shader_texture_lod ";
+    for (std::size_t at; (at = list.find(token)) != std::string::npos;) list.replace(at, token.size(), " ");
+    return list.c_str();
+}
+
+// The skipping march fetches at chosen mip levels and slopes, which GLSL
+// 1.10 has only through GL_ARB_shader_texture_lod; without it the relief
+// is drawn by the plain march, with one line on standard error and no
+// fatal compile error.
+TEST_F(ShaderLoader, WithoutTextureLodTheReliefFallsBackToThePlainMarch) {
+    ASSERT_TRUE(tarnHasExtension("GL_ARB_shader_texture_lod")) << "the test needs a driver that has it";
+    TarnGlProbe lacking{};
+    lacking.extensions = withoutTextureLod;
+    tarnSetGlProbe(&lacking);
+    EXPECT_FALSE(tarnHasExtension("GL_ARB_shader_texture_lod"));
+    testing::internal::CaptureStderr();
+    const ShaderProgram fallback = createReliefProgram();
+    const std::string said = testing::internal::GetCapturedStderr();
+    tarnSetGlProbe(nullptr);
+    EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+    EXPECT_EQ(fallback, linearParallaxProgram());
+    EXPECT_LT(tgl::glGetUniformLocationARB(fallback, "t_dispmax"), 0);
+    EXPECT_GE(tgl::glGetUniformLocationARB(fallback, "t_disp"), 0);
+    EXPECT_NE(said.find("GL_ARB_shader_texture_lod"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    // With it, the skipping march, and nothing said.
+    testing::internal::CaptureStderr();
+    const ShaderProgram march = createReliefProgram();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+    EXPECT_NE(march, fallback);
+    EXPECT_GE(tgl::glGetUniformLocationARB(march, "t_dispmax"), 0);
 }
 
 // --- files --------------------------------------------------------------------

@@ -25,7 +25,8 @@ TEST(ShaderSources, EverySourceIsGlsl110WithoutVersionLineAndEndsInAZero) {
         {shader_parallax_vert, shader_parallax_vert_size},       {shader_blurz_frag, shader_blurz_frag_size},
         {shader_distort_frag, shader_distort_frag_size},         {shader_contrast_frag, shader_contrast_frag_size},
         {shader_parallax_frag, shader_parallax_frag_size},       {shader_reflector_frag, shader_reflector_frag_size},
-        {shader_downz_frag, shader_downz_frag_size},
+        {shader_downz_frag, shader_downz_frag_size},             {shader_parallax_linear_frag, shader_parallax_linear_frag_size},
+        {shader_parallax_common_glsl, shader_parallax_common_glsl_size},
     };
     for (const auto& source : sources) {
         std::string s = text(source.bytes, source.size);
@@ -34,7 +35,7 @@ TEST(ShaderSources, EverySourceIsGlsl110WithoutVersionLineAndEndsInAZero) {
         EXPECT_EQ(s.find('\0'), std::string::npos);
         EXPECT_EQ(source.bytes[source.size], 0);
     }
-    for (const unsigned char* bytes : {shader_parallax_vert, shader_parallax_frag}) {
+    for (const unsigned char* bytes : {shader_parallax_vert, shader_parallax_common_glsl}) {
         std::string s = reinterpret_cast<const char*>(bytes);
         EXPECT_NE(s.find("#ifndef NUM_LIGHTS\n#define NUM_LIGHTS 2\n#endif"), std::string::npos);
     }

@@ -1,15 +1,23 @@
 #pragma once
-// Sprites cut down to the part of their picture that is not fully
-// transparent. A texel of alpha 0 blends to exactly what the target held,
-// so the fragments outside that part change nothing; drawing a convex
-// polygon around it instead of the whole quad (and nothing at all for
-// sprites wholly off the screen) gives the same picture for less fill.
+// Sprites cut down to the part of their picture that can change the
+// target. A texel of alpha 0 blends to exactly what the target held, so the
+// fragments outside that part change nothing; drawing a convex polygon
+// around it instead of the whole quad (and nothing at all for sprites
+// wholly off the screen) leaves out fill that shows nothing.
 //
 // The polygon is worked out per mip level: a bilinear sample of level m at
 // a point reads the 2 x 2 level-m texels around it, so the part a level can
 // colour is its non-zero texels widened by one level-m texel. Each shape k
 // covers what levels 0 ... k can colour; a sprite takes the shape of the
 // coarsest level its size on the screen could sample, with a level to spare.
+//
+// A cut polygon has corners of its own, and the rasteriser rounds the
+// texture coordinates across it a little differently from those across the
+// quad: the picture is the whole-quad draw's to within a level here and
+// there per sprite, not to the bit; the show's emboss pass turns those
+// levels into far larger differences, so the show draws whole quads (see
+// tarnDrawVisibleParticles), and the cut draw stays with the tests and the
+// benchmark, which measure it against them.
 #include <cstdint>
 
 #include "engine/geometry/vec3.h"
@@ -18,34 +26,42 @@
 #include "engine/texture/texture.h"
 
 constexpr int kSpriteTrimLevels = 16;
-constexpr int kSpriteTrimMaxCorners = 8;
+constexpr int kSpriteTrimMaxSides = 32;
 
 // A trim shape: corners in the quad's texture coordinates (0 ... 1), in
-// order round the shape; the quad itself where nothing can be cut.
+// order round the shape; the quad itself where nothing can be cut, no
+// corners where nothing is visible.
 struct SpriteShape {
     int cornerCount;
-    float corners[kSpriteTrimMaxCorners][2];
+    float corners[kSpriteTrimMaxSides][2];
 };
 
 struct SpriteTrim {
     int levels;          // shapes made (the texture's mip levels); 0: nothing to trim with
     int textureSize;     // texels along a side of level 0
-    // Sprites at least this many pixels across take the octagon, smaller
+    int sides;           // the most sides of a fine shape
+    // Sprites at least this many pixels across take the fine shape, smaller
     // ones the rectangle: each corner more is a triangle more to set up,
     // which a small sprite does not win back in fill.
-    float octagonFromPixels;
+    float fineFromPixels;
+    // Sprites smaller than this on the screen are drawn as whole quads,
+    // exactly as tarnDrawParticles draws them.
+    float cutFromPixels;
     SpriteShape rectangle[kSpriteTrimLevels];   // the bounding rectangle
-    SpriteShape octagon[kSpriteTrimLevels];     // the rectangle with its corners cut at 45 degrees
+    SpriteShape fine[kSpriteTrimLevels];        // bounded along `sides` evenly turned directions
 };
 
 // Shapes from the alpha of each mip level (levels[k]: (size >> k)^2 bytes,
 // rows first; the texture repeats). `margin` widens every shape by that
-// many level-0 texels.
-void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin,
+// many level-0 texels along x and y. The fine shapes are the quad cut by
+// the tightest lines along `sides` directions (a multiple of 4, at most
+// kSpriteTrimMaxSides) evenly turned from the x axis, which close round the
+// picture's convex hull as `sides` grows; sides 4 gives the rectangle.
+void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin, int sides,
                               SpriteTrim* trim);
 // The same from a square power-of-two texture's alpha, read back from GL.
 // Leaves trim->levels 0 (sprites drawn whole) for any other texture.
-void tarnSpriteTrimFromTexture(const Texture* texture, SpriteTrim* trim);
+void tarnSpriteTrimFromTexture(const Texture* texture, int sides, SpriteTrim* trim);
 
 // tarnDrawParticles (same arguments and order, same state, colours and
 // texture coordinates) with each quad cut to its trim shape, and the quads
@@ -54,11 +70,3 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
                               const Vec3* normals, const float* rotations, const float* sizes, const float* colours,
                               int count, const Camera* camera, float sizeScale, float colourScale,
                               int particleFlags, RenderFlags renderFlags);
-
-// tarnDrawParticles without the quads that lie wholly outside the clip
-// volume: the others are built and drawn exactly as there, so the picture
-// is the same to the bit.
-void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
-                              const float* rotations, const float* sizes, const float* colours, int count,
-                              const Camera* camera, float sizeScale, float colourScale, int particleFlags,
-                              RenderFlags renderFlags);

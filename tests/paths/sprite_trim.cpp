@@ -1,5 +1,5 @@
 // Trim shapes of a sprite picture and the draw that uses them.
-#include "engine/particles/sprite_trim.h"
+#include "paths/sprite_trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,32 +7,52 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/errors.h"
-#include "app/extensions.h"
 #include "app/gl.h"
-#include "engine/geometry/mesh.h"
+#include "engine/geometry/math.h"
 #include "engine/geometry/scratch.h"
 #include "engine/particles/particles.h"
 #include "engine/texture/binding.h"
 
 namespace {
 
+// A direction to bound the shape along.
+struct Direction {
+    double x, y;
+};
+
 // The part of the quad (in level-0 texels, 0 ... size) that samples can
-// colour, as bounds along x, y, x + y and x - y.
+// colour, as the farthest it reaches along each direction.
 struct Bounds {
-    double lo[4], hi[4];
+    int count;
+    Direction directions[kSpriteTrimMaxSides];
+    double reach[kSpriteTrimMaxSides];
     bool any;
 };
+
+Bounds boundsAlong(int sides) {
+    Bounds b{};
+    b.count = sides;
+    for (int j = 0; j < sides; j++) {
+        // Whole quarter turns exactly, so that the rectangle's sides are
+        // the axes themselves.
+        const int quarter = j * 4 / sides, within = j - quarter * sides / 4;
+        const double angle = 2.0 * kPi * within / sides;
+        const double c = std::cos(angle), s = std::sin(angle);
+        const double turned[4][2] = {{c, s}, {-s, c}, {-c, -s}, {s, -c}};
+        b.directions[j] = Direction{turned[quarter][0], turned[quarter][1]};
+    }
+    return b;
+}
 
 void include(Bounds* b, double x0, double x1, double y0, double y1, double size) {
     // Only the part inside the quad counts: the picture repeats beyond it.
     x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0);
     x1 = std::min(x1, size), y1 = std::min(y1, size);
     if (x0 >= x1 || y0 >= y1) return;
-    const double lo[4] = {x0, y0, x0 + y0, x0 - y1}, hi[4] = {x1, y1, x1 + y1, x1 - y0};
-    for (int k = 0; k < 4; k++) {
-        b->lo[k] = b->any ? std::min(b->lo[k], lo[k]) : lo[k];
-        b->hi[k] = b->any ? std::max(b->hi[k], hi[k]) : hi[k];
+    for (int j = 0; j < b->count; j++) {
+        const Direction& d = b->directions[j];
+        const double reach = std::max(d.x * x0, d.x * x1) + std::max(d.y * y0, d.y * y1);
+        b->reach[j] = b->any ? std::max(b->reach[j], reach) : reach;
     }
     b->any = true;
 }
@@ -48,15 +68,17 @@ void includeLevel(Bounds* b, const uint8_t* alpha, int size, int m) {
             for (int dj = -1; dj <= 1; dj++)
                 for (int di = -1; di <= 1; di++) {
                     const double x = i + di * side, y = j + dj * side;
-                    include(b, (x - 0.5) * cell - 0.0, (x + 1.5) * cell, (y - 0.5) * cell, (y + 1.5) * cell, size);
+                    include(b, (x - 0.5) * cell, (x + 1.5) * cell, (y - 0.5) * cell, (y + 1.5) * cell, size);
                 }
         }
 }
 
+constexpr int kMaxPolygon = kSpriteTrimMaxSides + 8;
+
 // Cuts a convex polygon by the half-plane nx x + ny y <= d.
 int clip(const double (*in)[2], int n, double nx, double ny, double d, double (*out)[2]) {
     int m = 0;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && m + 2 <= kMaxPolygon; i++) {
         const double* p = in[i];
         const double* q = in[(i + 1) % n];
         const double fp = nx * p[0] + ny * p[1] - d, fq = nx * q[0] + ny * q[1] - d;
@@ -71,29 +93,22 @@ int clip(const double (*in)[2], int n, double nx, double ny, double d, double (*
     return m;
 }
 
-}  // namespace
-
-namespace {
-
-// The quad cut by the first planeCount bounds (widened by the margin).
-SpriteShape cutShape(const Bounds& b, double size, double margin, int planeCount) {
-    double poly[2][16][2];
+// The quad cut along every direction of the bounds (widened by the margin
+// along x and y).
+SpriteShape cutShape(const Bounds& b, double size, double margin) {
+    double poly[2][kMaxPolygon][2];
     const double start[4][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
     std::memcpy(poly[0], start, sizeof start);
     int n = 4, from = 0;
-    const double planes[8][3] = {
-        {-1, 0, -(b.lo[0] - margin)}, {1, 0, b.hi[0] + margin},
-        {0, -1, -(b.lo[1] - margin)}, {0, 1, b.hi[1] + margin},
-        {-1, -1, -(b.lo[2] - 2 * margin)}, {1, 1, b.hi[2] + 2 * margin},
-        {-1, 1, -(b.lo[3] - 2 * margin)}, {1, -1, b.hi[3] + 2 * margin},
-    };
-    for (int p = 0; p < planeCount && n > 0; p++) {
-        n = clip(poly[from], n, planes[p][0], planes[p][1], planes[p][2], poly[1 - from]);
+    for (int j = 0; j < b.count && n > 0; j++) {
+        const Direction& d = b.directions[j];
+        const double limit = b.reach[j] + margin * (std::fabs(d.x) + std::fabs(d.y));
+        n = clip(poly[from], n, d.x, d.y, limit, poly[1 - from]);
         from = 1 - from;
     }
     // Corners that coincide (a cut through a corner) are dropped.
     SpriteShape shape{};
-    for (int i = 0; i < n && shape.cornerCount < kSpriteTrimMaxCorners; i++) {
+    for (int i = 0; i < n && shape.cornerCount < kSpriteTrimMaxSides; i++) {
         const double* p = poly[from][i];
         const double* q = poly[from][(i + n - 1) % n];
         if (n > 1 && std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9) continue;
@@ -106,24 +121,28 @@ SpriteShape cutShape(const Bounds& b, double size, double margin, int planeCount
 
 }  // namespace
 
-void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin,
+void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin, int sides,
                               SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     if (size <= 0 || levelCount <= 0) return;
+    sides = std::clamp(sides / 4 * 4, 4, kSpriteTrimMaxSides);
     levelCount = std::min(levelCount, kSpriteTrimLevels);
     trim->textureSize = size;
-    trim->octagonFromPixels = 64.0f;
-    Bounds b{};
+    trim->sides = sides;
+    trim->fineFromPixels = 64.0f;
+    trim->cutFromPixels = 0.0f;
+    Bounds rectangle = boundsAlong(4), fine = boundsAlong(sides);
     for (int k = 0; k < levelCount; k++) {
-        includeLevel(&b, levels[k], size, k);
+        includeLevel(&rectangle, levels[k], size, k);
+        includeLevel(&fine, levels[k], size, k);
         trim->levels = k + 1;
-        if (!b.any) continue;   // nothing visible at these levels: nothing drawn
-        trim->rectangle[k] = cutShape(b, size, margin, 4);
-        trim->octagon[k] = cutShape(b, size, margin, 8);
+        if (!fine.any) continue;   // nothing visible at these levels: nothing drawn
+        trim->rectangle[k] = cutShape(rectangle, size, margin);
+        trim->fine[k] = cutShape(fine, size, margin);
     }
 }
 
-void tarnSpriteTrimFromTexture(const Texture* texture, SpriteTrim* trim) {
+void tarnSpriteTrimFromTexture(const Texture* texture, int sides, SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     // Shapes are in the quad's coordinates: only a texture the quad spans
     // exactly once can be read that way.
@@ -132,91 +151,87 @@ void tarnSpriteTrimFromTexture(const Texture* texture, SpriteTrim* trim) {
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width <= 0 || width != height || (width & (width - 1))) return;
+    if (width <= 0 || width != height || (width & (width - 1))) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
     const int levelCount = (texture->flags & RF_NO_MIPMAP) ? 1 : int(std::log2(double(width))) + 1;
     std::vector<std::vector<uint8_t>> alpha(levelCount);
     std::vector<const uint8_t*> levels(levelCount);
+    // Rows of one byte are packed tight for the read; whoever reads pixels
+    // next finds the alignment as it was.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int k = 0; k < levelCount; k++) {
         alpha[k].resize(std::size_t(width >> k) * (width >> k));
         glGetTexImage(GL_TEXTURE_2D, k, GL_ALPHA, GL_UNSIGNED_BYTE, alpha[k].data());
         levels[k] = alpha[k].data();
     }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glBindTexture(GL_TEXTURE_2D, 0);
     // Half a texel more than the samples' reach: the rasteriser's
     // coordinates are fixed point.
-    tarnSpriteTrimFromLevels(levels.data(), width, levelCount, 0.5f, trim);
+    tarnSpriteTrimFromLevels(levels.data(), width, levelCount, 0.5f, sides, trim);
 }
 
 namespace {
 
-// What a batch needs of the view: the matrices, and the fewest pixels that
-// one unit at depth 1 spans, in any direction on the screen.
+// What a batch needs of the view: the clip test's matrices, and the fewest
+// pixels that one unit at depth 1 spans, in any direction on the screen.
 struct TrimView {
-    float modelview[16], projection[16];
+    ParticleClip clip;
     double pixelsAtUnitDepth;
 };
 
 TrimView trimView() {
     TrimView v;
-    glGetFloatv(GL_MODELVIEW_MATRIX, v.modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, v.projection);
+    v.clip = tarnParticleClip();
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     // Eye-space x and y to pixels, per unit of depth: the projection's
     // upper 2 x 2 block (it holds the roll as well) scaled by the viewport.
     // A sprite is smallest on the screen along this map's weakest direction,
     // its smaller singular value.
-    const double a = v.projection[0] * viewport[2] / 2.0, b = v.projection[4] * viewport[2] / 2.0;
-    const double c = v.projection[1] * viewport[3] / 2.0, d = v.projection[5] * viewport[3] / 2.0;
+    const float* P = v.clip.projection;
+    const double a = P[0] * viewport[2] / 2.0, b = P[4] * viewport[2] / 2.0;
+    const double c = P[1] * viewport[3] / 2.0, d = P[5] * viewport[3] / 2.0;
     const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
     v.pixelsAtUnitDepth = std::sqrt(std::max(0.0, (sum - std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2.0));
     return v;
 }
 
+// The quad itself, drawn as the rasteriser splits a quad: the very
+// triangles, corners and order of tarnDrawParticles, so to the bit its
+// picture.
 const SpriteShape wholeQuad = {4, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 
-// The shape a sprite of corner distance `size` at centre p takes (the
-// whole quad without a trim), or null when the quad lies wholly outside the
-// clip volume.
+// The shape a sprite of corner distance `size` at centre p takes, or null
+// when the quad lies wholly outside the clip volume.
 const SpriteShape* trimShape(const TrimView& v, const SpriteTrim* trim, const Vec3& p, float size) {
-    const float* m = v.modelview;
-    double e[4];
-    for (int r = 0; r < 4; r++) e[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
-    const float* P = v.projection;
-    double c[4], reach[4];
-    for (int r = 0; r < 4; r++) {
-        c[r] = P[r] * e[0] + P[4 + r] * e[1] + P[8 + r] * e[2] + P[12 + r] * e[3];
-        // The corners lie in the eye's xy plane through the centre, within
-        // `size` of it along each of x and y.
-        reach[r] = size * (std::fabs(P[r]) + std::fabs(P[4 + r]));
-    }
-    for (int axis = 0; axis < 3; axis++) {
-        if (c[axis] - reach[axis] > c[3] + reach[3]) return nullptr;    // every corner beyond +w
-        if (c[axis] + reach[axis] < -(c[3] + reach[3])) return nullptr; // every corner beyond -w
-    }
-    if (!trim) return &wholeQuad;
-    const double depth = -e[2];
-    if (depth <= 0) return &trim->rectangle[trim->levels - 1];
+    double depth = 0;
+    if (tarnParticleQuadOffScreen(v.clip, p, size, &depth)) return nullptr;
+    if (depth <= 0) return &wholeQuad;
     // The level a sample can come from: the nearest to log2 of the texels
     // per pixel along the sprite's narrowest direction on the screen, with
     // half a level more for the rasteriser's estimate of that slope.
     const double pixels = double(size) * std::sqrt(2.0) * v.pixelsAtUnitDepth / depth;
     const double lod = std::log2(double(trim->textureSize) / std::max(pixels, 1e-6));
     const int level = std::min(std::max(int(std::floor(lod + 1.0)), 0), trim->levels - 1);
-    return pixels >= trim->octagonFromPixels ? &trim->octagon[level] : &trim->rectangle[level];
+    if (pixels < trim->cutFromPixels) return &wholeQuad;
+    return pixels >= trim->fineFromPixels ? &trim->fine[level] : &trim->rectangle[level];
 }
 
 void drawTrimmedBatch(const TrimView& view, const SpriteTrim* trim, const Vec3* positions, const float* rotations,
                       const float* sizes, const float* colours, const int* indices, int n, const Vec3& right,
                       const Vec3& up, float sizeScale, float colourScale, int particleFlags) {
     void* mark = tarnScratchAlloc(0);
-    const unsigned most = unsigned(n) * kSpriteTrimMaxCorners;
+    const unsigned most = unsigned(n) * kSpriteTrimMaxSides;
     auto* vertices = static_cast<Vec3*>(tarnScratchAlloc(most * sizeof(Vec3)));
     auto* texCoords = static_cast<float*>(tarnScratchAlloc(most * 2 * sizeof(float)));
     auto* cornerColours = static_cast<float*>(tarnScratchAlloc(most * 4 * sizeof(float)));
     auto* triangleIndices =
-        static_cast<uint32_t*>(tarnScratchAlloc(unsigned(n) * (kSpriteTrimMaxCorners - 2) * 3 * sizeof(uint32_t)));
+        static_cast<uint32_t*>(tarnScratchAlloc(unsigned(n) * (kSpriteTrimMaxSides - 2) * 3 * sizeof(uint32_t)));
     if (!vertices || !texCoords || !cornerColours || !triangleIndices) {
         tarnScratchFree(mark);
         return;
@@ -250,7 +265,11 @@ void drawTrimmedBatch(const TrimView& view, const SpriteTrim* trim, const Vec3* 
             texCoords[2 * (vertexCount + k) + 1] = t;
             std::memcpy(cornerColours + 4 * (vertexCount + k), c, sizeof c);
         }
-        for (int k = 1; k + 1 < corners; ++k) {
+        if (shape == &wholeQuad) {
+            static const uint32_t split[6] = {0, 1, 3, 1, 2, 3};
+            for (uint32_t k : split) triangleIndices[indexCount++] = uint32_t(vertexCount) + k;
+        }
+        for (int k = 1; shape != &wholeQuad && k + 1 < corners; ++k) {
             triangleIndices[indexCount++] = uint32_t(vertexCount);
             triangleIndices[indexCount++] = uint32_t(vertexCount + k);
             triangleIndices[indexCount++] = uint32_t(vertexCount + k + 1);
@@ -286,31 +305,6 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
         const int n = std::min(kParticleBatch, order.count - first);
         drawTrimmedBatch(view, trim, positions, rotations, sizes, colours, order.indices + first, n, order.right,
                          order.up, sizeScale, colourScale, particleFlags);
-    }
-    tarnEndParticleDraw(mark);
-}
-
-void tarnDrawVisibleParticles(const Texture* texture, const Vec3* positions, const Vec3* normals,
-                              const float* rotations, const float* sizes, const float* colours, int count,
-                              const Camera* camera, float sizeScale, float colourScale, int particleFlags,
-                              RenderFlags renderFlags) {
-    ParticleDrawOrder order;
-    void* mark = nullptr;
-    if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
-    tarnBindTexture(texture, renderFlags);
-    const TrimView view = trimView();
-    auto* kept = static_cast<int*>(tarnScratchAlloc(unsigned(kParticleBatch) * sizeof(int)));
-    for (int first = 0; kept && first < order.count; first += kParticleBatch) {
-        const int n = std::min(kParticleBatch, order.count - first);
-        int visible = 0;
-        for (int j = 0; j < n; ++j) {
-            const int particle = order.indices[first + j];
-            const float size = sizes ? float(double(sizeScale) * sizes[particle]) : sizeScale;
-            if (trimShape(view, nullptr, positions[particle], size)) kept[visible++] = particle;
-        }
-        // The kept quads exactly as the plain draw builds them.
-        tarnBuildParticleQuads(positions, normals, rotations, sizes, colours, order.keys + first, kept, visible,
-                               &order.right, &order.up, sizeScale, colourScale, particleFlags);
     }
     tarnEndParticleDraw(mark);
 }

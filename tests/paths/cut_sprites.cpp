@@ -1,0 +1,18 @@
+#include "paths/cut_sprites.h"
+
+#include "demo/content.h"
+
+SpriteTrim cloudSpriteTrim = {};
+
+void makeCloudSpriteTrim(int sides, float fineFromPixels, float cutFromPixels) {
+    tarnSpriteTrimFromTexture(cloudTexture, sides, &cloudSpriteTrim);
+    cloudSpriteTrim.fineFromPixels = fineFromPixels;
+    cloudSpriteTrim.cutFromPixels = cutFromPixels;
+}
+
+void drawCutSprites(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
+                    const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
+                    float colourScale, int particleFlags, RenderFlags renderFlags) {
+    tarnDrawTrimmedParticles(texture, &cloudSpriteTrim, positions, normals, rotations, sizes, colours, count, camera,
+                             sizeScale, colourScale, particleFlags, renderFlags);
+}
