@@ -4,7 +4,10 @@
 #include "app/command_line.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/render_options.h"
+#include "app/render_video.h"
 #include "app/show.h"
+#include "app/show_render.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "demo/compose.h"
@@ -21,7 +24,7 @@ void startDemo() {
 
     tarnResetState(&tarnBlack);
     tarnSwapBuffers();
-    platformSleep(2000);
+    if (AppState.captureMode != kCaptureModeVideo) platformSleep(2000);
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
@@ -59,6 +62,7 @@ void runMessageLoop() {
 }
 
 int main(int argc, char** argv) {
+    if (tarnIsRenderCommandLine(argc, argv)) return tarnRunRenderMode(argc, argv);
     char tail[256];
     tarnCommandLineTail(argc, argv, tail, sizeof tail);
     AppState.captureMode = tarnIsCaptureTail(tail) ? 1 : 0;

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "app/input.h"
+#include "app/render_video.h"
 #include "app/setup_dialog.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
@@ -20,7 +22,8 @@ void tarnStartUp() {
     DemoConfig.height = 768;
 
     // Nothing else is open yet: Exit leaves without a trace.
-    if (tarnRunSetupDialog() != SETUP_IDOK) std::exit(0);
+    // A video render has its choices from its command line.
+    if (AppState.captureMode != kCaptureModeVideo && tarnRunSetupDialog() != SETUP_IDOK) std::exit(0);
     // A signal while the dialog was up ended the program there; from here on
     // it ends the show through the message loop, which restores the display.
     platformCatchQuitSignals();
