@@ -55,6 +55,7 @@ struct EncoderRecord {
     int32_t frameBytes = 0;
     int32_t frames = 0;
     bool running = false;
+    std::string output;
 };
 static EncoderRecord encoder;
 
@@ -90,12 +91,15 @@ static std::vector<const char*> argumentVector(const std::vector<std::string>& a
     return pointers;
 }
 
-// A finished or failed encoder that a fatal error ends the program under
-// still gets its input closed and is waited for, so the video made so far
+// An encoder still running when the program ends (a fatal error of the
+// show) gets its input closed and is waited for, so the video made so far
 // is a whole file.
 static void finishAtExit() {
     char ignored[16];
+    const bool running = encoder.running;
     tarnFinishEncoder(ignored, sizeof ignored);
+    // Without a frame there is no video, only a file that does not play.
+    if (running && encoder.frames == 0) platformRemoveFile(encoder.output.c_str());
 }
 
 bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t reasonSize) {
@@ -116,6 +120,7 @@ bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t
         return false;
     }
     encoder.frameBytes = settings.width * settings.height * 3;
+    encoder.output = settings.output;
     encoder.running = true;
     static bool registered = false;
     if (!registered) std::atexit(finishAtExit);
