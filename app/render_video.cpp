@@ -8,11 +8,13 @@
 #include "app/demo_config.h"
 #include "app/gl.h"
 #include "app/render_encoder.h"
+#include "app/setup_dialog.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 
 RenderProgress RenderVideoProgress;
 static bool encoderFailed = false;
+static int32_t renderWidth = 0, renderHeight = 0;
 
 void tarnProgressLine(char* out, int size, int32_t done, int32_t total, double elapsedMs) {
     const int32_t safeTotal = total > 0 ? total : 1;
@@ -64,10 +66,37 @@ void tarnEndProgress(RenderProgress* progress) {
     }
 }
 
+
+
+void tarnSetRenderChoices(int32_t width, int32_t height) {
+    renderWidth = width;
+    renderHeight = height;
+}
+
+void tarnTakeRenderChoices() {
+    DemoConfig.fullscreen = 0;
+    DemoConfig.loop = 0;
+    DemoConfig.antiAlias = 0;
+    DemoConfig.modeIndex = -1;
+    DemoConfig.width = renderWidth;
+    DemoConfig.height = renderHeight;
+    DemoConfig.aspect = float(16.0 / 9.0);
+    DemoConfig.aspectFactor = tarnSetupAspectFactor(DemoConfig.aspect);
+}
+
 void tarnRenderVideoFrame() {
     if (encoderFailed) return;
     const int32_t width = DemoConfig.width;
     const int32_t height = DemoConfig.height;
+    // The encoder reads frames of the size asked; a picture of another size
+    // would be cut into wrong rows, so it ends the render instead.
+    if (width != renderWidth || height != renderHeight) {
+        std::fprintf(stderr, "velotrine: the picture is %d x %d, the video %d x %d\n", width, height, renderWidth,
+                     renderHeight);
+        encoderFailed = true;
+        AppState.quitRequested++;
+        return;
+    }
     static std::vector<unsigned char> pixels;
     pixels.resize(std::size_t(width) * std::size_t(height) * 3);
     // Rows packed tight, as the encoder reads them; the engine's own

@@ -28,6 +28,13 @@ void tarnEndProgress(RenderProgress* progress);
 // The progress line for `done` frames of `total` after elapsedMs.
 void tarnProgressLine(char* out, int size, int32_t done, int32_t total, double elapsedMs);
 
+// The picture size of a video render, kept until start-up takes it as the
+// set-up dialog's choices would be taken: a window of exactly that size whose
+// whole height is the 16:9 picture, not full screen, no loop, no
+// multisampling.
+void tarnSetRenderChoices(int32_t width, int32_t height);
+void tarnTakeRenderChoices();
+
 // The progress of the render running in this process.
 extern RenderProgress RenderVideoProgress;
 // Reads the finished frame (DemoConfig's size) and hands it to the encoder.

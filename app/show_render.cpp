@@ -61,16 +61,7 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
         return 1;
     }
 
-    // What the set-up dialog would choose: a window of exactly the video's
-    // size whose whole height is the 16:9 picture.
-    DemoConfig.fullscreen = 0;
-    DemoConfig.loop = 0;
-    DemoConfig.antiAlias = 0;
-    DemoConfig.modeIndex = -1;
-    DemoConfig.width = options.width;
-    DemoConfig.height = options.height;
-    DemoConfig.aspect = float(16.0 / 9.0);
-    DemoConfig.aspectFactor = tarnSetupAspectFactor(DemoConfig.aspect);
+    tarnSetRenderChoices(options.width, options.height);
     AppState.captureMode = kCaptureModeVideo;
     CaptureRange.framesPerSecond = range.fps;
     CaptureRange.firstWritten = range.first;

@@ -23,7 +23,10 @@ void tarnStartUp() {
 
     // Nothing else is open yet: Exit leaves without a trace.
     // A video render has its choices from its command line.
-    if (AppState.captureMode != kCaptureModeVideo && tarnRunSetupDialog() != SETUP_IDOK) std::exit(0);
+    if (AppState.captureMode == kCaptureModeVideo)
+        tarnTakeRenderChoices();
+    else if (tarnRunSetupDialog() != SETUP_IDOK)
+        std::exit(0);
     // A signal while the dialog was up ended the program there; from here on
     // it ends the show through the message loop, which restores the display.
     platformCatchQuitSignals();
