@@ -5,9 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/data_folder.h"
 #include "platform/process.h"
 
 const char* const kSoundtrackPath = "data/kelmo-trovaskv4.mp3";
+
+const char* tarnSoundtrackFile() {
+    static char path[4096];
+    return tarnDataPath(kSoundtrackPath, path, sizeof path);
+}
 
 std::string tarnSoundStart(int32_t firstFrame, int32_t fps) {
     char text[64];
@@ -29,7 +35,7 @@ std::vector<std::string> tarnEncoderArguments(const EncoderSettings& s) {
                                      "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
     if (s.withSound) {
         args.insert(args.end(), {"-ss", tarnSoundStart(s.firstFrame, s.fps), "-t",
-                                 tarnSoundLength(s.frameCount, s.fps), "-i", std::string("file:") + kSoundtrackPath,
+                                 tarnSoundLength(s.frameCount, s.fps), "-i", std::string("file:") + tarnSoundtrackFile(),
                                  "-map", "0:v", "-map", "1:a"});
     } else {
         args.insert(args.end(), {"-map", "0:v"});

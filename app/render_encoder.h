@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-// The soundtrack the show plays and the video takes its sound from.
+// The soundtrack the show plays and the video takes its sound from, and the
+// file it is read from (in the data folder found at start-up).
 extern const char* const kSoundtrackPath;
+const char* tarnSoundtrackFile();
 
 struct EncoderSettings {
     std::string output;

@@ -124,9 +124,10 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
     }
     if (!tarnCheckStretches(stretches, partialLastAllowed, reason, reasonSize)) return false;
     if (!platformCanWriteFile(output.c_str(), reason, reasonSize)) return false;
-    FILE* track = std::fopen(kSoundtrackPath, "rb");
+    FILE* track = std::fopen(tarnSoundtrackFile(), "rb");
     if (!track) {
-        std::snprintf(reason, reasonSize, "no soundtrack at %s (run from the folder that holds data/)", kSoundtrackPath);
+        std::snprintf(reason, reasonSize, "no soundtrack at %s (run from the folder that holds data/)",
+                      tarnSoundtrackFile());
         return false;
     }
     std::fclose(track);
@@ -160,7 +161,7 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
     const int code =
         tarnRunTool({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "concat", "-safe", "0",
                      "-i", "file:" + list, "-ss", tarnSoundStart(head.first, head.fps), "-t",
-                     tarnSoundLength(frames, head.fps), "-i", std::string("file:") + kSoundtrackPath, "-map", "0:v",
+                     tarnSoundLength(frames, head.fps), "-i", std::string("file:") + tarnSoundtrackFile(), "-map", "0:v",
                      "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest", "-movflags",
                      "+faststart", "-f", "mp4", "file:" + output},
                     nullptr, &lastError);

@@ -2,10 +2,12 @@
 #include "app/app_state.h"
 #include "app/capture.h"
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
 #include "app/render_options.h"
 #include "app/render_video.h"
+#include "app/settings_file.h"
 #include "app/show.h"
 #include "app/show_render.h"
 #include "app/startup.h"
@@ -18,8 +20,18 @@
 #include "platform/messages.h"
 #include "sound/music.h"
 
-void startDemo() {
-    tarnStartUp();
+#ifndef VELOTRINE_VERSION
+#define VELOTRINE_VERSION "unknown"
+#endif
+// Where an install puts data/, relative to the program's folder.
+#ifndef VELOTRINE_INSTALLED_DATA
+#define VELOTRINE_INSTALLED_DATA "../share/velotrine"
+#endif
+
+static const CommandLineProgram kProgram = {"velotrine", VELOTRINE_VERSION};
+
+void startDemo(const StartUpRequest& request) {
+    tarnStartUp(request);
     createContent();
 
     tarnResetState(&tarnBlack);
@@ -62,13 +74,25 @@ void runMessageLoop() {
 }
 
 int main(int argc, char** argv) {
-    if (tarnIsRenderCommandLine(argc, argv)) return tarnRunRenderMode(argc, argv);
-    char tail[256];
-    tarnCommandLineTail(argc, argv, tail, sizeof tail);
-    AppState.captureMode = tarnIsCaptureTail(tail) ? 1 : 0;
+    // An installed program has its data beside it; a build folder holds one too.
+    const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
+    if (tarnIsRenderCommandLine(argc, argv)) {
+        tarnFindDataFolder(dataFolders, 2);
+        return tarnRunRenderMode(argc, argv);
+    }
+    CommandLine line;
+    int status = tarnParseCommandLine(argc, argv, kProgram, &line, stdout, stderr);
+    if (status >= 0) return status;
+    AppState.captureMode = line.capture ? 1 : 0;
     if (AppState.captureMode != 0) tarnStartCaptureRange();
 
-    startDemo();
+    tarnFindDataFolder(dataFolders, 2);
+
+    // Capture mode draws the same frames whoever runs it: the viewer's
+    // remembered choices neither fill its dialog nor are changed by it.
+    char settingsPath[4096];
+    bool remember = !line.capture && tarnSettingsPath(kProgram.name, settingsPath, sizeof settingsPath);
+    startDemo(tarnStartUpRequest(line, remember ? settingsPath : nullptr));
     runMessageLoop();
     stopDemo();
     return 0;

@@ -79,7 +79,7 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
     }
     tarnStartProgress(&RenderVideoProgress, total, options.progressFd);
 
-    startDemo();
+    startDemo(StartUpRequest{});
     while (AppState.quitRequested == 0 && platformStopSignal() == 0) {
         PlatformMessage message;
         while (platformPeekMessage(&message)) platformDispatchMessage(message);

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils mesa-utils
   lame ffmpeg sox imagemagick python3-numpy
   parallel openssh-client openssh-server rsync
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()
