@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the show needs on Debian.
 # Does nothing (and needs no network) when everything is already there.
+#
+#   bash scripts/install.sh [PACKAGE...]
+#
+# Packages named on the command line are installed with the default set
+# (the fuzzing script asks for its compiler this way).
 set -euo pipefail
 
 packages=(
@@ -13,6 +18,7 @@ packages=(
   lame ffmpeg sox imagemagick python3-numpy
   parallel openssh-client openssh-server rsync
   dpkg-dev file desktop-file-utils
+  "$@"
 )
 
 missing=()
