@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/render_options.h"
 #include "app/setup_options.h"
 
 static bool applyHelp(CommandLine* line, const char*, char*, std::size_t) {
@@ -183,6 +184,8 @@ void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
                  "  dw                         write every frame as pimNNNNN.bmp in the working\n"
                  "                             folder, 25 per second of show time\n"
                  "\n"
+                 "%s"
+                 "\n"
                  "The choices are remembered in $XDG_CONFIG_HOME/%s/%s.conf\n"
                  "(~/.config/%s/%s.conf when unset); capture mode neither reads nor\n"
                  "writes them. The show reads data/ from the working folder, or else from\n"
@@ -193,5 +196,5 @@ void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
                  "\n"
                  "Exit status: 0 when the show ends or Exit is pressed, 1 after a fatal\n"
                  "error, 2 for a wrong command line.\n",
-                 program.name, program.name, program.name, program.name);
+                 tarnRenderUsage(), program.name, program.name, program.name, program.name);
 }

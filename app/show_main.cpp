@@ -5,8 +5,11 @@
 #include "app/data_folder.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/render_options.h"
+#include "app/render_video.h"
 #include "app/settings_file.h"
 #include "app/show.h"
+#include "app/show_render.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "demo/compose.h"
@@ -33,7 +36,7 @@ void startDemo(const StartUpRequest& request) {
 
     tarnResetState(&tarnBlack);
     tarnSwapBuffers();
-    platformSleep(2000);
+    if (AppState.captureMode != kCaptureModeVideo) platformSleep(2000);
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
@@ -71,14 +74,18 @@ void runMessageLoop() {
 }
 
 int main(int argc, char** argv) {
+    // An installed program has its data beside it; a build folder holds one too.
+    const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
+    if (tarnIsRenderCommandLine(argc, argv)) {
+        tarnFindDataFolder(dataFolders, 2);
+        return tarnRunRenderMode(argc, argv);
+    }
     CommandLine line;
     int status = tarnParseCommandLine(argc, argv, kProgram, &line, stdout, stderr);
     if (status >= 0) return status;
     AppState.captureMode = line.capture ? 1 : 0;
     if (AppState.captureMode != 0) tarnStartCaptureRange();
 
-    // An installed program has its data beside it; a build folder holds one too.
-    const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
     tarnFindDataFolder(dataFolders, 2);
 
     // Capture mode draws the same frames whoever runs it: the viewer's

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "app/input.h"
+#include "app/render_video.h"
 #include "app/settings_file.h"
 #include "app/setup_dialog.h"
 #include "app/sound_hooks.h"
@@ -55,9 +57,14 @@ void tarnStartUp(const StartUpRequest& request) {
     DemoConfig.height = 768;
 
     // Nothing else is open yet: Exit leaves without a trace.
-    if (tarnSettleChoices(request) != SETUP_IDOK) std::exit(0);
-    // Kept as soon as the show starts with them, whatever happens after.
-    if (request.settingsPath) tarnSaveSettings(request.settingsPath, tarnChoicesFromConfig());
+    // A video render has its choices from its command line, and remembers none.
+    if (AppState.captureMode == kCaptureModeVideo) {
+        tarnTakeRenderChoices();
+    } else {
+        if (tarnSettleChoices(request) != SETUP_IDOK) std::exit(0);
+        // Kept as soon as the show starts with them, whatever happens after.
+        if (request.settingsPath) tarnSaveSettings(request.settingsPath, tarnChoicesFromConfig());
+    }
     // A signal while the dialog was up ended the program there; from here on
     // it ends the show through the message loop, which restores the display.
     platformCatchQuitSignals();

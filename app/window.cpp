@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/gl.h"
+#include "app/render_video.h"
 #include "platform/display.h"
 
 DemoConfigRecord DemoConfig;
@@ -66,10 +68,23 @@ static PlatformWindow* createWindow(const char* title, int x, int y, const Platf
     return window;
 }
 
+// The display mode the windows are made for. A video render draws off
+// screen at exactly the size it was asked for, whatever a display offers.
+static bool windowMode(PlatformDisplayMode* mode) {
+    if (AppState.captureMode == kCaptureModeVideo) {
+        *mode = PlatformDisplayMode{};
+        mode->width = DemoConfig.width;
+        mode->height = DemoConfig.height;
+        mode->bitsPerPixel = 32;
+        return true;
+    }
+    return platformGetDisplayMode(DemoConfig.modeIndex, mode);
+}
+
 PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title, int x, int y,
                                TarnWindowProc proc) {
     PlatformDisplayMode mode;
-    if (!platformGetDisplayMode(DemoConfig.modeIndex, &mode)) return nullptr;
+    if (!windowMode(&mode)) return nullptr;
     DemoConfig.width = mode.width;
     DemoConfig.height = mode.height;
 
@@ -97,7 +112,7 @@ int tarnReopenWindow(int fullscreen, int depthBits, const char* title, int x, in
     }
 
     PlatformDisplayMode mode;
-    if (!platformGetDisplayMode(DemoConfig.modeIndex, &mode)) return 0;
+    if (!windowMode(&mode)) return 0;
 
     PlatformGlAttributes attributes = mainAttributes(depthBits, antiAlias);
     PlatformWindowError error = WINDOW_OK;

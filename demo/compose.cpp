@@ -6,6 +6,7 @@
 #include "app/capture.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/render_video.h"
 #include "demo/content.h"
 #include "demo/passes.h"
 #include "demo/scene.h"
@@ -131,7 +132,8 @@ void composeFrame() {
     if (AppState.captureMode != 0) {
         // Run-up frames are drawn only for what the trail carries forward.
         const int32_t next = AppState.captureFrameIndex;
-        if (next > CaptureRange.firstWritten) tarnCaptureFrame();
+        if (next > CaptureRange.firstWritten)
+            AppState.captureMode == kCaptureModeVideo ? tarnRenderVideoFrame() : tarnCaptureFrame();
         // The last frame is the one before the soundtrack's end: every frame
         // up to there is written however slowly they render. (A looping
         // soundtrack never ends, in capture mode as in a normal run.) A run

@@ -10,7 +10,9 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display here: rendering the show to a video instead." >&2
-  exec "$root/scripts/render-video.sh" -o "$PWD/velotrine.mp4" "$@"
+  video="$PWD/velotrine.mp4"
+  cd "$build"
+  exec ./velotrine --render "$video" "$@"
 fi
 cd "$build"
 exec ./velotrine "$@"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A stretch of the show: 3 seconds from the middle of an 8-second soundtrack
-# rendered at 640x480. The video has exactly the stretch's frames; its sound
-# is the soundtrack from the stretch's start and still lines up at its last
-# frame; its first picture is the same frame of a whole run (the run-up
-# before the stretch rebuilt the trail). At 50 frames per second the same
+# rendered at 320x180 through scripts/render-video.sh. The video has exactly
+# the stretch's frames; its sound is the soundtrack from the stretch's start
+# and still lines up at its last frame; its first picture is the same frame
+# of a whole render (the run-up before the stretch rebuilt the trail). At 50 frames per second the same
 # stretch has twice the frames and its sound lines up at the last frame too,
 # and so does it at 60 frames per second at the end of a 290-second
 # soundtrack. Capture mode's own range settings write exactly the frames
@@ -25,7 +25,7 @@ rm -f noise.wav
 # The stretch: soundtrack seconds 3.4 to 6.4, frames 50 to 124 at 25 per
 # second (frame N is at 1.4 s + N / 25 s).
 render_stretch() {   # fps output
-  bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" --from 3.4 --to 6.4 --fps "$1" \
+  bash "$render" --size 320x180 --data "$E2E_DIR" --program "$VELOTRINE" --from 3.4 --to 6.4 --fps "$1" \
     -o "$E2E_DIR/$2" 2>"$2.txt" || { cat "$2.txt" >&2; e2e_fail "the $1 fps render failed"; }
   cat "$2.txt"
 }
@@ -34,7 +34,7 @@ render_stretch() {   # fps output
 check_streams() {   # file fps frames seconds
   local streams count video_duration audio_duration
   streams="$(ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate -of csv=p=0 "$1")"
-  echo "$streams" | grep -q "^h264,video,640,360,$2/1" || e2e_fail "$1: not 640x360 H.264 at $2 fps: $streams"
+  echo "$streams" | grep -q "^h264,video,320,180,$2/1" || e2e_fail "$1: not 320x180 H.264 at $2 fps: $streams"
   count="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$1")"
   video_duration="$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 "$1")"
   audio_duration="$(ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 "$1")"
@@ -97,12 +97,35 @@ grep -q "frames 100 to 249" stretch50.mp4.txt || e2e_fail "the 50 fps render did
 check_streams stretch50.mp4 50 150 3
 check_sound stretch50.mp4 50 3.4 3
 
-echo "== the stretch's first picture is frame 50 of a whole run"
-# A whole run: plain capture mode from frame 0, without range settings, as
-# the whole-show render runs it. Then capture mode's own range: frames 60
-# and 61 only, drawn from frame 0 on (a run that skipped its run-up would
-# miss the trail's history); and a rate it does not offer, refused before
-# the set-up dialog.
+echo "== the stretch's first picture is frame 50 of a whole render"
+bash "$render" --size 320x180 --data "$E2E_DIR" --program "$VELOTRINE" --to 3.85 --crf 0 -o "$E2E_DIR/whole.mp4" \
+  2>whole.txt || { cat whole.txt >&2; e2e_fail "the whole render failed"; }
+ffmpeg -v error -y -i stretch25.mp4 -vf "select=eq(n\\,0)" -vsync 0 -pix_fmt rgb24 -f rawvideo first.rgb
+ffmpeg -v error -y -i whole.mp4 -vf "select=eq(n\\,40)+eq(n\\,50)+eq(n\\,60)" -vsync 0 -pix_fmt rgb24 -f rawvideo whole.rgb
+$py - <<'PY' || e2e_fail "the stretch's first picture is not the whole render's"
+import numpy as np
+def psnr(a, b):
+    mse = ((a - b) ** 2).mean()
+    return 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
+size = 320 * 180 * 3
+first = np.fromfile("first.rgb", np.uint8).astype(float)
+whole = np.fromfile("whole.rgb", np.uint8).astype(float).reshape(3, size)
+assert first.size == size, first.size
+scores = {n: psnr(whole[k], first) for k, n in enumerate((40, 50, 60))}
+print("stretch's first picture against the whole render's frames:",
+      ", ".join(f"{n}: {s:.1f} dB" for n, s in scores.items()))
+assert whole[1].std() > 5, "frame 50 shows too little to compare"
+# Compression alone keeps the same frame far above 30 dB; its neighbours
+# 10 frames away, or a picture without the trail's history, score lower.
+assert scores[50] > 30
+assert scores[50] > max(scores[40], scores[60]) + 1
+PY
+
+echo "== capture mode's own range settings"
+# A whole run: plain capture mode from frame 0, without range settings.
+# Then capture mode's own range: frames 60 and 61 only, drawn from frame 0
+# on (a run that skipped its run-up would miss the trail's history); and a
+# rate it does not offer, refused before the set-up dialog.
 e2e_own_xvfb 640x480x24
 capture_launch() {   # folder, then settings as NAME=VALUE
   local folder="$1"
@@ -132,31 +155,14 @@ kill "$E2E_XVFB_PID" 2>/dev/null
 wait "$E2E_XVFB_PID" 2>/dev/null
 E2E_XVFB_PID=""
 
-ffmpeg -v error -y -i stretch25.mp4 -vf "select=eq(n\\,0)" -vsync 0 -pix_fmt rgb24 -f rawvideo first.rgb
-for n in 00040 00050 00060; do
-  ffmpeg -v error -y -i "whole/pim$n.bmp" -vf "crop=640:360:0:60" -pix_fmt rgb24 -f rawvideo "whole$n.rgb"
-done
 for n in 00060 00061; do
   ffmpeg -v error -y -i "range/pim$n.bmp" -pix_fmt rgb24 -f rawvideo "range$n.rgb"
   ffmpeg -v error -y -i "whole/pim$n.bmp" -pix_fmt rgb24 -f rawvideo "full$n.rgb"
 done
-$py - <<'PY' || e2e_fail "the stretch's pictures are not the whole run's"
+$py - <<'PY' || e2e_fail "a ranged capture's pictures are not the whole run's"
 import numpy as np
 def load(name):
     return np.fromfile(name, np.uint8).astype(float)
-def psnr(a, b):
-    mse = ((a - b) ** 2).mean()
-    return 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
-first = load("first.rgb")
-assert first.size == 640 * 360 * 3, first.size
-scores = {n: psnr(load(f"whole{n}.rgb"), first) for n in ("00040", "00050", "00060")}
-print("stretch's first picture against the whole run's frames:",
-      ", ".join(f"{n}: {s:.1f} dB" for n, s in scores.items()))
-assert load("whole00050.rgb").std() > 5, "frame 50 shows too little to compare"
-# Compression alone keeps the same frame far above 30 dB; its neighbours
-# 10 frames away, or a picture without the trail's history, score lower.
-assert scores["00050"] > 30
-assert scores["00050"] > max(scores["00040"], scores["00060"]) + 1
 for n in ("00060", "00061"):
     a, b = load(f"range{n}.rgb"), load(f"full{n}.rgb")
     d = np.abs(a - b)
@@ -170,7 +176,7 @@ echo "== 60 frames per second at the end of a 290-second soundtrack"
 sox -q -n -r 44100 -c 2 -b 16 long.wav synth 290 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
 lame --quiet -b 128 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 rm -f long.wav
-bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" --from 287 --to 289 --fps 60 \
+bash "$render" --size 320x180 --data "$E2E_DIR" --program "$VELOTRINE" --from 287 --to 289 --fps 60 \
   -o "$E2E_DIR/end60.mp4" 2>end60.txt || { cat end60.txt >&2; e2e_fail "the 60 fps render at the end failed"; }
 cat end60.txt
 grep -q "frames 17136 to 17255" end60.txt || e2e_fail "the 60 fps render did not name the stretch's frames"

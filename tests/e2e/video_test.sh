@@ -1,209 +1,195 @@
 #!/usr/bin/env bash
-# The video command: a 5-second soundtrack rendered at a small size gives one
-# H.264 stream at 25 fps and one AAC stream, as long as the soundtrack after
-# its 1400 ms lead-in; its first picture and its picture 2 s in are the
-# captured frames' 16:9 band, its sound is the soundtrack from 1400 ms, and
-# no frame file is left. A fatal error of the program ends the render with
-# the program's message and exit code 1. Stopping a render midway leaves no
-# program or X server running.
+# The render mode: `velotrine --render` on a machine without a display. A
+# 4-second soundtrack rendered losslessly at 320x180 gives one H.264 stream at
+# 25 fps with exactly the show's frames and one AAC stream that is the
+# soundtrack from 1400 ms on. The same range drawn in three processes
+# (--jobs 3), and as two stretches made by hand (--frames) and joined
+# (--join), decodes to the very same frames, and its sound is the soundtrack
+# at the start, at each join and at the end. Bad command lines, a start past
+# the end, a missing ffmpeg, an unwritable output and a fatal error of the
+# show each end with one line on stderr and a non-zero exit and leave no
+# video. Ctrl-C midway keeps a playable video of the frames made so far,
+# exits 130 and leaves no process behind; so does a render with --jobs.
 source "$E2E_LIB"
 e2e_workdir
-e2e_make_data 5
+e2e_make_data 4
 # Noise, not the usual two tones: a sum of tones repeats every few
-# milliseconds, so the sound check's correlation would peak at a wrong lag as
-# well as at the right one and pick between them by chance.
-sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 5 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
+# milliseconds, so the sound check's correlation would peak at a wrong lag too.
+sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 4 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
 lame --quiet -b 128 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 rm -f noise.wav
-render="$TARN_SOURCE_DIR/scripts/render-video.sh"
 py=/usr/bin/python3
+# No display at all: the render must not need one. A DISPLAY naming a
+# server that does not exist shows that it does not even try one.
+unset WAYLAND_DISPLAY
+export DISPLAY=:987
 mkdir -p tmp
 export TMPDIR="$E2E_DIR/tmp"
 
-echo "== render a 5-second soundtrack at 640x480, with the encoder stalled for 8 s midway"
-bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" -o "$E2E_DIR/show.mp4" 2>render.txt &
-render_pid=$!
-# Once frames flow, stop ffmpeg for a while: the program must be held
-# rather than fill the disk with frames nobody takes.
-encoder=""
-for _ in $(seq 1 6000); do
-  if grep -qE '\] ([5-9]|[1-9][0-9])/' render.txt 2>/dev/null; then
-    encoder="$(pgrep -f "^ffmpeg .*$E2E_DIR/show.mp4")"
-    break
-  fi
-  kill -0 "$render_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$encoder" ] || { cat render.txt >&2; e2e_fail "the render made no frames"; }
-kill -STOP $encoder
-most_queued=0
-shopt -s nullglob
-for _ in $(seq 1 80); do
-  queued=("$E2E_DIR"/tmp/velotrine-render.*/pim*.bmp)
-  [ "${#queued[@]}" -gt "$most_queued" ] && most_queued=${#queued[@]}
-  sleep 0.1
-done
-shopt -u nullglob
-kill -CONT $encoder
-wait "$render_pid" || { cat render.txt >&2; e2e_fail "the render failed"; }
-echo "frames on disk during the stall: at most $most_queued"
-[ "$most_queued" -le 5 ] || e2e_fail "$most_queued frames piled up on disk while the encoder stalled"
-[ -f show.mp4 ] || e2e_fail "no video written"
-grep -q "Wrote $E2E_DIR/show.mp4" render.txt || e2e_fail "the render did not say where the video is"
-grep -q "frames" render.txt || e2e_fail "no progress shown"
+render() {   # output, then options
+  local output="$1"
+  shift
+  "$VELOTRINE" --render "$output" --size 320x180 --crf 0 "$@" 2>"$output.txt" ||
+    { cat "$output.txt" >&2; e2e_fail "the render of $output failed"; }
+  tail -n 2 "$output.txt"
+}
+frames_of() { ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
+decode() { ffmpeg -v error -y -i "$1" -map 0:v -f rawvideo -pix_fmt yuv420p "$2"; }
+sound_of() { ffmpeg -v error -y -i "$1" -map 0:a -ac 1 -ar 44100 -f s16le "$2"; }
+ffmpeg -v error -y -i data/kelmo-trovaskv4.mp3 -ac 1 -ar 44100 -f s16le track.raw
 
-streams="$(ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate,pix_fmt -of csv=p=0 show.mp4)"
+echo "== the whole show: 4000 - 1400 ms at 40 ms a frame is 65 frames"
+render whole.mp4
+grep -q "Rendering 65 frames at 320x180, 25 per second" whole.mp4.txt || e2e_fail "the render did not say what it renders"
+grep -q "65/65 frames" whole.mp4.txt || e2e_fail "no progress shown"
+grep -q "Wrote whole.mp4 (65 frames" whole.mp4.txt || e2e_fail "the render did not say where the video is"
+streams="$(ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate,pix_fmt -of csv=p=0 whole.mp4)"
 echo "$streams"
 [ "$(echo "$streams" | grep -c ',video,')" = 1 ] || e2e_fail "expected one video stream: $streams"
 [ "$(echo "$streams" | grep -c ',audio,')" = 1 ] || e2e_fail "expected one audio stream: $streams"
-echo "$streams" | grep -q '^h264,video,640,360,yuv420p,25/1' || e2e_fail "video stream is not H.264 640x360 yuv420p 25 fps"
+echo "$streams" | grep -q '^h264,video,320,180,yuv420p,25/1' || e2e_fail "video stream is not H.264 320x180 yuv420p 25 fps"
 echo "$streams" | grep -q '^aac,audio' || e2e_fail "audio stream is not AAC"
-video_duration="$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 show.mp4)"
-frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 show.mp4)"
-echo "video: $video_duration s, $frames frames"
-# 5000 ms - 1400 ms of soundtrack at 40 ms a frame: 90 frames, within one.
-awk -v d="$video_duration" 'BEGIN { exit !(d >= 3.56 - 0.001 && d <= 3.64 + 0.001) }' ||
-  e2e_fail "video lasts $video_duration s, expected 3.6 s within a frame"
-[ -z "$(find "$E2E_DIR/tmp" -name '*.bmp')" ] || e2e_fail "frame files were left behind"
-[ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "the render's work folder was left behind"
+[ "$(frames_of whole.mp4)" = 65 ] || e2e_fail "whole.mp4 has $(frames_of whole.mp4) frames, expected 65"
+[ -z "$(ls tmp)" ] || e2e_fail "the render left files behind: $(ls tmp)"
+sound_of whole.mp4 whole.raw
+$py "$TARN_SOURCE_DIR/tests/e2e/sound_position_check.py" whole.raw track.raw 1.4 25 0 1.3 2.0 ||
+  e2e_fail "the video's sound is not the soundtrack from 1400 ms"
+decode whole.mp4 whole.yuv
 
-echo "== the first picture and a later one are the captured frames' band"
-# The first frame of the show is nearly black, so a later one (2 s in, with
-# the scene on screen) is compared as well: it shows the crop and the timing.
-outer_display="${DISPLAY:-}"
-e2e_own_xvfb 640x480x24
-mkdir capture
-(cd capture && ln -s ../data data && exec "$VELOTRINE" dw 2>stderr.txt) &
-E2E_PID=$!
-e2e_pass_dialog
-for _ in $(seq 1 6000); do [ -f capture/pim00051.bmp ] && break; sleep 0.1; done
-kill -9 "$E2E_PID" 2>/dev/null
-wait "$E2E_PID" 2>/dev/null
-E2E_PID=""
-kill "$E2E_XVFB_PID" 2>/dev/null
-wait "$E2E_XVFB_PID" 2>/dev/null
-E2E_XVFB_PID=""
-export DISPLAY="$outer_display"
-for n in 00000 00050; do
-  [ -f "capture/pim$n.bmp" ] || e2e_fail "capture mode did not write frame $n"
-  ffmpeg -v error -y -i "capture/pim$n.bmp" -vf "crop=640:360:0:60" -pix_fmt rgb24 -f rawvideo "captured$n.rgb"
+echo "== --jobs 3: the same frames, the sound in place at each join"
+render jobs.mp4 --jobs 3
+grep -q "in 3 stretches side by side: 0-21 22-43 44-64" jobs.mp4.txt || e2e_fail "the stretches are not the expected ones"
+grep -q "Wrote jobs.mp4 (65 frames" jobs.mp4.txt || e2e_fail "the joined video was not reported"
+[ -z "$(ls -A . | grep velotrine-stretches)" ] || e2e_fail "the stretches' folder was left behind"
+decode jobs.mp4 jobs.yuv
+sound_of jobs.mp4 jobs.raw
+# Joins after frames 21 and 43 (0.88 s and 1.76 s into the video): half a
+# second of sound across each, and the start and the end.
+$py "$TARN_SOURCE_DIR/tests/e2e/sound_position_check.py" jobs.raw track.raw 1.4 25 0 0.6 1.5 2.05 ||
+  e2e_fail "the joined video's sound is not the soundtrack at its frames' positions"
+
+echo "== stretches made by hand and joined"
+"$VELOTRINE" --split 2 >split.txt 2>split.err || { cat split.err >&2; e2e_fail "--split failed"; }
+[ "$(tr '\n' ' ' <split.txt)" = "0-32 33-64 " ] || e2e_fail "--split 2 printed: $(cat split.txt)"
+render part2.mp4 --frames 33-64
+render part1.mp4 --frames 0-32
+[ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 part1.mp4)" = video ] ||
+  e2e_fail "a stretch should hold pictures only"
+for order in "part2.mp4 part1.mp4" "part1.mp4 part1.mp4" "part1.mp4 whole.mp4"; do
+  # shellcheck disable=SC2086
+  if "$VELOTRINE" --join bad.mp4 $order 2>bad.txt; then e2e_fail "--join $order was accepted"; fi
+  echo "--join $order: $(cat bad.txt)"
+  [ "$(wc -l <bad.txt)" = 1 ] || e2e_fail "--join $order: expected one line on stderr"
+  [ ! -e bad.mp4 ] || e2e_fail "--join $order left a video"
 done
-ffmpeg -v error -y -i show.mp4 -vf "select=eq(n\\,0)+eq(n\\,50)" -vsync 0 -pix_fmt rgb24 -f rawvideo video.rgb
-$py - <<'PY' || e2e_fail "the video's pictures differ from the captured frames"
+"$VELOTRINE" --join joined.mp4 part1.mp4 part2.mp4 2>join.txt || { cat join.txt >&2; e2e_fail "--join failed"; }
+decode joined.mp4 joined.yuv
+sound_of joined.mp4 joined.raw
+$py "$TARN_SOURCE_DIR/tests/e2e/sound_position_check.py" joined.raw track.raw 1.4 25 0 1.1 2.05 ||
+  e2e_fail "the hand-joined video's sound is not the soundtrack at its frames' positions"
+$py - <<'PY' || e2e_fail "a joined video's frames differ from the whole render's"
 import numpy as np
-size = 640 * 360 * 3
-video = np.fromfile("video.rgb", np.uint8).astype(float)
-assert video.size == 2 * size, video.size
-def psnr(a, b):
-    mse = ((a - b) ** 2).mean()
-    return 99.0 if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
-for index, (name, frame) in enumerate([("00000", 0), ("00050", 50)]):
-    a = np.fromfile(f"captured{name}.rgb", np.uint8).astype(float)
-    b = video[index * size:(index + 1) * size]
-    # A band taken 8 rows off the letterbox's edge: what a wrong crop gives.
-    shifted = np.roll(a.reshape(360, 640, 3), 8, axis=0).reshape(-1)
-    print(f"video frame {frame}: PSNR {psnr(a, b):.1f} dB against the captured band "
-          f"(mean level {a.mean():.1f}, spread {a.std():.1f}), {psnr(shifted, b):.1f} dB shifted by 8 rows")
-    # Compression alone keeps this far above 30 dB; a shifted band or another frame does not.
-    assert psnr(a, b) > 30
-    if frame == 50:
-        assert a.std() > 5, "frame 50 shows too little to compare"
-        assert psnr(a, b) > psnr(shifted, b) + 3
+size = 320 * 180 * 3 // 2
+whole = np.fromfile("whole.yuv", np.uint8).reshape(-1, size)
+assert whole.shape[0] == 65, whole.shape
+# Frames that change: a wrong, lost or doubled frame would show.
+assert (np.abs(np.diff(whole.astype(int), axis=0)).mean(axis=1) > 0).sum() > 30
+for name in ("jobs", "joined"):
+    other = np.fromfile(f"{name}.yuv", np.uint8).reshape(-1, size)
+    assert other.shape == whole.shape, (name, other.shape)
+    differing = [n for n in range(65) if not np.array_equal(whole[n], other[n])]
+    print(f"{name}: {65 - len(differing)} of 65 frames equal the whole render's")
+    assert not differing, f"{name}: frames {differing} differ"
 PY
 
-echo "== the sound is the soundtrack from 1400 ms"
-ffmpeg -v error -y -i show.mp4 -map 0:a -t 1 -ac 1 -ar 44100 -f s16le video_audio.raw
-ffmpeg -v error -y -ss 1.4 -i data/kelmo-trovaskv4.mp3 -t 1.2 -ac 1 -ar 44100 -f s16le track_audio.raw
-$py - <<'PY' || e2e_fail "the video's sound is not the soundtrack from 1400 ms"
-import numpy as np
-v = np.fromfile("video_audio.raw", np.int16).astype(float)
-t = np.fromfile("track_audio.raw", np.int16).astype(float)
-n = 22050                       # half a second, searched over +-100 ms
-seg = v[2205:2205 + n]
-best, lag = -1, None
-for shift in range(-4410, 4411):
-    start = 2205 + shift
-    if start < 0 or start + n > len(t):
-        continue
-    ref = t[start:start + n]
-    c = np.dot(seg, ref) / (np.linalg.norm(seg) * np.linalg.norm(ref) + 1e-9)
-    if c > best:
-        best, lag = c, shift
-print(f"cross-correlation peak {best:.3f} at lag {lag / 44.1:.2f} ms")
-assert best > 0.9 and abs(lag) <= 5 * 44.1
-PY
-
-echo "== the program's fatal errors end the render with its message"
-# A missing picture and a missing GL extension: each fails after the dialog,
-# behind a message box the render must answer rather than wait on.
-mv data/stars4.jpg stars4.jpg
-while IFS='|' read -r case_name override expected; do
-  echo "-- $case_name"
-  start=$SECONDS
-  MESA_EXTENSION_OVERRIDE="$override" timeout 120 bash "$render" --screen 640x480 --data "$E2E_DIR" \
-    --program "$VELOTRINE" -o "$E2E_DIR/failed.mp4" 2>failed.txt
+echo "== bad command lines: one line naming the option, exit code 2"
+while IFS='|' read -r arguments expected; do
+  # shellcheck disable=SC2086
+  "$VELOTRINE" $arguments 2>bad.txt
   code=$?
-  tr '\r' '\n' <failed.txt | tail -n 3
-  [ "$code" = 1 ] || e2e_fail "$case_name: the render exited with $code, expected 1"
-  grep -qF "$expected" failed.txt || e2e_fail "$case_name: the program's message is not reported"
-  [ ! -e failed.mp4 ] || e2e_fail "$case_name: a video was left although no frame was made"
-  [ -z "$(ls "$E2E_DIR/tmp")" ] || e2e_fail "$case_name: the render's work folder was left behind"
-  echo "ended in $((SECONDS - start)) s"
+  echo "$arguments -> $code: $(cat bad.txt)"
+  [ "$code" = 2 ] || e2e_fail "$arguments: exit code $code, expected 2"
+  [ "$(wc -l <bad.txt)" = 1 ] || e2e_fail "$arguments: expected one line on stderr"
+  grep -qF -- "$expected" bad.txt || e2e_fail "$arguments: the message does not name $expected"
+  [ ! -e bad.mp4 ] || e2e_fail "$arguments: a video was written"
 done <<'CASES'
-missing picture||TARN error: error opening file: data/stars4.jpg
-missing extension|-GL_ARB_multitexture|TARN error: Your display adapter does not support the required extension GL_ARB_multitexture!
+--render bad.mp4 --size 321x180|--size
+--render bad.mp4 --size 320|--size
+--render bad.mp4 --fps 24|--fps
+--render bad.mp4 --crf 52|--crf
+--render bad.mp4 --from 1.5x|--from
+--render bad.mp4 --jobs 0|--jobs
+--render bad.mp4 --frames 9-3|--frames
+--render bad.mp4 --frames 0-3 --from 2|--frames
+--render bad.mp4 --colour red|--colour
+--render|--render
+--join bad.mp4|--join
 CASES
-mv stars4.jpg data/stars4.jpg
 
-echo "== stopping a render midway keeps the video made so far and leaves nothing running"
-e2e_make_data 60
-# Run in the background, a shell ignores Ctrl-C's signal in what it starts;
-# timeout's child gets it back, and timeout passes on the INT it is sent.
-timeout --preserve-status -s INT 900 bash "$render" --screen 640x480 --data "$E2E_DIR" --program "$VELOTRINE" \
-  -o "$E2E_DIR/part.mp4" 2>part.txt &
-render_pid=$!
-# Ctrl-C once a few frames are in the video.
-start=$SECONDS
-until grep -qE '\] ([5-9]|[1-9][0-9]+)/' part.txt 2>/dev/null; do
-  kill -0 "$render_pid" 2>/dev/null || { cat part.txt >&2; e2e_fail "the render ended before making 5 frames"; }
-  [ $((SECONDS - start)) -lt 600 ] || { kill -9 "$render_pid"; e2e_fail "the render made no 5 frames in 600 s"; }
-  sleep 0.2
-done
-# Everything the render started (its X server, ffmpeg, the program), as
-# process ids with their names; other X servers on the machine are not ours.
-descendants() { local p; for p in $(pgrep -P "$1"); do echo "$p $(cat "/proc/$p/comm" 2>/dev/null)"; descendants "$p"; done; }
-started="$(descendants "$render_pid")"
-echo "the render runs:" $(echo "$started" | awk 'NF == 2 {print $2}' | sort -u)
-echo "$started" | grep -q ' Xvfb$' || e2e_fail "the render's X server was not found among its processes"
-kill -INT "$render_pid"
-wait "$render_pid"
+echo "== clear errors: exit code 1, one line, no video"
+mkdir nothing
+while IFS='|' read -r name path arguments expected; do
+  # shellcheck disable=SC2086
+  PATH="$path" "$VELOTRINE" $arguments 2>bad.txt
+  code=$?
+  echo "$name -> $code: $(cat bad.txt)"
+  [ "$code" = 1 ] || e2e_fail "$name: exit code $code, expected 1"
+  [ "$(wc -l <bad.txt)" = 1 ] || e2e_fail "$name: expected one line on stderr"
+  grep -qF -- "$expected" bad.txt || e2e_fail "$name: the message does not say '$expected'"
+  [ -z "$(find . -name bad.mp4)" ] || e2e_fail "$name: a video was written"
+done <<CASES
+--from past the end|$PATH|--render bad.mp4 --from 4.1|after the soundtrack's end
+--to before --from|$PATH|--render bad.mp4 --from 3 --to 2|leaves no frame
+--frames past the end|$PATH|--render bad.mp4 --frames 60-70|ends after the show's last frame
+no ffmpeg|$E2E_DIR/nothing|--render bad.mp4|ffmpeg is missing
+no such folder|$PATH|--render $E2E_DIR/gone/bad.mp4|no folder
+a folder as the output|$PATH|--render $E2E_DIR/nothing|is a folder
+CASES
+
+echo "== a fatal error of the show: its message, exit code 1, no video"
+mv data/stars4.jpg stars4.jpg
+"$VELOTRINE" --render failed.mp4 --size 320x180 2>failed.txt
 code=$?
-tail -c 300 part.txt | tr '\r' '\n' | tail -n 3
-# The render's own status for an interruption: 128 + SIGINT.
-[ "$code" = 130 ] || e2e_fail "an interrupted render exited with $code, expected 130"
-grep -q "Interrupted after" part.txt || e2e_fail "the interruption was not reported"
-done_frames="$(sed -n 's/.*Interrupted after \([0-9]*\) frames.*/\1/p' part.txt)"
-[ "${done_frames:-0}" -ge 5 ] || e2e_fail "the render reports $done_frames frames, expected at least 5"
-[ -f part.mp4 ] || e2e_fail "no partial video was kept"
-ffprobe -v error part.mp4 >/dev/null || e2e_fail "the partial video is not playable"
-part_frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 part.mp4)"
-echo "partial video: $part_frames frames, the render said $done_frames"
-[ "$part_frames" = "$done_frames" ] || e2e_fail "the partial video holds $part_frames frames, the render made $done_frames"
-# What the render started goes with it: wait for that, with a generous limit.
-start=$SECONDS
-leftover() {
-  local pid name
-  while read -r pid name; do
-    [ -n "$name" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ] && { echo "$name (process $pid)"; return; }
-  done <<<"$started"
-  pgrep -f "$E2E_DIR/tmp/" >/dev/null && { echo "a process of the render"; return; }
-  for pid in $(pgrep -x velotrine); do
-    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in "$E2E_DIR"*) echo "the program"; return ;; esac
+cat failed.txt
+mv stars4.jpg data/stars4.jpg
+[ "$code" = 1 ] || e2e_fail "a missing picture ended the render with $code, expected 1"
+grep -qF "TARN error: error opening file: data/stars4.jpg" failed.txt || e2e_fail "the show's message is not on stderr"
+[ ! -e failed.mp4 ] || e2e_fail "a video was left although no frame was made"
+
+echo "== Ctrl-C midway keeps the video made so far and leaves nothing running"
+e2e_make_data 60
+interrupt() {   # output, then options
+  local output="$1" start=$SECONDS pid code done_frames part_frames
+  shift
+  # Run in the background, a shell ignores Ctrl-C's signal in what it starts;
+  # setsid gives the render a process group of its own, as a terminal would.
+  setsid "$VELOTRINE" --render "$E2E_DIR/$output" --size 320x180 "$@" 2>"$output.txt" &
+  pid=$!
+  until grep -qE '\] ([5-9]|[1-9][0-9]+)/' "$output.txt" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || { cat "$output.txt" >&2; e2e_fail "$output: the render ended before 5 frames"; }
+    [ $((SECONDS - start)) -lt 600 ] || { kill -9 -- "-$pid"; e2e_fail "$output: no 5 frames in 600 s"; }
+    sleep 0.2
   done
-  [ -n "$(ls "$E2E_DIR/tmp")" ] && { echo "the render's work folder"; return; }
+  # Ctrl-C at a terminal signals the whole foreground process group.
+  kill -INT -- "-$pid"
+  wait "$pid"
+  code=$?
+  tail -n 3 "$output.txt"
+  [ "$code" = 130 ] || e2e_fail "$output: an interrupted render exited with $code, expected 130"
+  done_frames="$(sed -n 's/.*Interrupted after \([0-9]*\) frames.*/\1/p' "$output.txt")"
+  [ "${done_frames:-0}" -ge 5 ] || e2e_fail "$output: the render reports ${done_frames:-no} frames, expected 5 or more"
+  part_frames="$(frames_of "$output")"
+  echo "$output: $part_frames frames in the video, the render said $done_frames"
+  [ "$part_frames" = "$done_frames" ] || e2e_fail "$output holds $part_frames frames, the render made $done_frames"
+  [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$output" | sort | tr '\n' ' ')" = "audio video " ] ||
+    e2e_fail "$output: the partial video lacks its picture or its sound"
+  # What the render started (ffmpeg, stretches) goes with it.
+  start=$SECONDS
+  while pgrep -f -- "$E2E_DIR" >/dev/null || [ -n "$(ls -A | grep velotrine-stretches)" ]; do
+    [ $((SECONDS - start)) -lt 60 ] || e2e_fail "$output: left behind: $(pgrep -af -- "$E2E_DIR") $(ls -A | grep velotrine-stretches)"
+    sleep 0.3
+  done
 }
-while [ -n "$(leftover)" ]; do
-  [ $((SECONDS - start)) -lt 60 ] || e2e_fail "$(leftover) was left behind"
-  sleep 0.3
-done
+interrupt part.mp4
+interrupt partjobs.mp4 --jobs 2
 echo "PASS"

@@ -1,0 +1,50 @@
+#pragma once
+// The video render's encoder: an ffmpeg child process that takes raw frames
+// through a pipe (its back-pressure paces the drawing) and writes an
+// H.264 MP4, with the soundtrack's stretch or, for a stretch to be joined
+// later, without sound.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The soundtrack the show plays and the video takes its sound from, and the
+// file it is read from (in the data folder found at start-up).
+extern const char* const kSoundtrackPath;
+const char* tarnSoundtrackFile();
+
+struct EncoderSettings {
+    std::string output;
+    int32_t width = 0, height = 0, fps = 25, crf = 18;
+    bool withSound = true;     // false: a stretch, video only
+    int32_t firstFrame = 0;    // the sound starts at this frame's position
+    int32_t frameCount = 0;    // and lasts this many frames
+    std::string comment;       // the file's comment tag (a stretch says which frames it holds)
+};
+
+// The arguments (after "ffmpeg") that encode the settings from raw RGB
+// frames, bottom row first, on standard input.
+std::vector<std::string> tarnEncoderArguments(const EncoderSettings& settings);
+// The sound's place in the soundtrack for frames first.. (count of them):
+// start and length in seconds, as ffmpeg's -ss and -t take them.
+std::string tarnSoundStart(int32_t firstFrame, int32_t fps);
+std::string tarnSoundLength(int32_t frameCount, int32_t fps);
+
+// Starts ffmpeg. False with a one-line reason when it cannot start (not on
+// PATH, the output not writable).
+bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t reasonSize);
+// Hands one frame (width x height x 3 bytes, rows bottom first) to the
+// encoder, waiting while it is busy. False when the encoder has gone.
+bool tarnEncodeFrame(const unsigned char* pixels);
+// Frames handed over so far.
+int32_t tarnEncodedFrames();
+// Ends the input and waits for ffmpeg to finish the file. False with
+// ffmpeg's last words when it failed. A second call does nothing.
+bool tarnFinishEncoder(char* reason, std::size_t reasonSize);
+
+// Runs a tool (argv[0] on PATH) to its end: its exit code, its standard
+// output in `output` (when given) and the last line of its standard error in
+// `lastError`.
+int tarnRunTool(const std::vector<std::string>& argv, std::string* output, std::string* lastError);
+// "ffmpeg is missing (...)" when a tool is not on PATH.
+bool tarnHaveTool(const char* name, char* reason, std::size_t reasonSize);

@@ -1,0 +1,56 @@
+#pragma once
+// The video render's command line: what to render or join, at which size,
+// rate and quality, which part of the show, in how many processes.
+//
+//   velotrine --render FILE.mp4 [--size WxH] [--fps N] [--from T] [--to T]
+//             [--crf N] [--jobs N]
+//   velotrine --render PART.mp4 --frames A-B [--size WxH] [--fps N] [--crf N]
+//   velotrine --join FILE.mp4 PART.mp4...
+//   velotrine --split N [--fps N] [--from T] [--to T]
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum RenderCommand {
+    RENDER_NONE,    // not a render command line: the show as usual
+    RENDER_VIDEO,   // --render: a video with sound, or with --frames one stretch without
+    RENDER_JOIN,    // --join: stretches made one video, the sound added
+    RENDER_SPLIT,   // --split: prints the frame ranges of N stretches
+};
+
+struct RenderOptions {
+    RenderCommand command = RENDER_NONE;
+    std::string output;               // the video written
+    std::vector<std::string> parts;   // --join's stretches, in order
+    int32_t width = 1280;             // the picture, exactly
+    int32_t height = 720;
+    int32_t fps = 25;                 // 25, 30, 50 or 60
+    int32_t crf = 18;                 // x264 quality, 0 (lossless) to 51
+    int32_t jobs = 1;                 // processes drawing side by side
+    int32_t split = 0;                // --split's number of stretches
+    bool fromGiven = false;           // --from, --to: soundtrack positions in microseconds
+    bool toGiven = false;
+    int64_t fromUs = 0;
+    int64_t toUs = 0;
+    std::string fromText, toText;     // as given, for messages
+    bool framesGiven = false;         // --frames A-B: one stretch, frames A to B inclusive
+    int32_t firstFrame = 0;
+    int32_t lastFrame = 0;
+    int progressFd = -1;              // --progress-fd: one byte written per finished frame
+};
+
+// True when the arguments ask for a render command (--render, --join or
+// --split anywhere among them).
+bool tarnIsRenderCommandLine(int argc, char** argv);
+// Reads the arguments after the program name. False, with a one-line reason
+// naming the option, for an unknown option, a missing or bad value, or
+// options that do not go together; `out` is then unspecified.
+bool tarnParseRenderOptions(int argc, char** argv, RenderOptions* out, char* reason, std::size_t reasonSize);
+// A time of the show as a soundtrack position in microseconds: seconds
+// ("95.5", up to six decimals) or demo units with a "u" ("8u": a unit is 16 s
+// and unit 0 is at 1.4 s). False for anything else.
+bool tarnParseShowTime(const char* text, int64_t* microseconds);
+
+// What the render options add to the program's usage text.
+const char* tarnRenderUsage();

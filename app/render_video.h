@@ -1,0 +1,45 @@
+#pragma once
+// The video render's side of the frame loop: each finished frame read back
+// from the off-screen picture and handed to the encoder, and the progress
+// shown while it runs.
+#include <cstdint>
+
+// AppState.captureMode of a video render: capture mode's fixed frame steps
+// and range, frames going to the encoder instead of picture files.
+constexpr int32_t kCaptureModeVideo = 2;
+
+// Progress on standard error: frames done of the total, frames per second
+// and the time left; on a terminal one line redrawn, else (a log) a line at
+// the first frame, every 5 % and the last frame. With a progress descriptor
+// (a stretch started by a render with --jobs) one byte per frame goes there
+// instead, and the starting render shows the sum.
+struct RenderProgress {
+    int32_t total = 0;
+    int32_t done = 0;
+    double startMs = 0.0;
+    bool terminal = false;
+    int32_t lastStep = -1;
+    int fd = -1;
+};
+void tarnStartProgress(RenderProgress* progress, int32_t total, int fd);
+void tarnShowProgress(RenderProgress* progress, int32_t done);
+// Ends the redrawn line on a terminal, so what follows starts on its own.
+void tarnEndProgress(RenderProgress* progress);
+// The progress line for `done` frames of `total` after elapsedMs.
+void tarnProgressLine(char* out, int size, int32_t done, int32_t total, double elapsedMs);
+
+// The picture size of a video render, kept until start-up takes it as the
+// set-up dialog's choices would be taken: a window of exactly that size whose
+// whole height is the 16:9 picture, not full screen, no loop, no
+// multisampling.
+void tarnSetRenderChoices(int32_t width, int32_t height);
+void tarnTakeRenderChoices();
+
+// The progress of the render running in this process.
+extern RenderProgress RenderVideoProgress;
+// Reads the finished frame (DemoConfig's size) and hands it to the encoder.
+// An encoder that has gone ends the run (AppState.quitRequested) and is
+// remembered as its failure.
+void tarnRenderVideoFrame();
+// True once handing a frame to the encoder failed.
+bool tarnRenderVideoFailed();

@@ -1,0 +1,267 @@
+// The video render's command line, the frame arithmetic that moved out of the
+// old render script, and the checks a join makes on its stretches. Expected
+// values are worked out by hand from the documented rules (frame N at
+// 1400 ms + N x 1000/fps; the run-up's closed form below).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/render_join.h"
+#include "app/render_options.h"
+#include "app/render_range.h"
+
+static bool parse(const std::vector<std::string>& args, RenderOptions* out, std::string* reason) {
+    std::vector<char*> argv = {const_cast<char*>("velotrine")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    char text[512] = "";
+    const bool ok = tarnParseRenderOptions(int(argv.size()), argv.data(), out, text, sizeof text);
+    *reason = text;
+    return ok;
+}
+
+TEST(RenderOptions, AcceptsWhatTheReadmeShows) {
+    RenderOptions o;
+    std::string reason;
+    ASSERT_TRUE(parse({"--render", "out.mp4"}, &o, &reason)) << reason;
+    EXPECT_EQ(o.command, RENDER_VIDEO);
+    EXPECT_EQ(o.output, "out.mp4");
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.fps, 25);
+    EXPECT_EQ(o.crf, 18);
+    EXPECT_EQ(o.jobs, 1);
+    EXPECT_FALSE(o.fromGiven || o.toGiven || o.framesGiven);
+
+    ASSERT_TRUE(parse({"--render=a b.mp4", "--size", "640x360", "--fps=50", "--from", "8u", "--to", "139.4", "--crf",
+                       "0", "--jobs", "4"},
+                      &o, &reason))
+        << reason;
+    EXPECT_EQ(o.output, "a b.mp4");
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 360);
+    EXPECT_EQ(o.fps, 50);
+    EXPECT_EQ(o.crf, 0);
+    EXPECT_EQ(o.jobs, 4);
+    EXPECT_EQ(o.fromUs, 129400000);   // 1.4 s + 8 x 16 s
+    EXPECT_EQ(o.toUs, 139400000);
+
+    ASSERT_TRUE(parse({"--render", "p.mp4", "--frames", "1800-3599", "--progress-fd", "3"}, &o, &reason)) << reason;
+    EXPECT_TRUE(o.framesGiven);
+    EXPECT_EQ(o.firstFrame, 1800);
+    EXPECT_EQ(o.lastFrame, 3599);
+    EXPECT_EQ(o.progressFd, 3);
+
+    ASSERT_TRUE(parse({"--join", "out.mp4", "a.mp4", "b.mp4"}, &o, &reason)) << reason;
+    EXPECT_EQ(o.command, RENDER_JOIN);
+    EXPECT_EQ(o.parts, (std::vector<std::string>{"a.mp4", "b.mp4"}));
+
+    ASSERT_TRUE(parse({"--split", "8", "--fps", "30", "--from", "100"}, &o, &reason)) << reason;
+    EXPECT_EQ(o.command, RENDER_SPLIT);
+    EXPECT_EQ(o.split, 8);
+}
+
+TEST(RenderOptions, RefusesBadValuesNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--render", "o.mp4", "--size", "641x360"}, "--size"},   // odd: yuv420p halves it
+        {{"--render", "o.mp4", "--size", "640x"}, "--size"},
+        {{"--render", "o.mp4", "--size", "8x8"}, "--size"},
+        {{"--render", "o.mp4", "--size", "8000x4000"}, "--size"},
+        {{"--render", "o.mp4", "--fps", "24"}, "--fps"},
+        {{"--render", "o.mp4", "--fps", "25.0"}, "--fps"},
+        {{"--render", "o.mp4", "--crf", "52"}, "--crf"},
+        {{"--render", "o.mp4", "--crf", "-1"}, "--crf"},
+        {{"--render", "o.mp4", "--from", "1.2.3"}, "--from"},
+        {{"--render", "o.mp4", "--from", "u"}, "--from"},
+        {{"--render", "o.mp4", "--to", "1.1234567"}, "--to"},   // finer than a microsecond
+        {{"--render", "o.mp4", "--jobs", "0"}, "--jobs"},
+        {{"--render", "o.mp4", "--jobs", "65"}, "--jobs"},
+        {{"--render", "o.mp4", "--frames", "10-9"}, "--frames"},
+        {{"--render", "o.mp4", "--frames", "10"}, "--frames"},
+        {{"--render", "o.mp4", "--frames", "0-9", "--to", "5"}, "--frames"},
+        {{"--render", "o.mp4", "--frames", "0-9", "--jobs", "2"}, "--frames"},
+        {{"--render", "o.mp4", "--fps"}, "--fps"},
+        {{"--render", "o.mp4", "--colour", "red"}, "--colour"},
+        {{"--render", "o.mp4", "extra"}, "extra"},
+        {{"--render", "o.mp4", "--join", "j.mp4"}, "--join"},
+        {{"--render", ""}, "--render"},
+        {{"--join", "o.mp4"}, "--join"},
+        {{"--join", "o.mp4", "a.mp4", "--size", "64x64"}, "--join"},
+        {{"--split", "0"}, "--split"},
+        {{"--split", "4", "--crf", "10"}, "--split"},
+    };
+    for (const Case& c : cases) {
+        RenderOptions o;
+        std::string reason, line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_FALSE(parse(c.args, &o, &reason)) << line;
+        EXPECT_NE(reason.find(c.named), std::string::npos) << line << ": " << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << line;
+    }
+}
+
+TEST(RenderOptions, TellsARenderCommandLineFromTheShows) {
+    const struct {
+        std::vector<const char*> args;
+        bool render;
+    } cases[] = {
+        {{"velotrine"}, false},
+        {{"velotrine", "dw"}, false},
+        {{"velotrine", "--render", "o.mp4"}, true},
+        {{"velotrine", "--size", "64x64", "--render=o.mp4"}, true},
+        {{"velotrine", "--join", "o.mp4", "a.mp4"}, true},
+        {{"velotrine", "--split", "3"}, true},
+        {{"velotrine", "--rendering"}, false},
+        {{"velotrine", "--", "--render"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv;
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(tarnIsRenderCommandLine(int(argv.size()), argv.data()), c.render) << argv.back();
+    }
+}
+
+TEST(RenderRange, FramesOfTheShowAndOfAPosition) {
+    // The frames whose position 1400 + floor(N x 1000 / fps) lies before the end.
+    EXPECT_EQ(tarnShowFrameCount(5000, 25), 90);     // 3600 ms / 40
+    EXPECT_EQ(tarnShowFrameCount(5001, 25), 91);     // frame 90 at 3600 ms is before 3601
+    EXPECT_EQ(tarnShowFrameCount(1500, 30), 3);      // frames at 0, 33, 66 ms; frame 3 is at 100
+    EXPECT_EQ(tarnShowFrameCount(290000, 60), 17316);
+    EXPECT_EQ(tarnShowFrameCount(1400, 25), 0);      // nothing after the lead-in
+    EXPECT_EQ(tarnShowFrameCount(900, 25), 0);
+    // The first frame at or after a position.
+    EXPECT_EQ(tarnFrameAtUs(3400000, 25), 50);
+    EXPECT_EQ(tarnFrameAtUs(6400000, 25), 125);
+    EXPECT_EQ(tarnFrameAtUs(3400000, 50), 100);
+    EXPECT_EQ(tarnFrameAtUs(287000000, 60), 17136);   // 285.6 s after the lead-in
+    EXPECT_EQ(tarnFrameAtUs(1433000, 30), 1);         // frame 1 is at 33 ms
+    EXPECT_EQ(tarnFrameAtUs(1434000, 30), 2);
+    EXPECT_EQ(tarnFrameAtUs(0, 25), 0);
+}
+
+TEST(RenderRange, RunUpAddsDemoTimesToFourHundred) {
+    // The smallest k with (k first - k (k + 1) / 2) / (16 fps) >= 400, or
+    // every frame before the first when they never add up to that.
+    const struct {
+        int first, fps, runUp;
+    } cases[] = {
+        {0, 25, 0},      {1, 25, 1},       {160, 25, 160},   {600, 25, 402},  {700, 25, 289},
+        {1200, 25, 142}, {2400, 25, 68},   {4000, 25, 41},   {4800, 50, 68},  {7200, 30, 27},
+        {17136, 60, 23},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tarnRunUpFrames(c.first, c.fps), c.runUp) << c.first << " at " << c.fps;
+}
+
+TEST(RenderRange, RangeOfARenderAndItsRefusals) {
+    RenderOptions o;
+    RenderRange r;
+    char reason[256];
+    ASSERT_TRUE(tarnRenderRange(o, 5000, &r, reason, sizeof reason)) << reason;
+    EXPECT_EQ(r.first, 0);
+    EXPECT_EQ(r.last, 89);
+    EXPECT_EQ(r.runUp, 0);
+    o.fromGiven = o.toGiven = true;
+    o.fromUs = 3400000;
+    o.toUs = 4400000;
+    ASSERT_TRUE(tarnRenderRange(o, 8000, &r, reason, sizeof reason)) << reason;
+    EXPECT_EQ(r.first, 50);
+    EXPECT_EQ(r.last, 74);
+    EXPECT_EQ(r.runUp, 50);
+    o.toUs = 99000000;   // --to past the end: to the last frame
+    ASSERT_TRUE(tarnRenderRange(o, 8000, &r, reason, sizeof reason)) << reason;
+    EXPECT_EQ(r.last, 164);
+
+    const struct {
+        bool from, to, frames;
+        int64_t fromUs, toUs;
+        int first, last;
+        int64_t lengthMs;
+        const char* says;
+    } refused[] = {
+        {true, false, false, 5100000, 0, 0, 0, 5000, "after the soundtrack's end"},
+        {true, true, false, 3000000, 3000000, 0, 0, 5000, "leaves no frame"},
+        {false, false, true, 0, 0, 90, 95, 5000, "starts after the show's last frame"},
+        {false, false, true, 0, 0, 80, 90, 5000, "ends after the show's last frame"},
+        {false, false, false, 0, 0, 0, 0, 1000, "ends before the show's first frame"},
+    };
+    for (const auto& c : refused) {
+        RenderOptions bad;
+        bad.fromGiven = c.from;
+        bad.toGiven = c.to;
+        bad.framesGiven = c.frames;
+        bad.fromUs = c.fromUs;
+        bad.toUs = c.toUs;
+        bad.firstFrame = c.first;
+        bad.lastFrame = c.last;
+        EXPECT_FALSE(tarnRenderRange(bad, c.lengthMs, &r, reason, sizeof reason)) << c.says;
+        EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
+    }
+}
+
+TEST(RenderRange, SplitsIntoConsecutiveStretches) {
+    auto text = [](const std::vector<FrameStretch>& s) {
+        std::string out;
+        for (const FrameStretch& f : s) out += std::to_string(f.first) + "-" + std::to_string(f.last) + " ";
+        return out;
+    };
+    EXPECT_EQ(text(tarnSplitFrames(0, 64, 3)), "0-21 22-43 44-64 ");
+    EXPECT_EQ(text(tarnSplitFrames(0, 64, 2)), "0-32 33-64 ");
+    EXPECT_EQ(text(tarnSplitFrames(100, 103, 4)), "100-100 101-101 102-102 103-103 ");
+    EXPECT_EQ(text(tarnSplitFrames(100, 102, 8)), "100-100 101-101 102-102 ");   // no empty stretch
+    EXPECT_EQ(text(tarnSplitFrames(0, 7214, 1)), "0-7214 ");
+    EXPECT_EQ(text(tarnSplitFrames(5, 4, 2)), "");
+}
+
+TEST(RenderJoin, StretchTagsAndTheChecksOfAJoin) {
+    StretchInfo info;
+    ASSERT_TRUE(tarnParseStretchComment(tarnStretchComment(33, 64, 50, 320, 180, 18), &info));
+    EXPECT_EQ(info.first, 33);
+    EXPECT_EQ(info.last, 64);
+    EXPECT_EQ(info.fps, 50);
+    EXPECT_EQ(info.width, 320);
+    EXPECT_EQ(info.height, 180);
+    EXPECT_EQ(info.crf, 18);
+    for (const char* bad : {"", "velotrine stretch frames=9-3 fps=25 size=64x64 crf=18",
+                            "velotrine stretch frames=0-3 fps=25 size=64x64 crf=18 extra", "frames=0-3"})
+        EXPECT_FALSE(tarnParseStretchComment(bad, &info)) << bad;
+
+    auto stretch = [](const char* path, int first, int last, int frames, int fps = 25, int crf = 18) {
+        StretchInfo s;
+        s.path = path;
+        s.first = first;
+        s.last = last;
+        s.frames = frames;
+        s.fps = fps;
+        s.width = 320;
+        s.height = 180;
+        s.crf = crf;
+        return s;
+    };
+    const struct {
+        std::vector<StretchInfo> stretches;
+        bool partialLast;
+        const char* says;   // null: accepted
+    } cases[] = {
+        {{stretch("a", 0, 32, 33), stretch("b", 33, 64, 32)}, false, nullptr},
+        {{stretch("b", 33, 64, 32), stretch("a", 0, 32, 33)}, false, "starts at frame 0"},
+        {{stretch("a", 0, 32, 33), stretch("c", 34, 64, 31)}, false, "starts at frame 34"},
+        {{stretch("a", 0, 32, 33), stretch("b", 33, 64, 32, 50)}, false, "made alike"},
+        {{stretch("a", 0, 32, 33), stretch("b", 33, 64, 32, 25, 0)}, false, "made alike"},
+        {{stretch("a", 0, 32, 20), stretch("b", 33, 64, 32)}, false, "holds 20 frames of its 33"},
+        {{stretch("a", 0, 32, 20), stretch("b", 33, 64, 32)}, true, "holds 20 frames of its 33"},
+        {{stretch("a", 0, 32, 33), stretch("b", 33, 64, 10)}, false, "holds 10 frames of its 32"},
+        {{stretch("a", 0, 32, 33), stretch("b", 33, 64, 10)}, true, nullptr},
+        {{stretch("a", 0, 32, 0)}, true, "holds 0 frames"},
+        {{}, false, "no stretch"},
+    };
+    for (const auto& c : cases) {
+        char reason[512] = "";
+        const bool ok = tarnCheckStretches(c.stretches, c.partialLast, reason, sizeof reason);
+        EXPECT_EQ(ok, c.says == nullptr) << (c.says ? c.says : "accepted") << ": " << reason;
+        if (c.says) EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
+    }
+}
