@@ -7,6 +7,7 @@
 #include "app/demo_config.h"
 #include "app/gl.h"
 #include "demo/content.h"
+#include "demo/frame_random.h"
 #include "demo/passes.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
@@ -38,19 +39,11 @@ float captureSeek(int32_t frameIndex) {
     return captureFrameTime(frameIndex, MusicState.tempo);
 }
 
-void skipFrameRandomNumbers(float t, float band3) {
-    if (!showsScene(t)) return;
-    static Vec3 points[kSceneLines * kMaxLineVertices];
-    sceneLinePoints(lineVertexCount(band3), points);
-    // The distortion pass's two numbers.
-    tarnRandomFloat();
-    tarnRandomFloat();
-}
-
 void skipCaptureFrames(int32_t count) {
+    static FrameRandom passedOver;
     for (int32_t index = 0; index < count; index++) {
         const float t = captureSeek(index);
-        skipFrameRandomNumbers(t, AnalysisState.bandSum[3]);
+        takeFrameRandom(t, AnalysisState.bandSum[3], &passedOver);
     }
 }
 
@@ -62,14 +55,14 @@ float clamp01(float x) {
 
 static const ColorRGBA kGlowTint = {0.25f, 0.25f, 0.25f, 1.0f};
 
-void composeWindow(float band2, float band3) {
+void composeWindow(float band2, float band3, const float noisePlace[2]) {
     tarnResetState(&tarnBlack);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // The row shift follows the high band; the blocky displacement sets in
     // when the third band passes 0.4 and is at full strength from 40.4.
     const float vaaka = static_cast<float>(0.0025 * band3);
     const float blokki = clamp01(static_cast<float>(0.025 * band2 - 0.01));
-    distortPass(glowChain[0], noiseTexture, vaaka, blokki);
+    distortPass(glowChain[0], noiseTexture, vaaka, blokki, noisePlace[0], noisePlace[1]);
     for (int k = 1; k <= 6; k++) {
         // Level 5 (1/32 of the screen) darkens instead of adding.
         const RenderFlags blend = (k == 5) ? RF_BLEND_INV_MUL : RF_BLEND_ADD;
@@ -78,8 +71,11 @@ void composeWindow(float band2, float band3) {
 }
 
 void composeScene(float t, float band2, float band3) {
+    static FrameRandom random;
+    takeFrameRandom(t, band3, &random);
+
     tarnPushTarget(sceneTarget);
-    drawScene(t, 1.0f);
+    drawScene(t, 1.0f, random.lines);
     tarnPopTarget();
 
     // The blurred scene fades into the trail over the first 17 units; from
@@ -98,7 +94,7 @@ void composeScene(float t, float band2, float band3) {
         tarnPopTarget();
     }
 
-    composeWindow(band2, band3);
+    composeWindow(band2, band3, random.noisePlace);
 }
 
 void composeCredits() {

@@ -112,10 +112,6 @@ protected:
         tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
         createContent();
         AppState.startupDone = 1;
-        // The first sprite draw builds the angle tables from the shared
-        // generator: done here, so that every compared pair of frames starts
-        // from the same generator state.
-        tarnBuildParticleAngleTables();
         linearParallaxProgram();
     }
 
@@ -132,8 +128,10 @@ protected:
     std::vector<Rgba8> scene(float t, ScenePaths paths) {
         const uint32_t seed = tarnRandomSeed;
         scenePaths = paths;
+        static SceneLines lines;
+        walkSceneLines(AnalysisState.bandSum[3], &lines);
         tarnPushTarget(sceneTarget);
-        drawScene(t, 1.0f);
+        drawScene(t, 1.0f, lines);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
         tarnPopTarget();

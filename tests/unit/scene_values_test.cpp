@@ -8,6 +8,7 @@
 
 #include "demo/compose.h"
 #include "demo/content.h"
+#include "demo/frame_random.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
 #include "unit/expected/scene_table.h"
@@ -198,6 +199,33 @@ TEST(Composition, Clamp01) {
     EXPECT_EQ(clamp01(0.25f), 0.25f);
     EXPECT_EQ(clamp01(1.5f), 1.0f);
     EXPECT_EQ(clamp01(0.0f / 17.0f), 0.0f);
+}
+
+// Everything a frame takes from the shared generator, against the table: a
+// frame of the scene walks its lines, then takes the distortion's place;
+// the credits take nothing.
+TEST(SceneValues, AFrameTakesItsLinesThenTheDistortionsPlace) {
+    static FrameRandom taken;
+    tarnRandomSeed = kLineWalkSeed;
+    takeFrameRandom(6.0f, 1.5625f, &taken);   // 0.15625 of 256 vertices a line
+    ASSERT_EQ(taken.lines.vertices, kLineWalkVertices);
+    for (int k = 0; k < kSceneLines * kLineWalkVertices; k++) {
+        ASSERT_EQ(taken.lines.points[k].x, kLineWalk[k][0]) << "vertex " << k;
+        ASSERT_EQ(taken.lines.points[k].y, kLineWalk[k][1]) << "vertex " << k;
+        ASSERT_EQ(taken.lines.points[k].z, kLineWalk[k][2]) << "vertex " << k;
+    }
+    EXPECT_EQ(taken.noisePlace[0], kFrameNoisePlace[0]);
+    EXPECT_EQ(taken.noisePlace[1], kFrameNoisePlace[1]);
+    EXPECT_EQ(tarnRandomSeed, kFrameSeedAfter);
+
+    // The last frame of the scene and the first of the credits.
+    tarnRandomSeed = kLineWalkSeed;
+    takeFrameRandom(17.2399998f, 0.0f, &taken);
+    EXPECT_EQ(taken.lines.vertices, 0);
+    EXPECT_EQ(tarnRandomSeed, kLineWalkSeed * 69069u * 69069u + 69069u + 1u) << "the distortion's two numbers";
+    takeFrameRandom(17.24f + 0.001f, 10.0f, &taken);
+    EXPECT_EQ(taken.lines.vertices, 0);
+    EXPECT_EQ(tarnRandomSeed, kLineWalkSeed * 69069u * 69069u + 69069u + 1u) << "the credits took numbers";
 }
 
 TEST(SceneValues, LinesWalkOutOfTheFaceCentresInSteps) {
