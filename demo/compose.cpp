@@ -20,16 +20,6 @@
 
 bool showsScene(float t) { return static_cast<double>(t) < kCreditsTime; }
 
-int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps) {
-    return static_cast<int32_t>(int64_t(frameIndex) * 1000 / fps);
-}
-
-int32_t captureFrameMs(int32_t frameIndex) { return captureFrameMsAt(frameIndex, CaptureRange.framesPerSecond); }
-
-float captureFrameTime(int32_t frameIndex, float tempo) {
-    return static_cast<float>(captureFrameMs(frameIndex) / 60000.0 * tempo * 0.0625);
-}
-
 float captureSeek(int32_t frameIndex) {
     tarnMusicSetMs(captureFrameMs(frameIndex));
     // The frame's own position, not what is heard by now: playback moves on
@@ -130,10 +120,13 @@ void composeFrame() {
         if (next > CaptureRange.firstWritten) tarnCaptureFrame();
         // The last frame is the one before the soundtrack's end: every frame
         // up to there is written however slowly they render. (A looping
-        // soundtrack never ends, in capture mode as in a normal run.) A run
-        // of one stretch ends after its last frame.
-        if ((DemoConfig.loop == 0 && captureFrameMs(next) + kMusicOffsetMs >= tarnMusicLengthMs()) ||
-            (CaptureRange.lastWritten >= 0 && next > CaptureRange.lastWritten))
+        // soundtrack never ends, in capture mode as in a normal run, until
+        // the frames' positions no longer fit.) A run of one stretch ends
+        // after its last frame.
+        const int32_t fps = CaptureRange.framesPerSecond;
+        const int32_t lastFrame = DemoConfig.loop == 0 ? captureLastFrameIn(tarnMusicLengthMs(), fps)
+                                                        : captureLastFrameThatFits(fps);
+        if (next > lastFrame || (CaptureRange.lastWritten >= 0 && next > CaptureRange.lastWritten))
             AppState.quitRequested++;
     }
 }

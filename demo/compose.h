@@ -4,21 +4,15 @@
 // targets and passes, or, from demo time 17.24 on, the credits picture.
 #include <cstdint>
 
+#include "app/capture.h"
+
 // Demo time from which the credits replace the scene, compared as a double.
 constexpr double kCreditsTime = 17.24;
 
 // True while t draws the scene; NaN and every t from 17.24 on show the credits.
 bool showsScene(float t);
-// Capture mode: the stream position (after the 1400 ms offset) of frame n
-// at `fps` frames per second, computed from n alone so that no rounding
-// adds up over a long show (truncated to whole ms: 40 n at 25 per second),
-// the same at the capture run's own rate, and the demo time the frame is
-// drawn at.
-int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps);
-int32_t captureFrameMs(int32_t frameIndex);
-float captureFrameTime(int32_t frameIndex, float tempo);
-// Moves the soundtrack to capture frame n's position and analyses the
-// spectrum there; returns the frame's demo time.
+// Moves the soundtrack to capture frame n's position (app/capture.h places
+// the frames) and analyses the spectrum there; returns the frame's demo time.
 float captureSeek(int32_t frameIndex);
 // Capture mode's frames 0 .. count-1, not drawn: each is sought and analysed
 // as a drawn one is and takes its random numbers through takeFrameRandom as
