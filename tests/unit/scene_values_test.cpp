@@ -185,13 +185,14 @@ TEST(Composition, CaptureFramePositionsAtEachRateDoNotDrift) {
         {30, 3, 100},      {30, 8700, 290000},  {30, 8701, 290033}, {50, 1, 20},
         {50, 14500, 290000}, {60, 1, 16},       {60, 2, 33},        {60, 17400, 290000},
         {60, 17401, 290016}, {25, 0, 0},        {60, 0, 0},
+        // At 25 per second whole 40 ms steps, however far into the show.
+        {25, 2, 80},       {25, 6896, 275840},  {25, 99999, 3999960}, {25, 53687056, 2147482240},
+        {30, 64424467, 2147482233},             {60, 128848934, 2147482233},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fps << " fps, frame " << c.frame);
         EXPECT_EQ(captureFrameMsAt(c.frame, c.fps), c.ms);
     }
-    // At 25 per second the positions are today's 40 ms steps, frame by frame.
-    for (int32_t n = 0; n < 100000; n += 7) ASSERT_EQ(captureFrameMsAt(n, 25), static_cast<int32_t>(n * 40.0));
 }
 
 TEST(Composition, Clamp01) {
