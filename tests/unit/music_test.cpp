@@ -196,9 +196,9 @@ TEST(MusicPlayback, TheEndOfTheSoundtrackEndsTheShowOnce) {
     EXPECT_EQ(AppState.quitRequested, before);
     EXPECT_GT(tarnMusicGetTime(), -0.0875f);
     ASSERT_TRUE(waitFor([&] { return AppState.quitRequested != before; })) << "no end of the soundtrack";
-    // Not before the second of sound was played (the silent output runs a
-    // fraction of a percent fast, never a tenth).
-    EXPECT_GE(wallMs() - started, 900.0);
+    // Not before the second of sound was played: the silent output follows
+    // the wall clock, so not even a hundredth early.
+    EXPECT_GE(wallMs() - started, 990.0);
     EXPECT_EQ(AppState.quitRequested, before + 1);
     sleepMs(300);
     EXPECT_EQ(AppState.quitRequested, before + 1);
