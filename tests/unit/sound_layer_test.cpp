@@ -402,6 +402,38 @@ TEST(SoundLayerPlayback, MissingDeviceFallsBackToSilentOutput) {
     EXPECT_LE(platformSoundGetMs(stream.get()), elapsed * 1.01 + 20.0);
 }
 
+// The silent output asked for by name says so once as well (the end-to-end
+// tests know from it that the show plays); a real output, SDL's disk driver
+// here, says nothing.
+TEST(SoundLayerPlayback, TheSilentOutputAskedForSaysSoOnce) {
+    struct Case {
+        const char* driver;
+        const char* said;
+    };
+    for (Case c : {Case{"dummy", "TARN: SDL_AUDIODRIVER is dummy; the soundtrack plays on a silent output\n"},
+                   Case{"disk", ""}}) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        ScopedEnv file("SDL_DISKAUDIOFILE", (fixtureDir() + "/said.raw").c_str());
+        testing::internal::CaptureStderr();
+        bool started = false, again = false;
+        {
+            OutputScope output;
+            started = output.started;
+            char reason[64];
+            again = platformSoundInit(reason, sizeof reason);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (*c.said) {
+            EXPECT_EQ(said, c.said);
+        } else {
+            EXPECT_EQ(said.find("silent output"), std::string::npos) << said;   // SDL's own notes aside
+        }
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(again);
+    }
+}
+
 // What reaches the device after a seek, recorded by SDL's disk driver, is
 // ffmpeg's decode from the sought sample on, without gap or repeat.
 TEST(SoundLayerPlayback, TheDeviceGetsTheDecodedSamplesFromTheSeek) {
