@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/data_folder.h"
 #include "app/gl.h"
 #include "app/window.h"
 #include "platform/message_box.h"
@@ -59,6 +60,9 @@ void tarnCheckGlError() {
 }
 
 FILE* tarnOpenFile(const char* path) {
+    // The show's files come from the data folder found at start-up.
+    char resolved[4096];
+    path = tarnDataPath(path, resolved, sizeof resolved);
     FILE* file = std::fopen(path, "rb");
     if (!file) fatalErrorf("error opening file: %s", path);
     return file;

@@ -29,6 +29,13 @@ bool tarnSetupModeAccepted(const PlatformDisplayMode& mode, bool anySize) {
            mode.height <= kSetupMaxHeight;
 }
 
+bool tarnSetupModeMatches(const PlatformDisplayMode& mode, const SetupChoices& choices) {
+    return mode.width == choices.width && mode.height == choices.height &&
+           (choices.refreshRate == 0 || mode.refreshRate == choices.refreshRate);
+}
+
+SetupChoices SetupDialogPreset;
+
 void tarnSetupModeText(const PlatformDisplayMode& mode, char* out, std::size_t size) {
     std::snprintf(out, size, "%s: %d x %d, %d bpp %d Hz", mode.deviceName, mode.width, mode.height,
                   mode.bitsPerPixel, mode.refreshRate);
@@ -84,6 +91,7 @@ static void fillModes(PlatformDialog* dialog) {
     bool anySize = std::getenv("FUCK_TARN") != nullptr;
 
     int accepted = 0;
+    bool presetFound = false;
     PlatformDisplayMode mode;
     for (int n = 0; platformGetDisplayMode(n, &mode); n++) {
         if (!tarnSetupModeAccepted(mode, anySize)) continue;
@@ -93,6 +101,11 @@ static void fillModes(PlatformDialog* dialog) {
         if (line < 0) fatalError("Error 5127");
         if (!platformListSetData(list, line, n)) fatalError("Error 1189");
         if (accepted == 0 && !platformListSelect(list, line)) fatalError("Error 8812");
+        // The preset's mode, when listed, replaces the first line's selection.
+        if (!presetFound && tarnSetupModeMatches(mode, SetupDialogPreset)) {
+            presetFound = true;
+            if (accepted > 0 && !platformListSelect(list, line)) fatalError("Error 8812");
+        }
         accepted++;
     }
     if (accepted == 0) fatalError("Could not find any suitable display modes");
@@ -107,18 +120,24 @@ static void fillAspects(PlatformDialog* dialog) {
     };
     PlatformDialogItem* list = platformDialogItem(dialog, IDC_ASPECTS);
     if (!list) fatalError("Error 6109");
+    int lines[kSetupAspectCount];
     for (int i = 0; i < kSetupAspectCount; i++) {
         int line = platformListAdd(list, kSetupAspects[i].text);
+        lines[i] = line;
         if (line < 0) fatalError(kFailures[i][0]);
         if (!platformListSetData(list, line, kSetupAspects[i].data)) fatalError(kFailures[i][1]);
         if (i == 0 && !platformListSelect(list, line)) fatalError(kFailures[i][2]);
     }
+    // Another preset aspect is selected once its line exists; a failure has
+    // the number of the first line's selection, the only one there was.
+    int preset = SetupDialogPreset.aspectIndex;
+    if (preset > 0 && preset < kSetupAspectCount && !platformListSelect(list, lines[preset])) fatalError("Error 1231");
 }
 
 static void initDialog(PlatformDialog* dialog) {
-    platformSetChecked(platformDialogItem(dialog, IDC_FULLSCREEN), true);
-    platformSetChecked(platformDialogItem(dialog, IDC_LOOP), false);
-    platformSetChecked(platformDialogItem(dialog, IDC_ANTIALIAS), false);
+    platformSetChecked(platformDialogItem(dialog, IDC_FULLSCREEN), SetupDialogPreset.fullscreen != 0);
+    platformSetChecked(platformDialogItem(dialog, IDC_LOOP), SetupDialogPreset.loop != 0);
+    platformSetChecked(platformDialogItem(dialog, IDC_ANTIALIAS), SetupDialogPreset.antiAlias != 0);
     fillModes(dialog);
     fillAspects(dialog);
 }

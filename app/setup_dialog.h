@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/setup_choices.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 
@@ -29,6 +30,14 @@ constexpr int SETUP_IDOK = 1;
 constexpr int kSetupMinWidth = 640, kSetupMaxWidth = 1920;
 constexpr int kSetupMinHeight = 360, kSetupMaxHeight = 1200;
 bool tarnSetupModeAccepted(const PlatformDisplayMode& mode, bool anySize);
+
+// True when the mode has the choice's size, and its rate unless that is 0.
+bool tarnSetupModeMatches(const PlatformDisplayMode& mode, const SetupChoices& choices);
+
+// What the dialog starts with: the mode line matching it (else the first
+// line), its aspect and check boxes. The defaults are the dialog's own
+// (full screen, first mode, 4:3); the start-up sets the remembered choices.
+extern SetupChoices SetupDialogPreset;
 
 // The mode's line in the list: "<device>: <w> x <h>, <bpp> bpp <hz> Hz".
 void tarnSetupModeText(const PlatformDisplayMode& mode, char* out, std::size_t size);

@@ -2,8 +2,10 @@
 #include "app/app_state.h"
 #include "app/capture.h"
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/settings_file.h"
 #include "app/show.h"
 #include "app/startup.h"
 #include "app/window.h"
@@ -15,8 +17,18 @@
 #include "platform/messages.h"
 #include "sound/music.h"
 
-void startDemo() {
-    tarnStartUp();
+#ifndef VELOTRINE_VERSION
+#define VELOTRINE_VERSION "unknown"
+#endif
+// Where an install puts data/, relative to the program's folder.
+#ifndef VELOTRINE_INSTALLED_DATA
+#define VELOTRINE_INSTALLED_DATA "../share/velotrine"
+#endif
+
+static const CommandLineProgram kProgram = {"velotrine", VELOTRINE_VERSION};
+
+void startDemo(const StartUpRequest& request) {
+    tarnStartUp(request);
     createContent();
 
     tarnResetState(&tarnBlack);
@@ -64,12 +76,21 @@ void runMessageLoop() {
 }
 
 int main(int argc, char** argv) {
-    char tail[256];
-    tarnCommandLineTail(argc, argv, tail, sizeof tail);
-    AppState.captureMode = tarnIsCaptureTail(tail) ? 1 : 0;
+    CommandLine line;
+    int status = tarnParseCommandLine(argc, argv, kProgram, &line, stdout, stderr);
+    if (status >= 0) return status;
+    AppState.captureMode = line.capture ? 1 : 0;
     if (AppState.captureMode != 0) tarnStartCaptureRange();
 
-    startDemo();
+    // An installed program has its data beside it; a build folder holds one too.
+    const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
+    tarnFindDataFolder(dataFolders, 2);
+
+    // Capture mode draws the same frames whoever runs it: the viewer's
+    // remembered choices neither fill its dialog nor are changed by it.
+    char settingsPath[4096];
+    bool remember = !line.capture && tarnSettingsPath(kProgram.name, settingsPath, sizeof settingsPath);
+    startDemo(tarnStartUpRequest(line, remember ? settingsPath : nullptr));
     runMessageLoop();
     stopDemo();
     return 0;

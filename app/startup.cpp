@@ -6,6 +6,7 @@
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "app/input.h"
+#include "app/settings_file.h"
 #include "app/setup_dialog.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
@@ -14,13 +15,47 @@
 #include "engine/texture/generated.h"
 #include "platform/messages.h"
 
-void tarnStartUp() {
+StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsPath) {
+    StartUpRequest request;
+    if (settingsPath) tarnLoadSettings(settingsPath, &request.choices);
+    tarnOverlayChoices(&request.choices, line.choices, line.given);
+    request.dialog = line.dialog || line.given == 0;
+    request.modeRequired = (line.given & CHOICE_MODE) != 0;
+    request.settingsPath = settingsPath;
+    return request;
+}
+
+int tarnSettleChoices(const StartUpRequest& request) {
+    if (request.dialog) {
+        SetupDialogPreset = request.choices;
+        return tarnRunSetupDialog();
+    }
+    int mode = tarnFindOfferedMode(request.choices);
+    if (mode < 0 && !request.modeRequired) mode = tarnFindOfferedMode(SetupChoices{});
+    if (mode < 0) {
+        if (tarnFindOfferedMode(SetupChoices{}) < 0) {
+            fatalError("Could not find any suitable display modes");
+        } else {
+            char asked[64], offered[1024];
+            tarnFormatModeText(request.choices, asked, sizeof asked);
+            tarnOfferedModesText(offered, sizeof offered);
+            fatalErrorf("The display does not offer the mode %s; it offers %s", asked, offered);
+        }
+        mode = -1;   // when the report returns: the display's current mode
+    }
+    tarnApplyChoices(request.choices, mode);
+    return SETUP_IDOK;
+}
+
+void tarnStartUp(const StartUpRequest& request) {
     DemoConfig.fullscreen = 1;
     DemoConfig.width = 1024;
     DemoConfig.height = 768;
 
     // Nothing else is open yet: Exit leaves without a trace.
-    if (tarnRunSetupDialog() != SETUP_IDOK) std::exit(0);
+    if (tarnSettleChoices(request) != SETUP_IDOK) std::exit(0);
+    // Kept as soon as the show starts with them, whatever happens after.
+    if (request.settingsPath) tarnSaveSettings(request.settingsPath, tarnChoicesFromConfig());
     // A signal while the dialog was up ended the program there; from here on
     // it ends the show through the message loop, which restores the display.
     platformCatchQuitSignals();

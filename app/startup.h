@@ -1,6 +1,30 @@
 #pragma once
+#include "app/command_line.h"
+#include "app/setup_choices.h"
 
-// The engine's part of the start-up: defaults, the set-up dialog, window and
-// context, extension checks, render targets, the alpha check, the overlay and
-// the white texture. Exit in the dialog ends the process with code 0.
-void tarnStartUp();
+// How the set-up choices are made at start-up.
+struct StartUpRequest {
+    SetupChoices choices;                  // what the dialog starts with, or what runs without it
+    bool dialog = true;                    // ask the viewer first
+    bool modeRequired = false;             // the mode was named on the command line: not offered is fatal
+    const char* settingsPath = nullptr;    // where the choices the show starts with are kept; null: nowhere
+};
+
+// The request a command line makes: the choices remembered in the file at
+// `settingsPath` (when not null) under those the line gives; the dialog
+// when the line gives none, or asks for it with --dialog.
+StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsPath);
+
+// Fills DemoConfig's choices: through the dialog, pre-filled with the
+// request's choices (SETUP_IDOK after Run, 0 after Exit), or straight from
+// them (SETUP_IDOK). Without the dialog, a mode the dialog would not offer
+// is reported as the dialog reports having no mode to offer: fatal, with
+// the modes there are. A remembered mode that is gone gives way to the
+// first offered one.
+int tarnSettleChoices(const StartUpRequest& request);
+
+// The engine's part of the start-up: defaults, the set-up choices (above),
+// remembering them, window and context, extension checks, render targets,
+// the alpha check, the overlay and the white texture. Exit in the dialog
+// ends the process with code 0.
+void tarnStartUp(const StartUpRequest& request = StartUpRequest{});

@@ -273,6 +273,8 @@ bool platformListSelect(PlatformDialogItem* item, int index) {
     // The cursor follows the selection, so the arrow keys start from it.
     GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
     gtk_tree_view_set_cursor(GTK_TREE_VIEW(item->widget), path, nullptr, FALSE);
+    // And the line is scrolled into view, also when the list is not shown yet.
+    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(item->widget), path, nullptr, FALSE, 0, 0);
     gtk_tree_path_free(path);
     return true;
 }

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils mesa-utils
   lame ffmpeg sox imagemagick python3-numpy
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

@@ -25,6 +25,9 @@ e2e_workdir() {
   E2E_DIR="$(mktemp -d /tmp/velotrine-e2e.XXXXXX)"
   trap e2e_cleanup EXIT
   cd "$E2E_DIR"
+  # The program remembers its set-up choices under the configuration
+  # folder: each test has its own, so no test sees another's (or a user's).
+  export XDG_CONFIG_HOME="$E2E_DIR/config"
 }
 
 # data/ with everything the program reads, small: a soundtrack of $1 seconds

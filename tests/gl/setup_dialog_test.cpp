@@ -16,18 +16,11 @@
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "support/gl_context.h"
+#include "support/setup_stand_in.h"
 
 namespace {
 
-PlatformDisplayMode mode(int width, int height, int bpp, int hz) {
-    PlatformDisplayMode m{};
-    std::snprintf(m.deviceName, sizeof m.deviceName, "screen");
-    m.width = width;
-    m.height = height;
-    m.bitsPerPixel = bpp;
-    m.refreshRate = hz;
-    return m;
-}
+PlatformDisplayMode mode(int width, int height, int bpp, int hz) { return standInMode(width, height, bpp, hz); }
 
 std::vector<PlatformDisplayMode> testModes = {mode(1024, 768, 32, 60), mode(800, 600, 16, 60),
                                               mode(640, 480, 32, 60)};

@@ -15,18 +15,11 @@
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "support/gl_context.h"
+#include "support/setup_stand_in.h"
 
 namespace {
 
-PlatformDisplayMode mode(int width, int height, int bpp, int hz = 60) {
-    PlatformDisplayMode m{};
-    std::snprintf(m.deviceName, sizeof m.deviceName, "screen");
-    m.width = width;
-    m.height = height;
-    m.bitsPerPixel = bpp;
-    m.refreshRate = hz;
-    return m;
-}
+PlatformDisplayMode mode(int width, int height, int bpp, int hz = 60) { return standInMode(width, height, bpp, hz); }
 
 struct FilterCase {
     PlatformDisplayMode mode;
@@ -154,6 +147,7 @@ public:
         dialog.itemCount = 7;
         platformUseScriptedDialog(&dialog);
         DemoConfig = DemoConfigRecord{};
+        SetupDialogPreset = SetupChoices{};
     }
     void TearDown() override {
         platformUseScriptedDialog(nullptr);
@@ -405,6 +399,74 @@ TEST_F(SetupDialog, UnknownAspectDataWithoutDeveloperVariableIsFatal) {
     aspects.count = 1;
     EXPECT_EXIT(run({{SCRIPT_SELECT, IDC_ASPECTS, 0}, {SCRIPT_COMMAND, IDC_RUN, 0}}), testing::ExitedWithCode(1),
                 "Error 9218");
+}
+
+// The dialog starts with the choices it is given (those of the last run):
+// the matching mode line, or the first line when the display no longer
+// offers that mode; the aspect and the check boxes. Run with no change
+// hands them on unchanged.
+TEST_F(SetupDialog, StartsWithThePresetChoicesAndRunKeepsThem) {
+    struct Case {
+        int width, height, rate, aspectIndex;
+        bool fullscreen, loop, antiAlias;
+        int modeLine;   // expected selection
+        int modeIndex;  // what Run stores
+        float aspect;
+    } const cases[] = {
+        {1024, 768, 75, 1, false, true, false, 1, 1, 1.6f},
+        {1024, 768, 0, 2, true, false, true, 0, 0, 1.7777778f},   // any rate: the first listed
+        {1920, 1200, 60, 0, false, false, false, 2, 5, 1.3333334f},
+        {1920, 1200, 75, 2, true, true, true, 0, 0, 1.7777778f},   // no such rate: the first line
+        {2048, 1536, 60, 0, true, false, false, 0, 0, 1.3333334f},  // listed by the display, not offered
+        {800, 600, 60, 0, true, false, false, 0, 0, 1.3333334f},    // only at 16 bits
+        {0, 0, 0, 1, true, false, false, 0, 0, 1.6f},               // no mode remembered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "@" << c.rate);
+        TearDown();
+        SetUp();
+        SetupDialogPreset.width = c.width;
+        SetupDialogPreset.height = c.height;
+        SetupDialogPreset.refreshRate = c.rate;
+        SetupDialogPreset.aspectIndex = c.aspectIndex;
+        SetupDialogPreset.fullscreen = c.fullscreen;
+        SetupDialogPreset.loop = c.loop;
+        SetupDialogPreset.antiAlias = c.antiAlias;
+        EXPECT_EQ(run({}), DIALOG_STILL_OPEN);
+        EXPECT_EQ(item(IDC_MODES).selection, c.modeLine);
+        EXPECT_EQ(item(IDC_ASPECTS).selection, c.aspectIndex);
+        EXPECT_EQ(item(IDC_FULLSCREEN).checked, c.fullscreen);
+        EXPECT_EQ(item(IDC_LOOP).checked, c.loop);
+        EXPECT_EQ(item(IDC_ANTIALIAS).checked, c.antiAlias);
+
+        EXPECT_EQ(run({{SCRIPT_COMMAND, IDC_RUN, 0}}), SETUP_IDOK);
+        EXPECT_EQ(DemoConfig.modeIndex, c.modeIndex);
+        EXPECT_EQ(DemoConfig.aspect, c.aspect);
+        EXPECT_EQ(DemoConfig.fullscreen, c.fullscreen ? 1 : 0);
+        EXPECT_EQ(DemoConfig.loop, c.loop ? 1 : 0);
+        EXPECT_EQ(DemoConfig.antiAlias, c.antiAlias ? 1 : 0);
+        EXPECT_TRUE(reports().empty());
+    }
+}
+
+TEST_F(SetupDialog, PresetSelectionsThatFailReportLikeTheFirstLines) {
+    ScopedEnv developer("FUCK_TARN", "");
+    struct Case {
+        int list, failLine;
+        const char* expected;
+    } const cases[] = {{IDC_MODES, 1, "Error 8812"}, {IDC_ASPECTS, 2, "Error 1231"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TearDown();
+        SetUp();
+        SetupDialogPreset.width = 1024;
+        SetupDialogPreset.height = 768;
+        SetupDialogPreset.refreshRate = 75;
+        SetupDialogPreset.aspectIndex = 2;
+        item(c.list).failSelectAt = c.failLine;
+        run({});
+        EXPECT_EQ(reports(), std::vector<std::string>{c.expected});
+    }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/command_line.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
@@ -47,35 +46,6 @@ TEST(ExtensionMatching, OnlyWholeTokensMatch) {
     probe.extensions = []() -> const char* { return nullptr; };
     EXPECT_EQ(tarnHasExtension("GL_ARB_multitexture"), 0) << "a missing extension string";
     tarnSetGlProbe(nullptr);
-}
-
-TEST(CommandLine, CaptureModeOnlyForExactlyDw) {
-    struct Case {
-        std::vector<const char*> args;
-        const char* tail;
-        bool capture;
-    } cases[] = {
-        {{"velotrine", "dw"}, "dw", true},
-        {{"velotrine", "dw", "1"}, "dw 1", false},
-        {{"velotrine", "dwx"}, "dwx", false},
-        {{"velotrine", "DW"}, "DW", false},
-        {{"velotrine", "d"}, "d", false},
-        {{"velotrine", "dw1"}, "dw1", false},
-        {{"velotrine"}, "", false},
-    };
-    for (auto& c : cases) {
-        char tail[64];
-        tarnCommandLineTail(int(c.args.size()), const_cast<char**>(c.args.data()), tail, sizeof tail);
-        EXPECT_STREQ(tail, c.tail);
-        EXPECT_EQ(tarnIsCaptureTail(tail), c.capture) << tail;
-    }
-    // A tail longer than its buffer is cut, never overrun.
-    const char* longArgs[] = {"velotrine", "abcdefgh", "ijklmnop"};
-    char small[8];
-    std::memset(small, 'Z', sizeof small);
-    tarnCommandLineTail(3, const_cast<char**>(longArgs), small, 6);
-    EXPECT_STREQ(small, "abcde");
-    EXPECT_EQ(small[6], 'Z');
 }
 
 TEST(Reports, RestoreWarningNames) {

@@ -1,0 +1,100 @@
+#include "app/settings_file.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/setup_dialog.h"
+#include "platform/key_file.h"
+
+static const char* const kGroup = "setup";
+static const char* const kComment =
+    " The set-up choices of the last run that started; the set-up dialog begins with them.\n"
+    " mode=WIDTHxHEIGHT@RATE, aspect=4:3|16:10|16:9, the rest true or false.";
+
+bool tarnSettingsPath(const char* name, char* out, std::size_t size) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    int wrote = -1;
+    // The base directory rules: a relative value is invalid and ignored.
+    if (config && config[0] == '/') {
+        wrote = std::snprintf(out, size, "%s/%s/%s.conf", config, name, name);
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* entry = getpwuid(getuid());
+            home = entry ? entry->pw_dir : nullptr;
+        }
+        if (!home || home[0] != '/') return false;
+        wrote = std::snprintf(out, size, "%s/.config/%s/%s.conf", home, name, name);
+    }
+    return wrote > 0 && std::size_t(wrote) < size;
+}
+
+static bool readSwitch(const char* text, int32_t* value) {
+    if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0) {
+        *value = 1;
+        return true;
+    }
+    if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0) {
+        *value = 0;
+        return true;
+    }
+    return false;
+}
+
+int tarnLoadSettings(const char* path, SetupChoices* choices) {
+    constexpr int kCapacity = 16;
+    PlatformKeyValue pairs[kCapacity];
+    int count = 0;
+    char reason[256] = "";
+    PlatformKeyFileResult result = platformReadKeyFile(path, kGroup, pairs, kCapacity, &count, reason, sizeof reason);
+    if (result == KEY_FILE_MISSING) return 0;
+    if (result == KEY_FILE_FAILED) {
+        std::fprintf(stderr, "TARN: ignoring the remembered choices in %s: %s\n", path, reason);
+        return 0;
+    }
+    SetupChoices read = *choices;
+    int given = 0;
+    for (int i = 0; i < count; i++) {
+        const char* key = pairs[i].key;
+        const char* value = pairs[i].value;
+        if (std::strcmp(key, "mode") == 0) {
+            if (tarnParseModeText(value, &read)) given |= CHOICE_MODE;
+        } else if (std::strcmp(key, "aspect") == 0) {
+            if (tarnParseAspectText(value, &read.aspectIndex)) given |= CHOICE_ASPECT;
+        } else if (std::strcmp(key, "fullscreen") == 0) {
+            if (readSwitch(value, &read.fullscreen)) given |= CHOICE_FULLSCREEN;
+        } else if (std::strcmp(key, "loop") == 0) {
+            if (readSwitch(value, &read.loop)) given |= CHOICE_LOOP;
+        } else if (std::strcmp(key, "antialias") == 0) {
+            if (readSwitch(value, &read.antiAlias)) given |= CHOICE_ANTIALIAS;
+        }
+    }
+    tarnOverlayChoices(choices, read, given);
+    return given;
+}
+
+static void setPair(PlatformKeyValue* pair, const char* key, const char* value) {
+    std::snprintf(pair->key, sizeof pair->key, "%s", key);
+    std::snprintf(pair->value, sizeof pair->value, "%s", value);
+}
+
+bool tarnSaveSettings(const char* path, const SetupChoices& choices) {
+    PlatformKeyValue pairs[5];
+    int count = 0;
+    char mode[kKeyFileTextSize];
+    tarnFormatModeText(choices, mode, sizeof mode);
+    if (choices.width > 0 && choices.height > 0) setPair(&pairs[count++], "mode", mode);
+    int aspect = choices.aspectIndex >= 0 && choices.aspectIndex < kSetupAspectCount ? choices.aspectIndex : 0;
+    setPair(&pairs[count++], "aspect", kSetupAspects[aspect].text);
+    setPair(&pairs[count++], "fullscreen", choices.fullscreen ? "true" : "false");
+    setPair(&pairs[count++], "loop", choices.loop ? "true" : "false");
+    setPair(&pairs[count++], "antialias", choices.antiAlias ? "true" : "false");
+    char reason[512] = "";
+    if (platformWriteKeyFile(path, kComment, kGroup, pairs, count, reason, sizeof reason)) return true;
+    std::fprintf(stderr, "TARN: the choices could not be remembered in %s: %s\n", path, reason);
+    return false;
+}

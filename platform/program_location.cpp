@@ -1,0 +1,18 @@
+#include "platform/program_location.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+bool platformProgramFolder(char* out, std::size_t size) {
+    if (size == 0) return false;
+    // Linux names the program's file here whatever folder or link it was started from.
+    ssize_t length = readlink("/proc/self/exe", out, size);
+    if (length <= 0 || std::size_t(length) >= size) return false;   // an error, or cut
+    out[length] = 0;
+    char* slash = std::strrchr(out, '/');
+    if (!slash) return false;
+    if (slash == out) slash++;   // a program in the root folder
+    *slash = 0;
+    return true;
+}
