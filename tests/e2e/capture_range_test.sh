@@ -26,34 +26,35 @@ capture() {   # folder dialog|nodialog settings...
 
 frames() { (cd "$1" && ls pim*.bmp 2>/dev/null | tr '\n' ' '); }
 
+# A capture that must be refused: exit code 1, the message $3 on standard
+# error, no frame written. $1 and $2 and the settings as for capture.
+expect_refused() {   # folder dialog|nodialog message settings...
+  local folder="$1" dialog="$2" message="$3"
+  shift 3
+  capture "$folder" "$dialog" "$@"
+  cat "$folder/stderr.txt"
+  [ "$E2E_EXIT" = 1 ] || e2e_fail "$folder: exit code $E2E_EXIT, expected 1"
+  grep -qF "$message" "$folder/stderr.txt" || e2e_fail "$folder: standard error lacks: $message"
+  [ -z "$(frames "$folder")" ] || e2e_fail "$folder: a refused capture wrote $(frames "$folder")"
+}
+
 echo "== a first frame past the end"
-capture past dialog VELOTRINE_CAPTURE_FIRST=3000000
-cat past/stderr.txt
-[ "$E2E_EXIT" = 1 ] || e2e_fail "a first frame past the end exited with $E2E_EXIT, expected 1"
-grep -q "VELOTRINE_CAPTURE_FIRST is 3000000, past the soundtrack's end: its last frame at 25 frames per second is 89" \
-  past/stderr.txt || e2e_fail "the refusal does not name the setting and the last frame"
-[ -z "$(frames past)" ] || e2e_fail "a refused capture wrote $(frames past)"
+expect_refused past dialog \
+  "VELOTRINE_CAPTURE_FIRST is 3000000, past the soundtrack's end: its last frame at 25 frames per second is 89" \
+  VELOTRINE_CAPTURE_FIRST=3000000
 
 echo "== the last frame there is"
 capture last dialog VELOTRINE_CAPTURE_FIRST=89 VELOTRINE_CAPTURE_RUNUP=0
 [ "$E2E_EXIT" = 0 ] || { cat last/stderr.txt; e2e_fail "a capture of the last frame exited with $E2E_EXIT"; }
 [ "$(frames last)" = "pim00089.bmp " ] || e2e_fail "a capture from the last frame wrote: $(frames last)"
 
-echo "== a frame too far for the millisecond count"
-capture far nodialog VELOTRINE_CAPTURE_FIRST=99999999
-cat far/stderr.txt
-[ "$E2E_EXIT" = 1 ] || e2e_fail "frame 99999999 exited with $E2E_EXIT, expected 1"
-grep -q "VELOTRINE_CAPTURE_FIRST is 99999999: the last frame there can be at 25 frames per second is 53687056" \
-  far/stderr.txt || e2e_fail "the refusal of frame 99999999 does not name the setting and the last frame"
-[ -z "$(frames far)" ] || e2e_fail "a refused capture wrote $(frames far)"
+echo "== a frame too far for the millisecond count, refused before the dialog"
+expect_refused far nodialog \
+  "VELOTRINE_CAPTURE_FIRST is 99999999: the last frame there can be at 25 frames per second is 53687056" \
+  VELOTRINE_CAPTURE_FIRST=99999999
 
 echo "== a soundtrack shorter than the lead-in"
 sox -q -n -r 44100 -c 2 -b 16 short.wav synth 1 sine 440 vol 0.5 2>/dev/null || e2e_fail "sox failed"
 lame --quiet -b 128 short.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-capture short dialog
-cat short/stderr.txt
-[ "$E2E_EXIT" = 1 ] || e2e_fail "a 1-second soundtrack exited with $E2E_EXIT, expected 1"
-grep -q "the soundtrack (1000 ms) ends before frame 0 at 1400 ms, so it has no frames" short/stderr.txt ||
-  e2e_fail "the refusal of a 1-second soundtrack does not say why"
-[ -z "$(frames short)" ] || e2e_fail "a capture of a 1-second soundtrack wrote $(frames short)"
+expect_refused short dialog "the soundtrack (1000 ms) ends before frame 0 at 1400 ms, so it has no frames"
 echo "PASS"
