@@ -8,20 +8,15 @@
 #include <cstring>
 
 #include "platform/dialog_internal.h"
+#include "platform/gtk_start.h"
 
 // Columns of a list's store: the line's text and the caller's number.
 enum { LIST_TEXT_COLUMN = 0, LIST_DATA_COLUMN = 1 };
 
 static bool gtkReady(const char** reason) {
-    static int state = 0;   // 0 not tried, 1 ready, -1 failed
-    if (state == 0) {
-        // GTK would otherwise switch the C locale to the user's, and every
-        // number printed or parsed afterwards would follow it.
-        gtk_disable_setlocale();
-        state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
-    }
-    if (state < 0 && reason) *reason = "no window system for the dialog";
-    return state > 0;
+    if (platformGtkReady()) return true;
+    if (reason) *reason = "no window system for the dialog";
+    return false;
 }
 
 static void send(PlatformDialog* dialog, PlatformDialogEvent event, int id) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/message_box_internal.h"
 #include "platform/window.h"
 
 static PlatformMessageBoxHook messageBoxHook = nullptr;
@@ -24,6 +25,10 @@ void platformMessageBox(const char* text, const char* title, PlatformIcon icon) 
         return;
     }
     if (!haveWindowSystem()) return;
+    // GTK draws its own box on X and on Wayland alike. SDL's needs the X core
+    // fonts on X (a bare X server lacks them) and an outside helper program
+    // on Wayland, so it serves only where GTK cannot start.
+    if (gtkMessageBox(text, title, icon)) return;
     Uint32 flags = icon == ICON_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
     SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
 }

@@ -244,10 +244,16 @@ pace_program 3>&- &
 pacer_pid=$!
 
 # Message boxes would wait for someone to press OK: answer them, their text is
-# on the program's standard error. A box is a "TARN" window without the
-# program's window class (the show's own window has one).
+# on the program's standard error. GTK's box is a dialog captioned "TARN"
+# (the show's own window of that caption is a normal one) and takes keys once
+# focused; SDL's own box, where GTK cannot start, is a "TARN" window without
+# the program's window class.
 dismiss_boxes() {
   local id
+  for id in $(xdotool search --onlyvisible --name '^TARN$' 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG || continue
+    xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key Return 2>/dev/null
+  done
   for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN": \(\)/ {print $1}'); do
     xdotool key --window "$id" Return 2>/dev/null
   done

@@ -85,7 +85,8 @@ e2e_expect_quit "Escape in the full-screen show"
 # failures (a box and standard error), exit code 1, nothing remembered.
 cp "$config" remembered.conf
 e2e_launch --mode 1024x768
-e2e_wait_exit 120 dismiss
+e2e_answer_box
+e2e_wait_exit 60
 [ "$E2E_EXIT" = 1 ] || e2e_fail "a mode not offered: exit code $E2E_EXIT, expected 1"
 e2e_expect_stderr "TARN error: The display does not offer the mode 1024x768; it offers 800 x 600 ("
 [ -z "$(xdotool search --name '^TARN' 2>/dev/null)" ] || e2e_fail "a show window stayed open"

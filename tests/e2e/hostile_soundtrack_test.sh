@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Soundtracks that lie, through the program: a forged frame count in the Info
 # header plays to the soundtrack's real end; a WAV under the soundtrack's name
-# ends the program with exit code 1 and a message naming the file; a sound
+# ends the program with exit code 1 and a message box naming the file; a sound
 # output lost during the show is said once and the show plays to its end.
 source "$E2E_LIB"
 e2e_workdir
@@ -32,7 +32,8 @@ e2e_wait_exit 60
 sox -q -n -r 44100 -c 2 -b 16 -t wav "$track" synth 3 sine 440 vol 0.001 dither 2>/dev/null ||
   e2e_fail "sox could not make the WAV"
 e2e_start
-e2e_wait_exit 60 dismiss
+e2e_answer_box
+e2e_wait_exit 60
 [ "$E2E_EXIT" -eq 1 ] || e2e_fail "exit code $E2E_EXIT with a WAV as its soundtrack, expected 1"
 e2e_expect_stderr "error decoding file: $track"
 

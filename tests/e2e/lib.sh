@@ -241,11 +241,67 @@ e2e_wait_exit() {
   E2E_PID=""
 }
 
-# Message boxes are not found by `xdotool search --name`; xwininfo sees them.
-# Dismisses every box titled TARN with Return: a box has no window class,
-# unlike the show's windows of the same title.
+# The ids of the message boxes on the screen: GTK dialogs captioned "TARN"
+# (the show's own windows of that caption are normal windows).
+e2e_boxes() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^TARN$' 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' && echo "$id"
+  done
+}
+
+# Presses Return in the message box $1 until it is gone. A box is found as
+# soon as it is shown, which on a busy machine can be before GTK handles
+# input for it; such a press is lost, so it is repeated every 5 s.
+e2e_close_box() {
+  local id="$1" start=$SECONDS last=-100
+  while e2e_boxes | grep -qx "$id"; do
+    [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the message box did not go on Return within 120 s"
+    if [ $((SECONDS - last)) -ge 5 ]; then
+      [ "$last" -ge 0 ] && echo "the message box is still there: pressing Return again" >&2
+      xdotool windowfocus --sync "$id" 2>/dev/null && xdotool key Return
+      last=$SECONDS
+    fi
+    sleep 0.2
+  done
+}
+
+# True while the program runs; one that ended but is not yet waited for
+# (a zombie) does not count.
+e2e_running() {
+  local state
+  state="$(awk '{print $3}' /proc/"$E2E_PID"/stat 2>/dev/null)"
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Prints the id of a message box, waiting up to $1 seconds (default 120);
+# fails when the limit passes or the program ends without showing one.
+e2e_wait_box() {
+  local limit="${1:-120}" start=$SECONDS id=""
+  while :; do
+    id="$(e2e_boxes | head -n 1)"
+    [ -n "$id" ] && break
+    e2e_running || e2e_fail "the program ended without showing a message box"
+    [ $((SECONDS - start)) -lt "$limit" ] || e2e_fail "no message box showed within $limit s"
+    sleep 0.2
+  done
+  echo "$id"
+}
+
+# Waits up to $1 seconds (default 120) for a message box and answers it with
+# Return, as e2e_wait_box and e2e_close_box.
+e2e_answer_box() {
+  local id
+  id="$(e2e_wait_box "${1:-120}")" || exit 1
+  e2e_close_box "$id"
+}
+
+# Dismisses every message box there is, without waiting for one. SDL's own
+# box (where GTK cannot start) is not found by `xdotool search --name`;
+# xwininfo sees it, as a "TARN" window without a window class.
 e2e_dismiss_boxes() {
   local id
+  for id in $(e2e_boxes); do e2e_close_box "$id"; done
   for id in $(xwininfo -root -tree 2>/dev/null | awk '/"TARN": \(\)/ {print $1}'); do
     xdotool key --window "$id" Return 2>/dev/null || true
   done

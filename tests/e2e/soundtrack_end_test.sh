@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The show plays its soundtrack and ends by itself at the soundtrack's end
 # with exit code 0; a soundtrack that is not an MP3 ends it with exit code 1
-# and a message naming the file.
+# and a message box naming the file.
 source "$E2E_LIB"
 e2e_workdir
 e2e_make_data 3
@@ -16,13 +16,8 @@ e2e_wait_exit 60
 
 printf 'These are words, not a soundtrack.\n' >data/kelmo-trovaskv4.mp3
 e2e_start
-start=$SECONDS
-while kill -0 "$E2E_PID" 2>/dev/null; do
-  [ $((SECONDS - start)) -lt 60 ] || e2e_fail "the program did not end with an undecodable soundtrack"
-  e2e_dismiss_boxes
-  sleep 0.5
-done
-e2e_wait_exit 5
+e2e_answer_box
+e2e_wait_exit 60 "" "the program did not end with an undecodable soundtrack"
 [ "$E2E_EXIT" -eq 1 ] || e2e_fail "exit code $E2E_EXIT with an undecodable soundtrack, expected 1"
 e2e_expect_stderr "error decoding file: data/kelmo-trovaskv4.mp3"
 echo "PASS"

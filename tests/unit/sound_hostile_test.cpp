@@ -96,8 +96,10 @@ TEST(SoundHostileDeathTest, RunningOutOfMemoryWhileLoadingNamesTheFile) {
         std::_Exit(0);   // loaded after all: the limit did not bite
     };
     // The child runs in a fresh process with a fixture folder of its own.
+    // Which allocation fails first, the samples' or the rate converter's,
+    // depends on what else the process has mapped.
     EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(1),
-                "error decoding file: [^ ]*/long\\.mp3 \\(out of memory");
+                "error decoding file: [^ ]*/long\\.mp3 \\(.*[Oo]ut of memory");
 }
 
 // A WAV file named .mp3 holds no MPEG audio, only the odd false frame start
