@@ -11,27 +11,32 @@ e2e_workdir
 e2e_make_data 5
 e2e_own_xvfb 640x480x24
 
-# Runs `velotrine dw` in a folder of its own with the settings given as
+# Starts `velotrine dw` in a folder of its own with the settings given as
 # NAME=VALUE; $1 names the folder, $2 is "dialog" when the run gets as far
-# as the set-up dialog. Sets E2E_EXIT.
-capture() {   # folder dialog|nodialog settings...
+# as the set-up dialog (passed with Enter).
+launch() {   # folder dialog|nodialog settings...
   local folder="$1" dialog="$2"
   shift 2
   mkdir "$folder"
   (cd "$folder" && ln -s ../data data && exec env "$@" "$VELOTRINE" dw 2>stderr.txt) &
   E2E_PID=$!
   [ "$dialog" = dialog ] && e2e_pass_dialog
-  e2e_wait_exit 120 dismiss "the capture in $folder did not end within 120 s"
+  return 0
 }
 
 frames() { (cd "$1" && ls pim*.bmp 2>/dev/null | tr '\n' ' '); }
 
 # A capture that must be refused: exit code 1, the message $3 on standard
-# error, no frame written. $1 and $2 and the settings as for capture.
+# error, no frame written. $1, $2 and the settings as for
+# launch.
 expect_refused() {   # folder dialog|nodialog message settings...
   local folder="$1" dialog="$2" message="$3"
   shift 3
-  capture "$folder" "$dialog" "$@"
+  launch "$folder" "$dialog" "$@"
+  # After the dialog the refusal is a message box; before it (the settings
+  # read at start) there is no display yet and standard error alone says it.
+  [ "$dialog" = dialog ] && e2e_answer_box
+  e2e_wait_exit 60
   cat "$folder/stderr.txt"
   [ "$E2E_EXIT" = 1 ] || e2e_fail "$folder: exit code $E2E_EXIT, expected 1"
   grep -qF "$message" "$folder/stderr.txt" || e2e_fail "$folder: standard error lacks: $message"
@@ -44,7 +49,8 @@ expect_refused past dialog \
   VELOTRINE_CAPTURE_FIRST=3000000
 
 echo "== the last frame there is"
-capture last dialog VELOTRINE_CAPTURE_FIRST=89 VELOTRINE_CAPTURE_RUNUP=0
+launch last dialog VELOTRINE_CAPTURE_FIRST=89 VELOTRINE_CAPTURE_RUNUP=0
+e2e_wait_exit 120
 [ "$E2E_EXIT" = 0 ] || { cat last/stderr.txt; e2e_fail "a capture of the last frame exited with $E2E_EXIT"; }
 [ "$(frames last)" = "pim00089.bmp " ] || e2e_fail "a capture from the last frame wrote: $(frames last)"
 
