@@ -7,6 +7,7 @@
 #include "app/data_folder.h"
 #include "app/gl.h"
 #include "app/window.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
 
 static char fatalText[kReportBufferSize];
@@ -78,28 +79,8 @@ long tarnFileSize(const char* path) {
 }
 
 unsigned char* tarnReadFile(const char* path, std::size_t* size) {
-    if (size) *size = 0;
-    FILE* file = tarnOpenFile(path);
-    if (!file) return nullptr;
-    std::fseek(file, 0, SEEK_END);
-    long length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    if (length < 0) length = 0;
-    // One byte more than the file, so an empty file still gets a buffer of its own.
-    auto* buffer = static_cast<unsigned char*>(std::malloc(std::size_t(length) + 1));
-    if (!buffer) {
-        std::fclose(file);
-        fatalErrorf("out of memory reading file: %s", path);
-        return nullptr;
-    }
-    std::size_t got = std::fread(buffer, 1, std::size_t(length), file);
-    std::fclose(file);
-    if (got != std::size_t(length)) {
-        // A short read would hand back a buffer with a stale tail.
-        std::free(buffer);
-        fatalErrorf("error reading file: %s", path);
-        return nullptr;
-    }
-    if (size) *size = got;
+    const char* failure = "";
+    unsigned char* buffer = platformReadFile(path, size, &failure);
+    if (!buffer) fatalErrorf("%s: %s", failure, path);
     return buffer;
 }

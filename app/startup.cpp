@@ -8,6 +8,7 @@
 #include "app/input.h"
 #include "app/settings_file.h"
 #include "app/setup_dialog.h"
+#include "app/sound_hooks.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
 #include "engine/render/screen_primitives.h"
@@ -48,6 +49,7 @@ int tarnSettleChoices(const StartUpRequest& request) {
 }
 
 void tarnStartUp(const StartUpRequest& request) {
+    tarnConnectSound();
     DemoConfig.fullscreen = 1;
     DemoConfig.width = 1024;
     DemoConfig.height = 768;

@@ -115,6 +115,12 @@ char* loadTextFile(const char* path) {
         return missingShaderSource;
     }
     char* buffer = static_cast<char*>(std::malloc(size > 0 ? size_t(size) : 1));
+    if (!buffer) {
+        std::fclose(file);
+        lastFileSize = 0;
+        fatalErrorf("out of memory reading file: %s", path);
+        return missingShaderSource;
+    }
     size_t got = std::fread(buffer, 1, size_t(size), file);
     std::fclose(file);
     // A file that shrank while being read counts with what actually arrived,

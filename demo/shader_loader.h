@@ -72,8 +72,9 @@ void initShaderEntryPoints();
 
 // The whole file in a malloc'd buffer (no terminator appended) that the
 // caller frees; its size goes to lastFileSize. A file that cannot be read is
-// fatal ("Couldn't find file %s"); when the report returns, the result is
-// missingShaderSource with lastFileSize 0.
+// fatal ("Couldn't find file %s"), and so is one too large for the memory
+// there is ("out of memory reading file: %s"); when the report returns, the
+// result is missingShaderSource with lastFileSize 0.
 char* loadTextFile(const char* path);
 
 // Compiles one stage (GL_VERTEX_SHADER_ARB or GL_FRAGMENT_SHADER_ARB) from

@@ -37,8 +37,9 @@ bool platformSoundOutputLost();
 // ---- streams
 
 // Decodes an MP3 block (the block may be freed afterwards). Other sample rates
-// and mono are converted to 44100 Hz stereo. A block that holds no decodable
-// audio gives null and the reason; a truncated one gives what it holds.
+// and mono are converted to 44100 Hz stereo. A block that does not start with
+// MPEG audio gives null and the reason; a truncated one gives what it holds,
+// and a damaged one plays whole past its damage (see platformSoundSkipCount).
 PlatformSoundStream* platformSoundOpen(const void* data, std::size_t size, bool loop,
                                        char* reason, std::size_t reasonSize);
 // Stops the stream if it plays, then releases it. Null is ignored.
@@ -92,6 +93,14 @@ void platformSoundAnalyseAt(const PlatformSoundStream* stream, int64_t frame, fl
 int platformSoundTagCount(const PlatformSoundStream* stream);
 bool platformSoundTag(const PlatformSoundStream* stream, int index, const char** name,
                       const unsigned char** value, int* length);
+
+// ---- damage
+
+// Where the decoder met data that was no MPEG frame (a gap, zeros, garbage
+// written over frames) and searched on for the next frame: the positions in
+// seconds from the stream's start, in order. The stream plays on past each.
+int platformSoundSkipCount(const PlatformSoundStream* stream);
+double platformSoundSkipAt(const PlatformSoundStream* stream, int index);
 
 // ---- the decoded samples
 

@@ -5,8 +5,10 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 #include <sys/types.h>
@@ -42,7 +44,9 @@ off_t seekMemory(void* handle, off_t offset, int whence) {
 }
 
 bool resampleTo44100(std::vector<int16_t>* samples, long rate, char* reason, std::size_t reasonSize) {
-    SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_S16SYS, 2, int(rate), AUDIO_S16SYS, 2, kSoundRate);
+    // Freed on every way out, also when a buffer below cannot be allocated.
+    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> converter(
+        SDL_NewAudioStream(AUDIO_S16SYS, 2, int(rate), AUDIO_S16SYS, 2, kSoundRate), SDL_FreeAudioStream);
     if (!converter) {
         std::snprintf(reason, reasonSize, "cannot convert %ld Hz: %s", rate, SDL_GetError());
         return false;
@@ -55,18 +59,17 @@ bool resampleTo44100(std::vector<int16_t>* samples, long rate, char* reason, std
     const int64_t convertedFrames = (frames * kSoundRate + rate / 2) / rate;
     const std::size_t silence = 1024 + std::size_t(rate) * 1024 / kSoundRate;
     samples->resize(samples->size() + silence * 2, 0);
-    bool ok = SDL_AudioStreamPut(converter, samples->data(), int(samples->size() * sizeof(int16_t))) == 0 &&
-              SDL_AudioStreamFlush(converter) == 0;
+    bool ok = SDL_AudioStreamPut(converter.get(), samples->data(), int(samples->size() * sizeof(int16_t))) == 0 &&
+              SDL_AudioStreamFlush(converter.get()) == 0;
     std::vector<int16_t> converted;
     if (ok) {
-        converted.resize(std::size_t(SDL_AudioStreamAvailable(converter)) / sizeof(int16_t));
-        int got = SDL_AudioStreamGet(converter, converted.data(), int(converted.size() * sizeof(int16_t)));
+        converted.resize(std::size_t(SDL_AudioStreamAvailable(converter.get())) / sizeof(int16_t));
+        int got = SDL_AudioStreamGet(converter.get(), converted.data(), int(converted.size() * sizeof(int16_t)));
         ok = got >= 0;
         int64_t gotFrames = std::min<int64_t>(got / int(2 * sizeof(int16_t)), convertedFrames);
         if (ok) converted.resize(std::size_t(gotFrames) * 2);
     }
     if (!ok) std::snprintf(reason, reasonSize, "cannot convert %ld Hz: %s", rate, SDL_GetError());
-    SDL_FreeAudioStream(converter);
     if (ok) samples->swap(converted);
     return ok;
 }
@@ -100,9 +103,44 @@ bool convertStretches(std::vector<int16_t>* samples, const std::vector<RateStret
 // The most samples per channel a byte of MPEG audio can give: 576 per frame
 // of 24 bytes (layer III at 8 kbit/s and 24 kHz).
 constexpr std::size_t kMostFramesPerByte = 24;
+// The largest MPEG audio frame (layer II at 384 kbit/s and 32 kHz, padded).
+constexpr std::size_t kLargestFrame = 1729 * 2;
+
+// True when the four bytes are an MPEG audio frame header: the sync bits and
+// no reserved version, layer, bit rate or sample rate.
+bool isFrameHeader(const unsigned char* b) {
+    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0 &&
+           (b[2] >> 4) != 15 && ((b[2] >> 2) & 3) != 3;
+}
+
+// Where the MPEG data of an MP3 file begins: after its ID3v2 tags and any
+// zero padding written beside them. SIZE_MAX when what is there is no frame
+// header, as in a WAV ("RIFF") or Ogg ("OggS") file under an MP3 name.
+std::size_t mpegStart(const unsigned char* data, std::size_t size) {
+    std::size_t at = 0;
+    while (size - at >= 10 && std::memcmp(data + at, "ID3", 3) == 0) {
+        std::size_t tag = 10 + (std::size_t(data[at + 6] & 0x7F) << 21 | std::size_t(data[at + 7] & 0x7F) << 14 |
+                                std::size_t(data[at + 8] & 0x7F) << 7 | std::size_t(data[at + 9] & 0x7F));
+        if (data[at + 5] & 0x10) tag += 10;   // footer
+        if (tag > size - at) return SIZE_MAX;
+        at += tag;
+    }
+    while (at < size && data[at] == 0) ++at;
+    if (size - at < 4 || !isFrameHeader(data + at)) return SIZE_MAX;
+    return at;
+}
 
 bool decodeAll(const void* data, std::size_t size, PlatformSoundStream* stream, char* reason,
                std::size_t reasonSize) {
+    // A file is taken for MP3 by how it starts, so damage further in never
+    // makes a real MP3 look like something else. Samples of a WAV hold many
+    // patterns that look like frame headers, and the decoder, told to search
+    // past damage, would find a chain of them somewhere.
+    const std::size_t start = mpegStart(static_cast<const unsigned char*>(data), size);
+    if (start == SIZE_MAX) {
+        std::snprintf(reason, reasonSize, "no MPEG audio in the data (it does not start with an MPEG frame)");
+        return false;
+    }
     int error = MPG123_OK;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
     if (!decoder) {
@@ -118,6 +156,9 @@ bool decodeAll(const void* data, std::size_t size, PlatformSoundStream* stream, 
         }
     } closer{decoder};
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+    // Past damaged data (a gap, zeros, garbage) the decoder searches as far
+    // as it takes for the next frame, so the rest of the file still plays.
+    mpg123_param(decoder, MPG123_RESYNC_LIMIT, -1, 0.0);
     // 16-bit stereo at whatever rate the stream has; the rate is converted below.
     mpg123_format_none(decoder);
     const long* rates = nullptr;
@@ -136,41 +177,52 @@ bool decodeAll(const void* data, std::size_t size, PlatformSoundStream* stream, 
     // as the file's size could hold that many samples.
     off_t expected = mpg123_length(decoder);
     stream->samples.clear();
+    stream->skippedAt.clear();
     if (expected > 0) {
         std::size_t frames = std::min(std::size_t(expected), size * kMostFramesPerByte);
         stream->samples.reserve(frames * 2 + 8192);
     }
     std::vector<RateStretch> stretches;
-    static thread_local unsigned char chunk[1 << 16];
+    long rate = 0;
+    double seconds = 0.0;     // decoded so far, at the stream's own rates
+    off_t nextFrame = -1;     // where the frame after the last one decoded begins
     for (;;) {
+        off_t number = 0;
+        unsigned char* audio = nullptr;
         std::size_t bytes = 0;
-        int result = mpg123_read(decoder, chunk, sizeof chunk, &bytes);
-        if (bytes > 0) {
-            const auto* pcm = reinterpret_cast<const int16_t*>(chunk);
-            stream->samples.insert(stream->samples.end(), pcm, pcm + bytes / sizeof(int16_t));
-        }
+        int result = mpg123_decode_frame(decoder, &number, &audio, &bytes);
         if (result == MPG123_NEW_FORMAT) {
-            long rate = 0;
             int channels = 0, encoding = 0;
             mpg123_getformat(decoder, &rate, &channels, &encoding);
-            stream->samples.resize(stream->samples.size() / 2 * 2);
             if (!stretches.empty() && stretches.back().start == stream->samples.size()) stretches.pop_back();
             if (stretches.empty() || stretches.back().rate != rate)
                 stretches.push_back(RateStretch{stream->samples.size(), rate});
             continue;
         }
-        if (result == MPG123_OK) continue;
         if (result == MPG123_DONE) break;
-        // A damaged or cut tail: keep what was decoded before it. But when
-        // the decoder gave up before getting through half of the data, what
-        // it found was a false start (a WAV's samples hold many patterns that
-        // look like a frame header), not MP3 audio with a bad end.
-        off_t reached = mpg123_tell_stream(decoder);
-        if (stream->samples.empty() || reached < 0 || std::size_t(reached) < size / 2) {
-            std::snprintf(reason, reasonSize, "no MPEG audio in the data: %s", mpg123_strerror(decoder));
-            return false;
+        if (result != MPG123_OK) {
+            // The decoder gave up on what is left: keep what came before,
+            // and say that the rest was skipped.
+            if (!stream->samples.empty()) stream->skippedAt.push_back(seconds);
+            break;
         }
-        break;
+        mpg123_frameinfo info{};
+        mpg123_info(decoder, &info);
+        off_t at = mpg123_framepos(decoder);
+        if (nextFrame < 0) {
+            // The first audio frame is the one the data starts with, or the
+            // one after it when that is an info frame (LAME/Xing).
+            if (at < off_t(start) || std::size_t(at) > start + kLargestFrame) {
+                std::snprintf(reason, reasonSize, "no MPEG audio in the data (its first frames do not decode)");
+                return false;
+            }
+        } else if (at != nextFrame) {
+            stream->skippedAt.push_back(seconds);   // bytes between two frames were no frame
+        }
+        nextFrame = at + info.framesize;
+        const auto* pcm = reinterpret_cast<const int16_t*>(audio);
+        stream->samples.insert(stream->samples.end(), pcm, pcm + bytes / sizeof(int16_t));
+        if (rate > 0) seconds += double(bytes / (2 * sizeof(int16_t))) / double(rate);
     }
     stream->samples.resize(stream->samples.size() / 2 * 2);
     if (stream->samples.empty() || stretches.empty()) {

@@ -347,3 +347,10 @@ bool platformSoundTag(const PlatformSoundStream* stream, int index, const char**
     *length = int(tag.value.size());
     return true;
 }
+
+int platformSoundSkipCount(const PlatformSoundStream* stream) { return stream ? int(stream->skippedAt.size()) : 0; }
+
+double platformSoundSkipAt(const PlatformSoundStream* stream, int index) {
+    if (!stream || index < 0 || index >= int(stream->skippedAt.size())) return 0.0;
+    return stream->skippedAt[std::size_t(index)];
+}

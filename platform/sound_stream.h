@@ -17,6 +17,8 @@ struct PlatformSoundStream {
     int64_t frames = 0;
     bool loop = false;
     std::vector<SoundTag> tags;
+    // Positions (s, in the decoded audio) where damaged data was skipped.
+    std::vector<double> skippedAt;
     PlatformSoundCallback endCallback = nullptr;
     void* endUser = nullptr;
 

@@ -9,8 +9,9 @@
 # SECONDS (default 600) at low priority, one after another, keeping what it
 # learns in build-fuzz/fuzz-corpus/<target>/. At the end it prints, for each,
 # the inputs run, the coverage reached and any finding with the command that
-# reproduces it. Needs clang and its libFuzzer runtime (Debian: clang,
-# libclang-rt-dev or libclang-rt-14-dev with clang 14).
+# reproduces it, and exits 1 when any target found something. Needs clang
+# and its libFuzzer runtime (Debian: clang and libclang-rt-14-dev), which it
+# installs when they are missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -25,6 +26,8 @@ while [ $# -gt 0 ]; do
 done
 [ ${#targets[@]} -gt 0 ] || targets=(tags decode picture)
 
+# Only fuzzing needs these, so the default install leaves them out.
+bash "$root/scripts/install.sh" clang libclang-rt-14-dev
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed" >&2; exit 1; }
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if ! grep -q '^TARN_HAVE_LIBFUZZER:INTERNAL=1' "$build/CMakeCache.txt"; then
@@ -36,12 +39,15 @@ nice -n 10 cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
 seeds="$build/fuzz-seeds"
 [ -d "$seeds/decode" ] || bash "$root/tests/fuzz/make_seeds.sh" "$seeds" >/dev/null
 summary=()
+findings_total=0
 for target in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings/$target"
   log="$build/fuzz-$target.log"
   mkdir -p "$corpus" "$findings"
   echo "fuzzing $target for $seconds s (log: $log)"
+  # Inputs saved by earlier runs stay for reproducing; only this run's count.
+  earlier=" $(cd "$findings" && echo *) "
   # A finding stops the run; the log and the saved input tell what it was.
   status=0
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1" \
@@ -54,12 +60,14 @@ for target in "${targets[@]}"; do
   # only says one input took over 10 s, which a busy machine can cause too.
   found=() slow=()
   for file in "$findings"/*; do
+    case "$earlier" in *" $(basename "$file") "*) continue ;; esac
     case "$(basename "$file")" in
       slow-unit-*) slow+=("$file") ;;
       *) [ -e "$file" ] && found+=("$file") ;;
     esac
   done
   if [ $status -ne 0 ] || [ ${#found[@]} -gt 0 ]; then
+    findings_total=$((findings_total + 1))
     line="$line; FINDING (exit $status):"
     for file in "${found[@]}"; do
       line="$line
@@ -78,3 +86,8 @@ for target in "${targets[@]}"; do
 done
 echo
 printf '%s\n' "${summary[@]}"
+# A finding fails the run, so a script or CI job that fuzzes notices it.
+if [ $findings_total -gt 0 ]; then
+  echo "fuzz.sh: $findings_total of ${#targets[@]} targets found something" >&2
+  exit 1
+fi

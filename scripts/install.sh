@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the show needs on Debian.
 # Does nothing (and needs no network) when everything is already there.
+#
+#   bash scripts/install.sh [PACKAGE...]
+#
+# Packages named on the command line are installed with the default set
+# (the fuzzing script asks for its compiler this way).
 set -euo pipefail
 
 packages=(
@@ -12,6 +17,7 @@ packages=(
   xvfb xauth xdotool x11-utils mesa-utils
   lame ffmpeg sox imagemagick python3-numpy
   dpkg-dev file desktop-file-utils
+  "$@"
 )
 
 missing=()

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_state.h"
-#include "app/errors.h"
-#include "engine/text/overlay.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
+#include "sound/reports.h"
 
 MusicStateRecord MusicState{};
 
@@ -27,15 +26,39 @@ void tarnMusicInit(float tempo) {
     char reason[512];
     if (!platformSoundInit(reason, sizeof reason)) {
         platformSoundClose();
-        fatalErrorf("Sound init fails: %s", reason);
+        soundFatalf("Sound init fails: %s", reason);
     }
+}
+
+// A soundtrack with damaged stretches plays whole, the decoder having
+// searched past each; the viewer hears the jumps, so they are said once, with
+// where they are (the first few).
+static void mentionDamage(const char* path, const PlatformSoundStream* stream) {
+    const int count = platformSoundSkipCount(stream);
+    if (count == 0) return;
+    constexpr int kListed = 8;
+    char where[256] = "";
+    std::size_t used = 0;
+    for (int i = 0; i < count && i < kListed && used < sizeof where; ++i)
+        used += std::size_t(std::snprintf(where + used, sizeof where - used, "%s%.2f s", i ? ", " : "",
+                                          platformSoundSkipAt(stream, i)));
+    char line[1024];
+    std::snprintf(line, sizeof line, "TARN warning: %s is damaged; audio was skipped at %s%s", path, where,
+                  count > kListed ? " and later" : "");
+    char brief[64];
+    std::snprintf(brief, sizeof brief, "soundtrack damaged at %.1f s", platformSoundSkipAt(stream, 0));
+    soundWarning(line, brief);
 }
 
 void tarnMusicPlay(const char* path, float tempo, int loop) {
     tarnMusicInit(tempo);
     std::size_t size = 0;
-    unsigned char* data = tarnReadFile(path, &size);
-    if (!data) return;   // reported; only reached when fatal reports return
+    const char* failure = "";
+    unsigned char* data = platformReadFile(path, &size, &failure);
+    if (!data) {
+        soundFatalf("%s: %s", failure, path);
+        return;   // only reached when fatal reports return
+    }
     MusicState.data = data;
     MusicState.dataSize = size;
 
@@ -43,8 +66,9 @@ void tarnMusicPlay(const char* path, float tempo, int loop) {
     PlatformSoundStream* stream = platformSoundOpen(data, size, loop != 0, reason, sizeof reason);
     // A soundtrack without audio would leave the show standing at a clock
     // that never moves.
-    if (!stream) fatalErrorf("error decoding file: %s (%s)", path, reason);
+    if (!stream) soundFatalf("error decoding file: %s (%s)", path, reason);
     MusicState.stream = stream;
+    if (stream) mentionDamage(path, stream);
     platformSoundSetEndCallback(stream, tarnMusicCallback, nullptr);
     if (MusicState.channel < 0 && stream) {
         MusicState.channel = platformSoundPlay(stream, true);
@@ -58,9 +82,7 @@ void tarnMusicPlay(const char* path, float tempo, int loop) {
 static void mentionLostOutput() {
     if (MusicState.outputLossReported || !platformSoundOutputLost()) return;
     MusicState.outputLossReported = true;
-    std::fprintf(stderr, "TARN warning: the sound output was lost; the show goes on without sound\n");
-    std::fflush(stderr);
-    tarnConsolePrintf("sound output lost");
+    soundWarning("TARN warning: the sound output was lost; the show goes on without sound", "sound output lost");
 }
 
 float tarnMusicGetTime() {
@@ -88,11 +110,7 @@ void tarnMusicClose() {
 }
 
 int tarnMusicCallback(PlatformSoundStream*, void* data, int, void*) {
-    // In capture mode the frames, not the playback, decide the end: playback
-    // runs on in real time between the per-frame seeks and reaches the end
-    // while a slow frame renders, which would lose the last frames. The frame
-    // composition ends the show when the captured position gets there.
-    if (!data && AppState.captureMode == 0) AppState.quitRequested++;
+    if (!data) soundSoundtrackEnded();
     return 1;
 }
 

@@ -26,11 +26,13 @@ constexpr int kMusicOffsetMs = 1400;
 void tarnMusicInit(float tempo);
 // Init, reads the file whole, decodes it, starts playing it (once: a second
 // call starts no second channel) and runs one analysis step. A missing file
-// or one that holds no MP3 audio is fatal.
+// or one that holds no MP3 audio is fatal; one whose audio data is damaged
+// plays whole, and where the decoder skipped data is said once as a warning.
+// Reports go through the hooks of sound/reports.h.
 void tarnMusicPlay(const char* path, float tempo, int loop);
 // The clock. A frozen clock sleeps 100 ms, pulls the stream back to the
 // frozen instant and returns it. A sound output lost while the show runs is
-// said once here, as a warning on standard error and in the console panel.
+// said once here, as a warning on standard error and to the warning hook.
 float tarnMusicGetTime();
 void tarnMusicSetTime(float time);
 // Seek / position in ms after the 1400 ms offset.
@@ -40,9 +42,9 @@ int tarnMusicGetMs();
 int tarnMusicLengthMs();
 // Closes the stream, then the sound output.
 void tarnMusicClose();
-// The stream's callback: a null data pointer is the end of the soundtrack and
-// increases AppState.quitRequested (not in capture mode, where the frame
-// composition ends the show); anything else is ignored. Returns 1.
+// The stream's callback: a null data pointer is the end of the soundtrack,
+// handed to the soundtrackEnded hook (sound/reports.h); anything else is
+// ignored. Returns 1.
 int tarnMusicCallback(PlatformSoundStream* stream, void* data, int length, void* user);
 // Copies the ARTIST, TIT2 and COMM tag texts into the three buffers of
 // `bufferSize` bytes each (emptied first; texts cut to fit).

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/errors.h"
 #include "sound/music.h"
+#include "sound/reports.h"
 
 int32_t tarnTickTable[kTickCapacity];
 int32_t tarnTickCount = 0;
@@ -32,7 +32,7 @@ void tarnWriteTicks() {
     const char* path = "ticks.inc";
     FILE* file = std::fopen(path, "w");
     if (!file) {
-        showWarningf("cannot write %s: %s", path, std::strerror(errno));
+        soundWarningBoxf("cannot write %s: %s", path, std::strerror(errno));
         return;
     }
     std::fprintf(file, "static int ticktable[]={\n");
@@ -48,5 +48,5 @@ void tarnWriteTicks() {
         failed = true;
         savedErrno = errno;
     }
-    if (failed) showWarningf("cannot write %s: %s", path, std::strerror(savedErrno));
+    if (failed) soundWarningBoxf("cannot write %s: %s", path, std::strerror(savedErrno));
 }

@@ -57,9 +57,11 @@ void tarnInitRenderTargets() {
     tarnFetchProc(tgl::glGenerateMipmapEXT, "glGenerateMipmapEXT");
     if (!tgl::glGenRenderbuffersEXT) fatalError("Error procaddessing something related to FBO");
 
-    tarnScreenTarget = static_cast<RenderTarget*>(std::calloc(1, sizeof(RenderTarget)));
-    tarnScreenTarget->width = DemoConfig.width;
-    tarnScreenTarget->height = DemoConfig.height;
+    // The window's entry is never freed, so it needs no allocation that
+    // could fail: one record for the run, refreshed by a later init.
+    static RenderTarget screenTarget;
+    screenTarget = RenderTarget{0, 0, 0, DemoConfig.width, DemoConfig.height};
+    tarnScreenTarget = &screenTarget;
     targetStack[0] = tarnScreenTarget;
 }
 

@@ -11,10 +11,14 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 
+#include "app/errors.h"
+#include "app/sound_hooks.h"
 #include "platform/sound.h"
 #include "platform/sound_stream.h"
 #include "sound/music.h"
+#include "sound/reports.h"
 #include "support/gl_context.h"
 #include "support/sound_fixtures.h"
 
@@ -201,5 +205,120 @@ TEST(SoundHostile, EachStretchIsConvertedAtItsOwnRate) {
         for (auto [ms, bin] : c.bins) {
             EXPECT_EQ(loudestBin(stream.get(), int64_t(ms) * 44100 / 1000), bin) << "at " << ms << " ms";
         }
+    }
+}
+
+// A real MP3 with a stretch of damage in its audio data (bytes lost in a
+// copy, zeros from a bad sector, garbage written over frames): the decoder
+// searches past it, the file plays whole but for what the damage destroyed,
+// and where audio was skipped is said once, on standard error and to the
+// warning hook. Whether a file is MP3 at all does not depend on where the
+// damage lies.
+TEST(SoundHostile, DamagedAudioDataPlaysWholeAndIsSaidOnce) {
+    std::string path = makeMp3("damage10s", 44100, 2, "synth 10 sine 440 vol 0.5", "-b 128");
+    ASSERT_FALSE(path.empty());
+    const std::vector<unsigned char> whole = readBytes(path);
+    const double seconds = 10.0;
+    const double bytesPerSecond = 128000.0 / 8.0;   // constant bit rate
+    std::mt19937 random(25);
+    auto garbage = [&](std::size_t n) {
+        std::vector<unsigned char> bytes(n);
+        for (auto& b : bytes) b = static_cast<unsigned char>(random());
+        return bytes;
+    };
+    struct Damage { const char* what; bool inserted; std::vector<unsigned char> bytes; };
+    const Damage damages[] = {
+        {"4 KB of zeros inserted", true, std::vector<unsigned char>(4096, 0)},
+        {"64 KB of zeros inserted", true, std::vector<unsigned char>(65536, 0)},
+        {"2 KB of random bytes inserted", true, garbage(2048)},
+        {"4 KB of zeros written over", false, std::vector<unsigned char>(4096, 0)},
+        {"2 KB of random bytes written over", false, garbage(2048)},
+    };
+    // The warnings the show plays on over land here; a refusal is a
+    // recorded report, so the failure shows with its reason.
+    std::vector<std::string> briefs;
+    SoundHooks hooks;
+    static std::vector<std::string>* heard = nullptr;
+    heard = &briefs;
+    hooks.warning = [](const char* text) { heard->push_back(text); };
+    hooks.fatal = fatalError;
+    tarnSetSoundHooks(hooks);
+    struct Reconnect {
+        ~Reconnect() { tarnConnectSound(); }   // the show's hooks again, also after a failed assertion
+    } reconnect;
+    ScopedEnv keepGoing("FUCK_TARN", "1");
+    recordReports();
+    for (double at : {0.05, 0.5, 0.75}) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(d.what) + " at " + std::to_string(int(at * 100)) + " %");
+            std::vector<unsigned char> bytes = whole;
+            const std::size_t offset = std::size_t(double(whole.size()) * at);
+            if (d.inserted)
+                bytes.insert(bytes.begin() + std::ptrdiff_t(offset), d.bytes.begin(), d.bytes.end());
+            else
+                std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + std::ptrdiff_t(offset));
+            const std::string damaged = fixtureDir() + "/damaged.mp3";
+            std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           std::streamsize(bytes.size()));
+            briefs.clear();
+            recordedReports().clear();
+            testing::internal::CaptureStderr();
+            tarnMusicPlay(damaged.c_str(), 60.0f, 0);
+            const std::string said = testing::internal::GetCapturedStderr();
+            ASSERT_NE(MusicState.stream, nullptr) << said;
+            EXPECT_TRUE(recordedReports().empty());
+            // Whole, less what was written over (a frame more or less
+            // around the damage, for the decoder's bit reservoir).
+            const double lostMs = d.inserted ? 0.0 : double(d.bytes.size()) / bytesPerSecond * 1000.0;
+            const int lengthMs = tarnMusicLengthMs();
+            EXPECT_GE(lengthMs, int(seconds * 1000.0 - lostMs - 100.0));
+            EXPECT_LE(lengthMs, int(seconds * 1000.0 - lostMs + 100.0));
+            // The first skip is where the damage begins in the audio.
+            const double damageSeconds = (double(offset) - 417.0) / bytesPerSecond;
+            ASSERT_GE(platformSoundSkipCount(MusicState.stream), 1);
+            EXPECT_NEAR(platformSoundSkipAt(MusicState.stream, 0), damageSeconds, 0.1);
+            // One line on standard error naming the file and the position.
+            const std::string warning = "TARN warning: " + damaged + " is damaged; audio was skipped at ";
+            const std::size_t first = said.find(warning);
+            ASSERT_NE(first, std::string::npos) << said;
+            EXPECT_EQ(said.find("is damaged", first + warning.size()), std::string::npos) << said;
+            char position[32];
+            std::snprintf(position, sizeof position, "%.2f s", platformSoundSkipAt(MusicState.stream, 0));
+            EXPECT_EQ(said.compare(first + warning.size(), std::strlen(position), position), 0) << said;
+            ASSERT_EQ(briefs.size(), 1u);
+            EXPECT_EQ(briefs[0].rfind("soundtrack damaged at ", 0), 0u) << briefs[0];
+            tarnMusicClose();
+        }
+    }
+
+    // An undamaged file says nothing.
+    testing::internal::CaptureStderr();
+    tarnMusicPlay(path.c_str(), 60.0f, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(platformSoundSkipCount(MusicState.stream), 0);
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    tarnMusicClose();
+}
+
+// Other formats under an MP3 name are refused however they are made: their
+// start is no MPEG frame, whatever the decoder could find further in.
+TEST(SoundHostile, OggAndWavUnderAnMp3NameAreRefused) {
+    struct Renamed { const char* what; std::string command; };
+    const std::string out = fixtureDir() + "/renamed.mp3";
+    const Renamed renamed[] = {
+        {"Ogg Vorbis", "sox -q -n -r 44100 -c 2 -t ogg '" + out + "' synth 3 sine 440 vol 0.5"},
+        {"Ogg Vorbis of noise", "sox -q -n -r 48000 -c 2 -t ogg '" + out + "' synth 3 whitenoise vol 0.8"},
+        {"WAV of a tone with noise", "sox -q -n -r 48000 -c 2 -b 16 -t wav '" + out +
+                                         "' synth 3 sine 300 vol 0.5 : synth 3 whitenoise vol 0.4"},
+        {"WAV of a dithered quiet tone", "sox -q -n -r 48000 -c 2 -b 16 -t wav '" + out +
+                                             "' synth 3 sine 440 vol 0.001 dither"},
+    };
+    for (const Renamed& r : renamed) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(runCommand(r.command + " 2>/dev/null"));
+        std::string reason;
+        StreamPtr stream = openBytes(readBytes(out), &reason);
+        EXPECT_FALSE(stream) << "played " << platformSoundLengthMs(stream.get()) << " ms";
+        EXPECT_NE(reason.find("no MPEG audio"), std::string::npos) << reason;
     }
 }
