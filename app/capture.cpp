@@ -1,6 +1,7 @@
 #include "app/capture.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/gl.h"
+#include "sound/music.h"
 
 int32_t tarnCaptureCounter = 0;
 CaptureRangeRecord CaptureRange = {kCaptureDefaultFps, 0, 0, -1};
@@ -18,7 +20,45 @@ static const char* const kFirstVariable = "VELOTRINE_CAPTURE_FIRST";
 static const char* const kLastVariable = "VELOTRINE_CAPTURE_LAST";
 static const char* const kRunUpVariable = "VELOTRINE_CAPTURE_RUNUP";
 
+int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps) {
+    return static_cast<int32_t>(int64_t(frameIndex) * 1000 / fps);
+}
+
+int32_t captureFrameMs(int32_t frameIndex) { return captureFrameMsAt(frameIndex, CaptureRange.framesPerSecond); }
+
+float captureFrameTime(int32_t frameIndex, float tempo) {
+    return static_cast<float>(captureFrameMs(frameIndex) / 60000.0 * tempo * 0.0625);
+}
+
+// The last frame n whose position n x 1000 / fps (truncated) is at most
+// `lastMs` after the offset: n x 1000 / fps < lastMs + 1, so
+// n < (lastMs + 1) x fps / 1000. -1 for a negative lastMs.
+static int32_t lastFrameAtOrBefore(int64_t lastMs, int32_t fps) {
+    if (lastMs < 0) return -1;
+    return static_cast<int32_t>(((lastMs + 1) * fps - 1) / 1000);
+}
+
+int32_t captureLastFrameThatFits(int32_t fps) {
+    return lastFrameAtOrBefore(int64_t(INT32_MAX) - kMusicOffsetMs, fps);
+}
+
+int32_t captureLastFrameIn(int32_t soundtrackMs, int32_t fps) {
+    const int32_t last = lastFrameAtOrBefore(int64_t(soundtrackMs) - kMusicOffsetMs - 1, fps);
+    const int32_t fits = captureLastFrameThatFits(fps);
+    return last < fits ? last : fits;
+}
+
 static bool given(const char* text) { return text && *text; }
+
+// A frame index whose position the millisecond arithmetic cannot hold is
+// refused, not wrapped round to some other frame.
+static bool placeable(const char* name, int32_t frame, int32_t fps, char* reason, std::size_t size) {
+    const int32_t last = captureLastFrameThatFits(fps);
+    if (frame <= last) return true;
+    std::snprintf(reason, size, "%s is %d: the last frame there can be at %d frames per second is %d", name, frame,
+                  fps, last);
+    return false;
+}
 
 // Plain decimal digits, at most nine of them (a frame index of a show far
 // longer than any soundtrack still fits, and so does 1000 times it).
@@ -48,6 +88,8 @@ bool tarnParseCaptureRange(const char* fps, const char* first, const char* last,
     if (given(first) && !parseCount(kFirstVariable, first, &firstWritten, reason, reasonSize)) return false;
     if (given(last) && !parseCount(kLastVariable, last, &lastWritten, reason, reasonSize)) return false;
     if (given(runUp) && !parseCount(kRunUpVariable, runUp, &runUpFrames, reason, reasonSize)) return false;
+    if (!placeable(kFirstVariable, firstWritten, rate, reason, reasonSize)) return false;
+    if (lastWritten >= 0 && !placeable(kLastVariable, lastWritten, rate, reason, reasonSize)) return false;
     if (lastWritten >= 0 && lastWritten < firstWritten) {
         std::snprintf(reason, reasonSize, "%s (%d) comes before %s (%d)", kLastVariable, lastWritten, kFirstVariable,
                       firstWritten);
@@ -69,6 +111,29 @@ void tarnStartCaptureRange() {
     }
     AppState.captureFrameIndex = CaptureRange.firstDrawn;
     tarnCaptureCounter = CaptureRange.firstWritten;
+}
+
+bool tarnCaptureRangeInSoundtrack(const CaptureRangeRecord& range, int32_t soundtrackMs, char* reason,
+                                  std::size_t reasonSize) {
+    const int32_t last = captureLastFrameIn(soundtrackMs, range.framesPerSecond);
+    if (range.firstWritten <= last) return true;
+    if (last < 0) {
+        std::snprintf(reason, reasonSize,
+                      "%s is %d, past the soundtrack's end: the soundtrack (%d ms) ends before frame 0 at %d ms, "
+                      "so it has no frames",
+                      kFirstVariable, range.firstWritten, soundtrackMs, kMusicOffsetMs);
+    } else {
+        std::snprintf(reason, reasonSize,
+                      "%s is %d, past the soundtrack's end: its last frame at %d frames per second is %d",
+                      kFirstVariable, range.firstWritten, range.framesPerSecond, last);
+    }
+    return false;
+}
+
+void tarnCheckCaptureSoundtrack(int32_t soundtrackMs) {
+    char reason[256];
+    if (!tarnCaptureRangeInSoundtrack(CaptureRange, soundtrackMs, reason, sizeof reason))
+        fatalErrorf("Capture mode: %s", reason);
 }
 
 int32_t tarnBmpRowSize(int32_t width) { return (width * 3 + 3) & ~3; }

@@ -21,11 +21,34 @@ extern CaptureRangeRecord CaptureRange;
 
 constexpr int32_t kCaptureDefaultFps = 25;
 
+// ---- Where the frames of a run at a fixed rate lie in the soundtrack
+// (capture mode's, and any other run that draws the show frame by frame at
+// a fixed rate of show time). Frame n lies at 1400 ms + n x 1000 / fps ms of
+// the soundtrack, truncated to a whole ms and computed from n alone, so that
+// no rounding adds up over a long show.
+
+// Frame n's position after the 1400 ms offset, for n up to
+// captureLastFrameThatFits(fps).
+int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps);
+// The same at the capture run's own rate (CaptureRange).
+int32_t captureFrameMs(int32_t frameIndex);
+// The demo time of frame n at the capture run's rate, for a soundtrack of
+// `tempo` beats per minute (16 beats a unit).
+float captureFrameTime(int32_t frameIndex, float tempo);
+// The last frame whose position (offset included) a signed 32-bit count of
+// milliseconds holds, as the soundtrack's positions are: about 24.8 days in.
+int32_t captureLastFrameThatFits(int32_t fps);
+// The last frame that lies inside a soundtrack of `soundtrackMs` (offset
+// included): its position comes before the end. -1 when the soundtrack ends
+// before frame 0, at 1400 ms.
+int32_t captureLastFrameIn(int32_t soundtrackMs, int32_t fps);
+
 // Reads a range from the texts of the four settings (null or "" for one
 // not given): frames per second, first and last written frame, run-up
 // frames. Numbers are plain decimal digits. False with the reason in
-// `reason` for anything else, an unsupported rate, or a last frame before
-// the first; `out` is then left alone.
+// `reason` for anything else, an unsupported rate, a first or last frame
+// past captureLastFrameThatFits, or a last frame before the first; `out` is
+// then left alone.
 bool tarnParseCaptureRange(const char* fps, const char* first, const char* last, const char* runUp,
                            CaptureRangeRecord* out, char* reason, std::size_t reasonSize);
 // Capture mode's start: the range from the environment variables
@@ -34,6 +57,15 @@ bool tarnParseCaptureRange(const char* fps, const char* first, const char* last,
 // then the frame index and picture counter set to its start, so that frame
 // N keeps the file name and soundtrack position a whole run gives it.
 void tarnStartCaptureRange();
+// False, with the reason naming VELOTRINE_CAPTURE_FIRST and the soundtrack's
+// last frame, when the range's first written frame lies past the end of a
+// soundtrack of `soundtrackMs` that does not loop (or the soundtrack ends
+// before frame 0): such a run would write nothing of the soundtrack.
+bool tarnCaptureRangeInSoundtrack(const CaptureRangeRecord& range, int32_t soundtrackMs, char* reason,
+                                  std::size_t reasonSize);
+// The same for CaptureRange, fatal when false; called once the soundtrack is
+// open, before any frame is sought.
+void tarnCheckCaptureSoundtrack(int32_t soundtrackMs);
 
 // Number of the next picture file; 0 at program start.
 extern int32_t tarnCaptureCounter;

@@ -40,8 +40,13 @@ void startDemo(const StartUpRequest& request) {
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
-    // A capture run that starts late passes over the frames before its start.
-    if (AppState.captureMode != 0) skipCaptureFrames(CaptureRange.firstDrawn);
+    if (AppState.captureMode != 0) {
+        // A first frame past the end of a soundtrack that does not loop is
+        // refused before anything is sought or drawn.
+        if (DemoConfig.loop == 0) tarnCheckCaptureSoundtrack(tarnMusicLengthMs());
+        // A capture run that starts late passes over the frames before its start.
+        skipCaptureFrames(CaptureRange.firstDrawn);
+    }
 }
 
 void runFrame() {

@@ -113,10 +113,11 @@ void BM_CreditsFrame(benchmark::State& state) {
 
 // The scene into its target: sky, box, lines, sprites.
 void BM_Scene(benchmark::State& state) {
-    AnalysisState.bandSum[3] = kBand3;
+    static SceneLines lines;
     for (auto _ : state) {
+        walkSceneLines(kBand3, &lines);
         tarnPushTarget(sceneTarget);
-        drawScene(kBenchTime, 1.0f);
+        drawScene(kBenchTime, 1.0f, lines);
         tarnPopTarget();
         glFinish();
     }
@@ -176,14 +177,16 @@ void BM_SevenDownsamples(benchmark::State& state) {
 void BM_DistortOntoWindow(benchmark::State& state) {
     for (auto _ : state) {
         tarnResetState(&tarnBlack);
-        distortPass(glowChain[0], noiseTexture, 0.0025f * kBand3, clamp01(0.025f * kBand2 - 0.01f));
+        distortPass(glowChain[0], noiseTexture, 0.0025f * kBand3, clamp01(0.025f * kBand2 - 0.01f), tarnRandomFloat(),
+                    tarnRandomFloat());
         glFinish();
     }
 }
 
 void BM_WindowWithGlowLayers(benchmark::State& state) {
     for (auto _ : state) {
-        composeWindow(kBand2, kBand3);
+        const float noisePlace[2] = {tarnRandomFloat(), tarnRandomFloat()};
+        composeWindow(kBand2, kBand3, noisePlace);
         glFinish();
     }
 }

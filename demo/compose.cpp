@@ -8,6 +8,7 @@
 #include "app/gl.h"
 #include "app/render_video.h"
 #include "demo/content.h"
+#include "demo/frame_random.h"
 #include "demo/passes.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
@@ -20,16 +21,6 @@
 
 bool showsScene(float t) { return static_cast<double>(t) < kCreditsTime; }
 
-int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps) {
-    return static_cast<int32_t>(int64_t(frameIndex) * 1000 / fps);
-}
-
-int32_t captureFrameMs(int32_t frameIndex) { return captureFrameMsAt(frameIndex, CaptureRange.framesPerSecond); }
-
-float captureFrameTime(int32_t frameIndex, float tempo) {
-    return static_cast<float>(captureFrameMs(frameIndex) / 60000.0 * tempo * 0.0625);
-}
-
 float captureSeek(int32_t frameIndex) {
     tarnMusicSetMs(captureFrameMs(frameIndex));
     // The frame's own position, not what is heard by now: playback moves on
@@ -39,19 +30,11 @@ float captureSeek(int32_t frameIndex) {
     return captureFrameTime(frameIndex, MusicState.tempo);
 }
 
-void skipFrameRandomNumbers(float t, float band3) {
-    if (!showsScene(t)) return;
-    static Vec3 points[kSceneLines * kMaxLineVertices];
-    sceneLinePoints(lineVertexCount(band3), points);
-    // The distortion pass's two numbers.
-    tarnRandomFloat();
-    tarnRandomFloat();
-}
-
 void skipCaptureFrames(int32_t count) {
+    static FrameRandom passedOver;
     for (int32_t index = 0; index < count; index++) {
         const float t = captureSeek(index);
-        skipFrameRandomNumbers(t, AnalysisState.bandSum[3]);
+        takeFrameRandom(t, AnalysisState.bandSum[3], &passedOver);
     }
 }
 
@@ -63,14 +46,14 @@ float clamp01(float x) {
 
 static const ColorRGBA kGlowTint = {0.25f, 0.25f, 0.25f, 1.0f};
 
-void composeWindow(float band2, float band3) {
+void composeWindow(float band2, float band3, const float noisePlace[2]) {
     tarnResetState(&tarnBlack);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // The row shift follows the high band; the blocky displacement sets in
     // when the third band passes 0.4 and is at full strength from 40.4.
     const float vaaka = static_cast<float>(0.0025 * band3);
     const float blokki = clamp01(static_cast<float>(0.025 * band2 - 0.01));
-    distortPass(glowChain[0], noiseTexture, vaaka, blokki);
+    distortPass(glowChain[0], noiseTexture, vaaka, blokki, noisePlace[0], noisePlace[1]);
     for (int k = 1; k <= 6; k++) {
         // Level 5 (1/32 of the screen) darkens instead of adding.
         const RenderFlags blend = (k == 5) ? RF_BLEND_INV_MUL : RF_BLEND_ADD;
@@ -79,8 +62,11 @@ void composeWindow(float band2, float band3) {
 }
 
 void composeScene(float t, float band2, float band3) {
+    static FrameRandom random;
+    takeFrameRandom(t, band3, &random);
+
     tarnPushTarget(sceneTarget);
-    drawScene(t, 1.0f);
+    drawScene(t, 1.0f, random.lines);
     tarnPopTarget();
 
     // The blurred scene fades into the trail over the first 17 units; from
@@ -99,7 +85,7 @@ void composeScene(float t, float band2, float band3) {
         tarnPopTarget();
     }
 
-    composeWindow(band2, band3);
+    composeWindow(band2, band3, random.noisePlace);
 }
 
 void composeCredits() {
@@ -136,10 +122,13 @@ void composeFrame() {
             AppState.captureMode == kCaptureModeVideo ? tarnRenderVideoFrame() : tarnCaptureFrame();
         // The last frame is the one before the soundtrack's end: every frame
         // up to there is written however slowly they render. (A looping
-        // soundtrack never ends, in capture mode as in a normal run.) A run
-        // of one stretch ends after its last frame.
-        if ((DemoConfig.loop == 0 && captureFrameMs(next) + kMusicOffsetMs >= tarnMusicLengthMs()) ||
-            (CaptureRange.lastWritten >= 0 && next > CaptureRange.lastWritten))
+        // soundtrack never ends, in capture mode as in a normal run, until
+        // the frames' positions no longer fit.) A run of one stretch ends
+        // after its last frame.
+        const int32_t fps = CaptureRange.framesPerSecond;
+        const int32_t lastFrame = DemoConfig.loop == 0 ? captureLastFrameIn(tarnMusicLengthMs(), fps)
+                                                        : captureLastFrameThatFits(fps);
+        if (next > lastFrame || (CaptureRange.lastWritten >= 0 && next > CaptureRange.lastWritten))
             AppState.quitRequested++;
     }
 }

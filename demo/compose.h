@@ -4,30 +4,20 @@
 // targets and passes, or, from demo time 17.24 on, the credits picture.
 #include <cstdint>
 
+#include "app/capture.h"
+
 // Demo time from which the credits replace the scene, compared as a double.
 constexpr double kCreditsTime = 17.24;
 
 // True while t draws the scene; NaN and every t from 17.24 on show the credits.
 bool showsScene(float t);
-// Capture mode: the stream position (after the 1400 ms offset) of frame n
-// at `fps` frames per second, computed from n alone so that no rounding
-// adds up over a long show (truncated to whole ms: 40 n at 25 per second),
-// the same at the capture run's own rate, and the demo time the frame is
-// drawn at.
-int32_t captureFrameMsAt(int32_t frameIndex, int32_t fps);
-int32_t captureFrameMs(int32_t frameIndex);
-float captureFrameTime(int32_t frameIndex, float tempo);
-// Moves the soundtrack to capture frame n's position and analyses the
-// spectrum there; returns the frame's demo time.
+// Moves the soundtrack to capture frame n's position (app/capture.h places
+// the frames) and analyses the spectrum there; returns the frame's demo time.
 float captureSeek(int32_t frameIndex);
-// Takes the random numbers a frame drawn at demo time t with the high-band
-// sum band3 takes (the lines' walk and the distortion's place in the noise;
-// the credits take none), without drawing it.
-void skipFrameRandomNumbers(float t, float band3);
 // Capture mode's frames 0 .. count-1, not drawn: each is sought and analysed
-// as a drawn one is and takes its random numbers, so a run that starts
-// drawing at frame `count` continues the random sequence of a whole run and
-// draws the same lines and distortion.
+// as a drawn one is and takes its random numbers through takeFrameRandom as
+// a drawn one does, so a run that starts drawing at frame `count` continues
+// the random sequence of a whole run and draws the same lines and distortion.
 void skipCaptureFrames(int32_t count);
 // 0 below 0, 1 above 1, else x (NaN stays NaN).
 float clamp01(float x);
@@ -43,10 +33,11 @@ float frameClock();
 void composeFrame();
 
 // The scene path at demo time t with the given band sums (entries 2 and 3),
-// ending on the window.
+// ending on the window. It takes the frame's random numbers first
+// (takeFrameRandom), then draws with them.
 void composeScene(float t, float band2, float band3);
 // Its last stage: the cleared window gets glow level 0 through the
-// distortion and the six tinted glow layers.
-void composeWindow(float band2, float band3);
+// distortion (reading the noise at noisePlace) and the six tinted glow layers.
+void composeWindow(float band2, float band3, const float noisePlace[2]);
 // The credits path: the credits picture alone on the cleared window.
 void composeCredits();

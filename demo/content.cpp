@@ -12,6 +12,7 @@
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh_generators.h"
 #include "engine/geometry/noise.h"
+#include "engine/particles/particles.h"
 #include "engine/render/view.h"
 
 Mesh* skySphere = nullptr;
@@ -124,4 +125,8 @@ void createContent() {
     createReliefMaxPyramid(reliefHeightTexture->glName);
 
     createPointCloud(kCloudBand);
+    // The last numbers the start-up takes from the shared generator. From
+    // here on only frames take any, each through takeFrameRandom, so frame
+    // n's numbers do not depend on which frames were drawn before it.
+    tarnBuildParticleAngleTables();
 }

@@ -50,7 +50,8 @@ void glowChainSizes(int32_t width, int32_t height, int32_t widths[kGlowLevels], 
 // which (fatal reports returning) the cloud stays empty.
 void createPointCloud(int band);
 
-// Creates every resource above in a fixed order (which also fixes the draws
-// of the shared generator before the cloud); each mesh, target and texture
+// Creates every resource above in a fixed order, which also fixes the
+// start-up's draws from the shared generator: the noise texture, the point
+// cloud, then the particle angle tables. Each mesh, target and texture
 // takes one loading-bar step. Reads the pictures from data/.
 void createContent();

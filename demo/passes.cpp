@@ -141,7 +141,8 @@ void downsamplePass(const RenderTarget* source, const ColorRGBA* tint) {
     endPass();
 }
 
-void distortPass(const RenderTarget* source, const Texture* noise, float vaaka, float blokki) {
+void distortPass(const RenderTarget* source, const Texture* noise, float vaaka, float blokki, float placeX,
+                 float placeY) {
     beginPass(distortProgram, true, RF_NO_DEPTH_TEST);
     uniform1i(distortProgram, "colortex", 0);
     bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, kLinearClamped);
@@ -149,10 +150,7 @@ void distortPass(const RenderTarget* source, const Texture* noise, float vaaka, 
     bindTexture(noise->glName, 1, GL_TEXTURE_2D, kNearestRepeat);
     uniform1f(distortProgram, "vaaka", vaaka);
     uniform1f(distortProgram, "blokki", blokki);
-    // A new place in the noise every frame; r1 is drawn before r2.
-    float r1 = tarnRandomFloat();
-    float r2 = tarnRandomFloat();
-    uniform2f(distortProgram, "randpos", r2, r1);
+    uniform2f(distortProgram, "randpos", placeX, placeY);
     tarnDrawScreenQuad();
     endPass();
 }

@@ -32,7 +32,9 @@ void reflectorPass(const RenderTarget* source, float time, float mix, int mirror
 // red, green and blue (one source texel per tap).
 void downsamplePass(const RenderTarget* source, const ColorRGBA* tint);
 // Replaces the current target by the source shifted by noise: `vaaka` per
-// row, `blokki` in coarse blocks. Draws two values from the shared generator.
-void distortPass(const RenderTarget* source, const Texture* noise, float vaaka, float blokki);
+// row, `blokki` in coarse blocks, the noise read from (placeX, placeY) on
+// (in texture coordinates; the frame draws them from the shared generator).
+void distortPass(const RenderTarget* source, const Texture* noise, float vaaka, float blokki, float placeX,
+                 float placeY);
 // Replaces the current target by the contrast-changed source.
 void contrastPass(const RenderTarget* source, float k, float apex, RenderFlags flags);

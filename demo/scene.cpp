@@ -14,7 +14,6 @@
 #include "engine/render/presets.h"
 #include "engine/render/render_state.h"
 #include "engine/texture/binding.h"
-#include "sound/analysis.h"
 
 ScenePaths scenePaths = kShowPaths;
 
@@ -77,16 +76,19 @@ void sceneLinePoints(int n, Vec3* points) {
     }
 }
 
-static void drawLines(float boxTilt) {
-    static Vec3 points[kSceneLines * kMaxLineVertices];
-    const int n = lineVertexCount(AnalysisState.bandSum[3]);
-    sceneLinePoints(n, points);
+void walkSceneLines(float bandSum, SceneLines* lines) {
+    lines->vertices = lineVertexCount(bandSum);
+    sceneLinePoints(lines->vertices, lines->points);
+}
+
+static void drawLines(float boxTilt, const SceneLines& lines) {
+    const int n = lines.vertices;
     glPushMatrix();
     glScalef(3.0f, 3.0f, 3.0f);
     glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
     for (int line = 0; line < kSceneLines; line++) {
         glBegin(GL_LINE_STRIP);
-        for (int i = 0; i < n; i++) glVertex3fv(&points[line * n + i].x);
+        for (int i = 0; i < n; i++) glVertex3fv(&lines.points[line * n + i].x);
         glEnd();
     }
     glPopMatrix();
@@ -110,7 +112,7 @@ void drawReliefBox(float boxTilt) {
     glPopMatrix();
 }
 
-void drawScene(float t, float s) {
+void drawScene(float t, float s, const SceneLines& lines) {
     const SceneValues v = sceneValuesAt(t);
     const Camera camera = sceneCamera(v);
 
@@ -148,7 +150,7 @@ void drawScene(float t, float s) {
     // had (a request of 0 would only be rejected by OpenGL).
     const int width = lineWidthFor(DemoConfig.width);
     if (width > 0) glLineWidth(static_cast<GLfloat>(width));
-    drawLines(v.boxTilt);
+    drawLines(v.boxTilt, lines);
 
     drawCloudSprites(t, &camera);
 }

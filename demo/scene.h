@@ -2,7 +2,8 @@
 // The show's one 3D scene: a camera orbiting a rocking, relief-mapped box in
 // a star sky, random-walk lines crackling out of the box with the music, and
 // 8000 spinning cloud sprites around it. Everything is a function of the
-// demo time, one band sum and the shared random generator.
+// demo time and the lines that the frame walks from the shared random
+// generator before it draws.
 #include <cstdint>
 
 #include "engine/geometry/vec3.h"
@@ -36,6 +37,15 @@ int lineVertexCount(float bandSum);
 // direction, two random bytes a step. The step after the last vertex is
 // taken but not stored.
 void sceneLinePoints(int n, Vec3* points);
+
+// One frame's lines: `vertices` per strip, the six strips one after another.
+struct SceneLines {
+    int vertices;
+    Vec3 points[kSceneLines * kMaxLineVertices];
+};
+// The lines for a high-band sum: lineVertexCount(bandSum) vertices each,
+// walked from the shared generator by sceneLinePoints.
+void walkSceneLines(float bandSum, SceneLines* lines);
 // Requested line width in pixels: 4 per whole 640 pixels of screen width
 // (0 below 640: nothing is requested then).
 int lineWidthFor(int32_t screenWidth);
@@ -66,8 +76,9 @@ constexpr ScenePaths kShowPaths = {ReliefMarch::Skipping, tarnDrawVisibleParticl
 constexpr ScenePaths kPlainPaths = {ReliefMarch::Plain, tarnDrawParticles};
 extern ScenePaths scenePaths;
 
-// Draws the scene into the current render target; s scales the light.
-void drawScene(float t, float s);
+// Draws the scene into the current render target with the given lines; s
+// scales the light. Takes nothing from the shared generator.
+void drawScene(float t, float s, const SceneLines& lines);
 // The relief-mapped box through its program, tilted by boxTilt degrees
 // about x (camera and light already set); textures stay bound and the
 // program in use.

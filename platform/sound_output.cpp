@@ -189,6 +189,12 @@ bool platformSoundInit(char* reason, std::size_t reasonSize) {
     haveRequest = false;
     const char* driver = SDL_GetCurrentAudioDriver();
     wallPaced = driver && std::strcmp(driver, "dummy") == 0;
+    // Asked for (SDL_AUDIODRIVER=dummy), the silent output is said once too:
+    // whoever runs the show hears nothing and is told why.
+    if (wallPaced && !silentOutput) {
+        std::fprintf(stderr, "TARN: SDL_AUDIODRIVER is dummy; the soundtrack plays on a silent output\n");
+        std::fflush(stderr);
+    }
     outputStart = Clock::now();
     started = true;
     SDL_PauseAudioDevice(device, 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/errors.h"
 #include "app/extensions.h"
 #include "app/gl.h"
 #include "engine/geometry/math.h"
@@ -35,6 +36,12 @@ void tarnBuildParticleAngleTables() {
     if (particleAngleTablesBuilt) return;
     tarnFillParticleAngleTables(particleAngleRandom, particleAngleSin, particleAngleCos);
     particleAngleTablesBuilt = 1;
+}
+
+bool tarnParticleAngleTablesReady() {
+    if (particleAngleTablesBuilt) return true;
+    fatalError("Particles drawn before the start-up built their angle tables");
+    return false;
 }
 
 int tarnParticleAngleIndex(const float* rotations, const int32_t* random, int particle, int particleFlags) {
@@ -76,7 +83,6 @@ void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const 
                            const int* indices, int n, const Vec3* right, const Vec3* up, float sizeScale,
                            float colourScale, int particleFlags, Vec3* corners, float* texCoords,
                            float* cornerColours) {
-    tarnBuildParticleAngleTables();
     static const float kTexCoords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     for (int j = 0; j < n; ++j) {
         const int particle = indices[j];
@@ -98,7 +104,7 @@ void tarnFillParticleQuads(const Vec3* positions, const float* rotations, const 
 void tarnBuildParticleQuads(const Vec3* positions, const Vec3* normals, const float* rotations, const float* sizes,
                             const float* colours, const float* keys, const int* indices, int n, const Vec3* right,
                             const Vec3* up, float sizeScale, float colourScale, int particleFlags) {
-    if (n <= 0) return;
+    if (n <= 0 || !tarnParticleAngleTablesReady()) return;
     void* mark = tarnScratchAlloc(0);
     auto* corners = static_cast<Vec3*>(tarnScratchAlloc(unsigned(n) * 4 * sizeof(Vec3)));
     auto* texCoords = static_cast<float*>(tarnScratchAlloc(unsigned(n) * 8 * sizeof(float)));

@@ -43,16 +43,24 @@ void tarnRadixSortPairs(int count);
 // Quads are built and drawn in runs of this many particles.
 constexpr int kParticleBatch = 1024;
 
-// Angle tables, built on the first quad batch: entry i of the random table
-// is the i-th of 1024 tarnRandom values drawn then; sine and cosine are of
-// (i / 1024) 2 pi - pi / 4, so entry 0 stands the quad upright.
+// Angle tables, built once at start-up, before the first particle draw:
+// entry i of the random table is the i-th of 1024 tarnRandom values drawn
+// then; sine and cosine are of (i / 1024) 2 pi - pi / 4, so entry 0 stands
+// the quad upright. A draw never builds them: where the 1024 values come in
+// the shared generator's sequence must not depend on when something is
+// first drawn (a capture run that starts late draws its first sprites
+// later than a whole run does).
 constexpr int kParticleAngles = 1024;
 extern int32_t particleAngleRandom[kParticleAngles];
 extern float particleAngleSin[kParticleAngles];
 extern float particleAngleCos[kParticleAngles];
 extern int particleAngleTablesBuilt;
-// Builds the three tables the first time it is called; later calls do nothing.
+// Builds the three tables the first time it is called; later calls do
+// nothing. The program calls it at a fixed point of its start-up.
 void tarnBuildParticleAngleTables();
+// True once the tables are built; before that a fatal error (a particle
+// draw, which needs them, then draws nothing).
+bool tarnParticleAngleTablesReady();
 // Fills a set of angle tables as above (the fade particles keep their own
 // set): 1024 values of the shared generator, each before its sine and cosine.
 void tarnFillParticleAngleTables(int32_t* random, float* sines, float* cosines);

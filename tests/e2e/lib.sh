@@ -62,8 +62,9 @@ E2E_QUIT_LIMIT=30
 
 # Starts the program in the background with the given arguments and leaves
 # it at its set-up dialog; its standard error goes to $E2E_DIR/stderr.txt.
+# The soundtrack plays on SDL's silent output unless the test chose another.
 e2e_launch() {
-  "$VELOTRINE" "$@" 2>"$E2E_DIR/stderr.txt" >"$E2E_DIR/stdout.txt" &
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$VELOTRINE" "$@" 2>"$E2E_DIR/stderr.txt" >"$E2E_DIR/stdout.txt" &
   E2E_PID=$!
 }
 
@@ -185,10 +186,11 @@ e2e_wait_window() {
   return 1
 }
 
-# True once the program plays its soundtrack: SDL's audio thread (named
-# SDLAudioP<n>) starts with the playback, at the very end of start-up.
+# True once the program plays its soundtrack: at the very end of start-up
+# it opens the sound output and says that the soundtrack plays on a silent
+# one (the tests' output, see e2e_launch).
 e2e_playing() {
-  grep -qs '^SDLAudio' /proc/"$E2E_PID"/task/*/comm
+  grep -qs "the soundtrack plays on a silent output" "$E2E_DIR/stderr.txt"
 }
 
 # The show's main window, once the show plays: start-up first opens a

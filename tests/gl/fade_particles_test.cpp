@@ -132,6 +132,7 @@ TEST_F(FadeParticles, CornersEqualThoseOfThePlainParticlesForEveryRotation) {
     const Vec3 right{0.6f, 0.0f, -0.8f}, up{0.48f, 0.6f, 0.36f};
     std::vector<Vec3> plain(4 * n), fading(4 * n);
     std::vector<float> texCoords(8 * n), texCoords1(8 * n), colours(16 * n);
+    tarnBuildParticleAngleTables();   // as the program's start-up does
     tarnFillParticleQuads(positions.data(), rotations.data(), sizes.data(), nullptr, indices.data(), n, &right, &up,
                           1.7f, 1.0f, PARTICLE_ROTATE, plain.data(), texCoords.data(), colours.data());
     tarnFillFadeParticleQuads(&sheet, positions.data(), rotations.data(), sizes.data(), nullptr, indices.data(), n,

@@ -2,8 +2,10 @@
 // counters, orientation of the sprite, and the state around a draw.
 #include "engine/particles/particles.h"
 
+#include <string>
 #include <vector>
 
+#include "engine/geometry/math.h"
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
 
@@ -15,6 +17,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        tarnBuildParticleAngleTables();   // as the program's start-up does
         target = tarnCreateRenderTarget(kSize, kSize, RF_NO_MIPMAP);
         tarnPushTarget(target);
         tarnResetState(&tarnBlack);
@@ -126,6 +129,33 @@ TEST_F(Particles, CountZeroDrawsNothingAndLeavesTheStateAsItWas) {
     EXPECT_FALSE(glOn(GL_BLEND));
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     glDisable(GL_LIGHTING);
+}
+
+// The tables are the start-up's to build: a draw before that builds none
+// (which would take 1024 numbers from the shared generator at whatever
+// moment the first sprite happens to be drawn), draws nothing and says so.
+TEST_F(Particles, ADrawBeforeTheStartUpBuiltTheTablesIsRefused) {
+    ScopedEnv goOn("FUCK_TARN", "1");
+    particleAngleTablesBuilt = 0;
+    const Vec3 position{0, 0, 0};
+    const float rotation = 0.1f;
+    const uint32_t seed = tarnRandomSeed;
+    tarnDrawParticles(white(), &position, nullptr, &rotation, nullptr, nullptr, 1, &camera, 0.5f, 1.0f,
+                      PARTICLE_ROTATE, 0);
+    EXPECT_EQ(tarnRandomSeed, seed);
+    EXPECT_EQ(particleAngleTablesBuilt, 0);
+    EXPECT_EQ(AppState.framePolygonCount, 0);
+    EXPECT_EQ(readPixel(kSize / 2, kSize / 2).r, 0);
+    ASSERT_EQ(recordedReports().size(), 1u);
+    EXPECT_EQ(recordedReports()[0].icon, ICON_ERROR);
+    EXPECT_NE(recordedReports()[0].text.find("angle tables"), std::string::npos) << recordedReports()[0].text;
+    recordedReports().clear();
+    // Built, the same draw shows the sprite.
+    tarnBuildParticleAngleTables();
+    tarnDrawParticles(white(), &position, nullptr, &rotation, nullptr, nullptr, 1, &camera, 0.5f, 1.0f,
+                      PARTICLE_ROTATE, 0);
+    EXPECT_EQ(AppState.framePolygonCount, 2);
+    EXPECT_EQ(readPixel(kSize / 2, kSize / 2).r, 255);
 }
 
 TEST_F(Particles, DrawRestoresStateAndClientArrays) {

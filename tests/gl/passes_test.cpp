@@ -122,35 +122,39 @@ TEST_F(Passes, DistortWithZeroAmountsCopiesTheSource) {
     Texture* noise = tarnNoiseTexture(64, 64, 0, 256, 1, 1, 1, 0);
     RenderTarget* source = targetWith(64, 64, checker);
     RenderTarget* target = tarnCreateRenderTarget(64, 64, RF_NO_MIPMAP);
-    std::vector<Rgba8> out = render(target, [&] { distortPass(source, noise, 0.0f, 0.0f); });
+    std::vector<Rgba8> out = render(target, [&] { distortPass(source, noise, 0.0f, 0.0f, 0.3f, 0.7f); });
     for (int i = 0; i < 64 * 64; ++i) {
         Rgba8 want = checker(i % 64, i / 64);
         expectRgb(out[i], want.r, want.g, want.b, 0, "pixel", i);
     }
     // And with amounts the rows move.
-    std::vector<Rgba8> moved = render(target, [&] { distortPass(source, noise, 0.3f, 0.0f); });
+    std::vector<Rgba8> moved = render(target, [&] { distortPass(source, noise, 0.3f, 0.0f, 0.3f, 0.7f); });
     int changed = 0;
     for (int i = 0; i < 64 * 64; ++i) changed += moved[i].r != out[i].r;
     EXPECT_GT(changed, 64 * 64 / 4);
 }
 
-TEST_F(Passes, DistortTakesTwoFreshRandomValuesForTheNoiseWindow) {
+// The frame chooses where in the noise the distortion reads (from the
+// shared generator, before drawing); the pass reads exactly there and takes
+// no number itself. Another place moves other rows.
+TEST_F(Passes, DistortReadsTheNoiseAtTheGivenPlace) {
     Texture* noise = tarnNoiseTexture(16, 16, 0, 256, 1, 1, 1, 0);
-    RenderTarget* source = flatTarget(16, 16, {10, 20, 30, 255});
+    RenderTarget* source = targetWith(16, 16, checker);
     RenderTarget* target = tarnCreateRenderTarget(16, 16, RF_NO_MIPMAP);
-    for (int frame = 0; frame < 2; ++frame) {
-        uint32_t seed = tarnRandomSeed;
-        uint32_t s1 = seed * 69069u + 1u;
-        uint32_t s2 = s1 * 69069u + 1u;
-        float r1 = float(double(s1) / 4294967296.0);
-        float r2 = float(double(s2) / 4294967296.0);
-        render(target, [&] { distortPass(source, noise, 0.1f, 0.1f); });
-        EXPECT_EQ(tarnRandomSeed, s2);
+    std::vector<Rgba8> pictures[2];
+    const float places[2][2] = {{0.125f, 0.75f}, {0.5f, 0.0625f}};
+    for (int k = 0; k < 2; ++k) {
+        const uint32_t seed = tarnRandomSeed;
+        pictures[k] = render(target, [&] { distortPass(source, noise, 0.3f, 0.0f, places[k][0], places[k][1]); });
+        EXPECT_EQ(tarnRandomSeed, seed) << "the pass took a number from the shared generator";
         float randpos[2] = {};
         tgl::glGetUniformfvARB(distortProgram, tgl::glGetUniformLocationARB(distortProgram, "randpos"), randpos);
-        EXPECT_EQ(randpos[0], r2);   // (r2, r1): r1 is drawn first
-        EXPECT_EQ(randpos[1], r1);
+        EXPECT_EQ(randpos[0], places[k][0]);
+        EXPECT_EQ(randpos[1], places[k][1]);
     }
+    int changed = 0;
+    for (int i = 0; i < 16 * 16; ++i) changed += pictures[0][i].r != pictures[1][i].r;
+    EXPECT_GT(changed, 16 * 16 / 8);
 }
 
 // Brightness rising to the right: a height gradient everywhere.

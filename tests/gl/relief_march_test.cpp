@@ -167,8 +167,10 @@ protected:
     std::vector<Rgba8> scene(float t, ScenePaths paths) {
         const uint32_t seed = tarnRandomSeed;
         scenePaths = paths;
+        static SceneLines lines;
+        walkSceneLines(AnalysisState.bandSum[3], &lines);
         tarnPushTarget(sceneTarget);
-        drawScene(t, 1.0f);
+        drawScene(t, 1.0f, lines);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
         tarnPopTarget();

@@ -1,13 +1,11 @@
 #pragma once
 // The show's content (the build folder's data/, read from the current
 // folder) made as the show makes it at start-up, for a window of the given
-// size, with the sprites' angle tables built at once: the first sprite draw
-// would build them from the shared generator, and every compared pair of
-// frames must start from the same generator state.
+// size; the content's start-up builds the sprites' angle tables too, so every
+// compared pair of frames starts from the same generator state.
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "demo/content.h"
-#include "engine/particles/particles.h"
 #include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
 
@@ -19,5 +17,4 @@ inline void createShowContent(int width, int height) {
     tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
     createContent();
     AppState.startupDone = 1;
-    tarnBuildParticleAngleTables();
 }

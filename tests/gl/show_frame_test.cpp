@@ -8,6 +8,8 @@
 #include "app/app_state.h"
 #include "demo/compose.h"
 #include "demo/content.h"
+#include "demo/frame_random.h"
+#include "demo/programs.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
 #include "engine/render/view.h"
@@ -65,6 +67,9 @@ void fillPattern(RenderTarget* target) {
     glDisable(GL_SCISSOR_TEST);
     tarnPopTarget();
 }
+
+// Somewhere in the distortion's noise texture (a frame draws its place).
+const float kNoisePlace[2] = {0.3f, 0.6f};
 
 int differingPixels(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b, int tolerance = 1) {
     int count = 0;
@@ -152,17 +157,17 @@ TEST_F(ShowFrame, QuietMusicShowsGlowLevelZeroUndistorted) {
     for (int k = 1; k < kGlowLevels; k++) fillTarget(glowChain[k], 0.0f);
     const std::vector<Rgba8> level0 = readTarget(glowChain[0]);
 
-    composeWindow(0.0f, 0.0f);
+    composeWindow(0.0f, 0.0f, kNoisePlace);
     EXPECT_EQ(tarnTargetDepth(), 0);
     EXPECT_EQ(differingPixels(readPixels(0, 0, kWidth, kHeight), level0), 0);
 
     // The high band shifts rows; the third band moves blocks.
-    composeWindow(0.0f, 10.0f);
+    composeWindow(0.0f, 10.0f, kNoisePlace);
     EXPECT_GT(differingPixels(readPixels(0, 0, kWidth, kHeight), level0), kWidth * kHeight / 20);
-    composeWindow(20.0f, 0.0f);
+    composeWindow(20.0f, 0.0f, kNoisePlace);
     EXPECT_GT(differingPixels(readPixels(0, 0, kWidth, kHeight), level0), kWidth * kHeight / 20);
     // Below 0.4 in the third band the blocks stay still.
-    composeWindow(0.39f, 0.0f);
+    composeWindow(0.39f, 0.0f, kNoisePlace);
     EXPECT_EQ(differingPixels(readPixels(0, 0, kWidth, kHeight), level0), 0);
 }
 
@@ -170,7 +175,7 @@ TEST_F(ShowFrame, GlowLayersAddAQuarterAndLevelFiveDarkens) {
     // Uniform levels: window = (L0 + (L1 + L2 + L3 + L4) / 4) (1 - L5 / 4) + L6 / 4.
     const float level[kGlowLevels] = {0.4f, 0.2f, 0.2f, 0.2f, 0.2f, 0.8f, 0.4f, 1.0f};
     for (int k = 0; k < kGlowLevels; k++) fillTarget(glowChain[k], level[k]);
-    composeWindow(0.0f, 0.0f);
+    composeWindow(0.0f, 0.0f, kNoisePlace);
     const double expected = (0.4 + 0.25 * 0.8) * (1.0 - 0.25 * 0.8) + 0.25 * 0.4;
     const Rgba8 centre = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(centre.r, expected * 255, 3);
@@ -195,11 +200,12 @@ TEST_F(ShowFrame, CreditsFillTheLetterboxedBandOfAClearedWindow) {
 }
 
 TEST_F(ShowFrame, SceneDrawsSkyBoxLinesAndSpritesWithoutErrors) {
-    AnalysisState.bandSum[3] = 0.0f;
+    static SceneLines lines;
+    walkSceneLines(0.0f, &lines);
     glLineWidth(1.0f);
     AppState.framePolygonCount = 0;
     tarnPushTarget(sceneTarget);
-    drawScene(6.0f, 1.0f);
+    drawScene(6.0f, 1.0f, lines);
     const std::vector<Rgba8> quiet = readPixels(0, 0, kWidth, kHeight);
     tarnPopTarget();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -215,18 +221,17 @@ TEST_F(ShowFrame, SceneDrawsSkyBoxLinesAndSpritesWithoutErrors) {
     EXPECT_EQ(width, 1.0f);
 
     // Loud music: lines crackle out of the box and the picture changes.
-    AnalysisState.bandSum[3] = 10.0f;
+    walkSceneLines(10.0f, &lines);
     const int savedWidth = DemoConfig.width;
     DemoConfig.width = 640;
     tarnPushTarget(sceneTarget);
-    drawScene(6.0f, 1.0f);
+    drawScene(6.0f, 1.0f, lines);
     const std::vector<Rgba8> loud = readPixels(0, 0, kWidth, kHeight);
     tarnPopTarget();
     DemoConfig.width = savedWidth;
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 4.0f);
     EXPECT_GT(differingPixels(quiet, loud, 8), 50);
-    AnalysisState.bandSum[3] = 0.0f;
 }
 
 TEST_F(ShowFrame, WholeScenePathEndsAtTheWindowWithoutErrors) {
@@ -242,20 +247,19 @@ TEST_F(ShowFrame, WholeScenePathEndsAtTheWindowWithoutErrors) {
     EXPECT_GT(bright, 100);
 }
 
-// A capture run that starts late passes over the earlier frames without
-// drawing them; each must take exactly the random numbers its drawing would
-// take, or every later frame draws other lines and another distortion than
-// a whole run does. The credits take none. (The sprites' angle table takes
-// its 1024 numbers once, at the first drawn frame of any run: the same count
-// whenever it happens, so it is taken here before comparing.)
-TEST_F(ShowFrame, SkippedFrameTakesTheRandomNumbersADrawnFrameTakes) {
-    composeScene(1.0f, 1.0f, 0.0f);
+// A frame of the scene takes from the shared generator exactly what
+// takeFrameRandom takes, its drawing nothing more: a capture run that starts
+// late passes over the earlier frames with takeFrameRandom alone, and any
+// number a drawing routine took by itself would give every later frame
+// other lines and another distortion than a whole run has. The credits take
+// none.
+TEST_F(ShowFrame, ADrawnFrameTakesOnlyTheRandomNumbersOfItsDefinition) {
     const struct {
         float t, band3;
     } cases[] = {{0.5f, 0.0f}, {6.0f, 0.0f}, {6.0f, 3.37f}, {8.0f, 10.0f}, {16.9f, 55.0f}, {17.5f, 4.0f}};
+    static FrameRandom taken;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t << ", high band " << c.band3);
-        AnalysisState.bandSum[3] = c.band3;
         tarnRandomSeed = 12345u;
         if (showsScene(c.t)) {
             composeScene(c.t, 1.0f, c.band3);
@@ -265,11 +269,15 @@ TEST_F(ShowFrame, SkippedFrameTakesTheRandomNumbersADrawnFrameTakes) {
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         const uint32_t drawn = tarnRandomSeed;
         tarnRandomSeed = 12345u;
-        skipFrameRandomNumbers(c.t, c.band3);
+        takeFrameRandom(c.t, c.band3, &taken);
         EXPECT_EQ(tarnRandomSeed, drawn);
         if (showsScene(c.t)) {
             EXPECT_NE(drawn, 12345u);
+            // The distortion reads the noise where the definition put it.
+            float place[2] = {};
+            tgl::glGetUniformfvARB(distortProgram, tgl::glGetUniformLocationARB(distortProgram, "randpos"), place);
+            EXPECT_EQ(place[0], taken.noisePlace[0]);
+            EXPECT_EQ(place[1], taken.noisePlace[1]);
         }
     }
-    AnalysisState.bandSum[3] = 0.0f;
 }

@@ -26,6 +26,7 @@
 #include "engine/texture/generated.h"
 #include "fixture_files.h"
 #include "gl_test_helpers.h"
+#include "show_start_up.h"
 #include "platform/sound.h"
 #include "sound/music.h"
 
@@ -128,24 +129,8 @@ TEST_F(ShowPicture, CapturedFramesMatchTheTable) {
     ASSERT_EQ(std::system(("ln -s '" + data + "' '" + folder.file("data") + "'").c_str()), 0);
     ASSERT_EQ(chdir(folder.file("").c_str()), 0);
 
-    DemoConfig.width = kPictureWidth;
-    DemoConfig.height = kPictureHeight;
-    DemoConfig.aspect = 16.0f / 9.0f;
-    DemoConfig.aspectFactor = 1.0f;
-    DemoConfig.loop = 0;
-    AppState.startupDone = 0;
-    tarnOverlayInit();
-    tarnWhiteTexture = tarnSolidTexture(1, 1, 255, 255, 255, 255, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
-    createContent();
-    AppState.startupDone = 1;
-    ASSERT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
-
-    // The soundtrack on a held channel: in capture mode each frame seeks it
-    // to its own position, so nothing depends on how fast frames are drawn.
-    tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, 0);
-    ASSERT_NE(MusicState.stream, nullptr);
-    platformSoundSetPaused(MusicState.channel, true);
-    AppState.captureMode = 1;
+    startShowForCapture(kPictureWidth, kPictureHeight);
+    if (HasFatalFailure()) return;
 
     std::vector<CellMeans> measured;
     for (int frame : kFrames) {

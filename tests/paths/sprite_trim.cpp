@@ -295,11 +295,11 @@ void tarnDrawTrimmedParticles(const Texture* texture, const SpriteTrim* trim, co
                           colourScale, particleFlags, renderFlags);
         return;
     }
+    if (!tarnParticleAngleTablesReady()) return;
     ParticleDrawOrder order;
     void* mark = nullptr;
     if (!tarnBeginParticleDraw(positions, normals, count, camera, particleFlags, renderFlags, &order, &mark)) return;
     tarnBindTexture(texture, renderFlags);
-    tarnBuildParticleAngleTables();
     const TrimView view = trimView();
     for (int first = 0; first < order.count; first += kParticleBatch) {
         const int n = std::min(kParticleBatch, order.count - first);

@@ -164,6 +164,13 @@ TEST(CaptureRange, ParsesSettingsAndRefusesBadOnes) {
         {nullptr, nullptr, "1.5", nullptr, false, {}, "VELOTRINE_CAPTURE_LAST"},
         {nullptr, "10", "9", nullptr, false, {}, "VELOTRINE_CAPTURE_LAST"},
         {nullptr, nullptr, nullptr, "x", false, {}, "VELOTRINE_CAPTURE_RUNUP"},
+        // Frames whose position a 32-bit count of milliseconds still holds
+        // (1400 + 40 x 53687056 = 2147483640 ms), and the next ones refused.
+        {nullptr, "53687056", nullptr, "10", true, {25, 53687046, 53687056, -1}, nullptr},
+        {nullptr, "53687057", nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FIRST"},
+        {nullptr, nullptr, "999999999", nullptr, false, {}, "VELOTRINE_CAPTURE_LAST"},
+        {"60", "128848934", nullptr, nullptr, true, {60, 128848934, 128848934, -1}, nullptr},
+        {"60", "128848935", nullptr, nullptr, false, {}, "VELOTRINE_CAPTURE_FIRST"},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.fps ? c.fps : "-") << " " << (c.first ? c.first : "-") << " "
@@ -182,5 +189,68 @@ TEST(CaptureRange, ParsesSettingsAndRefusesBadOnes) {
             EXPECT_EQ(range.framesPerSecond, 1) << "a refused range must leave the record alone";
             EXPECT_EQ(range.firstDrawn, 2);
         }
+    }
+}
+
+// Where frames lie: the last one inside a soundtrack (its position, 1400 ms
+// + n x 1000 / fps truncated, comes before the end) and the last whose
+// position a signed 32-bit count of milliseconds holds, worked out by hand.
+TEST(CaptureFrames, LastFrameOfASoundtrackAndOfTheMillisecondCount) {
+    const struct {
+        int32_t soundtrackMs, fps, last;
+    } inside[] = {
+        {5000, 25, 89},     // frame 89 at 4960 ms; frame 90 would be at 5000, the end
+        {5000, 30, 107},    // 4966 ms; frame 108 at 5000
+        {5000, 60, 215},    // 4983 ms; frame 216 at 5000
+        {5001, 25, 90},     // 5000 ms, just before the end
+        {1441, 25, 1},      // 1440 ms
+        {1440, 25, 0},      // frame 0 alone
+        {1401, 60, 0},
+        {1400, 25, -1},     // ends where frame 0 would be
+        {1000, 25, -1},     // shorter than the lead-in
+        {0, 50, -1},
+        {2147483647, 25, 53687056},   // as far as the count goes
+    };
+    for (const auto& c : inside) {
+        SCOPED_TRACE(testing::Message() << c.soundtrackMs << " ms at " << c.fps << " fps");
+        EXPECT_EQ(captureLastFrameIn(c.soundtrackMs, c.fps), c.last);
+    }
+    const struct {
+        int32_t fps, last, lastMs;
+    } fits[] = {{25, 53687056, 2147482240}, {30, 64424467, 2147482233}, {50, 107374112, 2147482240},
+                {60, 128848934, 2147482233}};
+    for (const auto& c : fits) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps");
+        EXPECT_EQ(captureLastFrameThatFits(c.fps), c.last);
+        EXPECT_EQ(captureFrameMsAt(c.last, c.fps), c.lastMs);
+    }
+}
+
+// A first frame past the end of the soundtrack is refused, naming the
+// setting and the soundtrack's last frame; so is any first frame of a
+// soundtrack that ends before frame 0.
+TEST(CaptureFrames, AFirstFramePastTheSoundtracksEndIsRefused) {
+    const struct {
+        CaptureRangeRecord range;
+        int32_t soundtrackMs;
+        const char* said;   // null: accepted
+    } cases[] = {
+        {{25, 0, 0, -1}, 5000, nullptr},
+        {{25, 29, 89, -1}, 5000, nullptr},
+        {{25, 90, 90, -1}, 5000, "VELOTRINE_CAPTURE_FIRST is 90, past the soundtrack's end: its last frame at 25 "
+                                 "frames per second is 89"},
+        {{25, 0, 3000000, -1}, 5000, "VELOTRINE_CAPTURE_FIRST is 3000000, past the soundtrack's end: its last "
+                                     "frame at 25 frames per second is 89"},
+        {{60, 216, 216, 300}, 5000, "VELOTRINE_CAPTURE_FIRST is 216, past the soundtrack's end: its last frame at "
+                                    "60 frames per second is 215"},
+        {{60, 0, 215, 300}, 5000, nullptr},
+        {{25, 0, 0, -1}, 1000, "VELOTRINE_CAPTURE_FIRST is 0, past the soundtrack's end: the soundtrack (1000 ms) "
+                               "ends before frame 0 at 1400 ms, so it has no frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.range.firstWritten << ", " << c.soundtrackMs << " ms");
+        char reason[256] = "";
+        EXPECT_EQ(tarnCaptureRangeInSoundtrack(c.range, c.soundtrackMs, reason, sizeof reason), c.said == nullptr);
+        if (c.said) EXPECT_STREQ(reason, c.said);
     }
 }

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 #include <unistd.h>
@@ -194,9 +196,9 @@ TEST(MusicPlayback, TheEndOfTheSoundtrackEndsTheShowOnce) {
     EXPECT_EQ(AppState.quitRequested, before);
     EXPECT_GT(tarnMusicGetTime(), -0.0875f);
     ASSERT_TRUE(waitFor([&] { return AppState.quitRequested != before; })) << "no end of the soundtrack";
-    // Not before the second of sound was played (the silent output runs a
-    // fraction of a percent fast, never a tenth).
-    EXPECT_GE(wallMs() - started, 900.0);
+    // Not before the second of sound was played: the silent output follows
+    // the wall clock, so not even a hundredth early.
+    EXPECT_GE(wallMs() - started, 990.0);
     EXPECT_EQ(AppState.quitRequested, before + 1);
     sleepMs(300);
     EXPECT_EQ(AppState.quitRequested, before + 1);
@@ -326,23 +328,42 @@ TEST(MusicPlayback, TheClockRunsOnInRealTimeAfterASeekWhileFramesAreSlow) {
 
 namespace {
 
-// The band sums of the soundtrack at `ms` after the offset, from the decoded
-// samples themselves.
-std::vector<float> bandsAt(int ms) {
-    float spectrum[512];
-    float left = 0.0f, right = 0.0f;
-    const int64_t frame = platformSoundFrameAtMs(MusicState.stream, ms + kMusicOffsetMs);
-    platformSoundAnalyseAt(MusicState.stream, frame, spectrum, &left, &right);
-    std::vector<float> bands;
-    for (int band = 0; band < kBandCount; ++band) {
-        float sum = 0.0f;
-        for (int bin = kBandFirstBin[band]; bin < kBandFirstBin[band + 1]; ++bin) sum += spectrum[bin];
-        bands.push_back(sum);
+// A soundtrack of one-second tones, each centred on a spectrum bin (bin k is
+// k x 44100 / 1024 Hz), so that what the analysis must read at a position is
+// known without running it: the Hann window reads a tone of amplitude a as a
+// in its bin and a / 2 in each neighbour, so its band sums to 2a (a few
+// percent less after the MP3 encoder) and the other bands to nothing.
+struct Tone {
+    int bin;
+    double amplitude;
+    int band;
+};
+constexpr Tone kTones[] = {{8, 0.3, 0}, {40, 0.4, 1}, {100, 0.3, 2}, {200, 0.5, 3}, {24, 0.2, 1}, {300, 0.25, 3}};
+
+std::string toneSoundtrack() {
+    std::string effect;
+    for (const Tone& tone : kTones) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%ssynth 1 sine %.6f vol %.2f", effect.empty() ? "" : " : ",
+                      tone.bin * 44100.0 / 1024.0, tone.amplitude);
+        effect += part;
     }
-    return bands;
+    return makeMp3("tones6", 44100, 2, effect, "-b 192");
 }
 
-std::vector<float> analysedBands() { return {AnalysisState.bandSum, AnalysisState.bandSum + kBandCount}; }
+// The analysis read the tone that plays at stream position `streamMs`
+// (the window of 1024 samples before it lies inside that tone's second).
+void expectToneBands(int streamMs) {
+    const Tone& tone = kTones[streamMs / 1000];
+    for (int band = 0; band < kBandCount; ++band) {
+        if (band == tone.band) {
+            EXPECT_NEAR(AnalysisState.bandSum[band], 2.0 * tone.amplitude, 0.06 * 2.0 * tone.amplitude)
+                << "band " << band << " at " << streamMs << " ms";
+        } else {
+            EXPECT_LT(AnalysisState.bandSum[band], 0.01) << "band " << band << " at " << streamMs << " ms";
+        }
+    }
+}
 
 }  // namespace
 
@@ -350,8 +371,7 @@ std::vector<float> analysedBands() { return {AnalysisState.bandSum, AnalysisStat
 // agree however late the main thread gets to the analysis after the seek: by
 // then playback has moved on, or (here, for certain) is not running at all.
 TEST(MusicCapture, FramesAreAnalysedAtTheirOwnPosition) {
-    // A rising sweep: every position has its own spectrum.
-    std::string path = makeMp3("sweep", 44100, 2, "synth 6 sine 100-12000 vol 0.5", "-b 128");
+    std::string path = toneSoundtrack();
     ASSERT_FALSE(path.empty());
     MusicState.frozenTime = 0.0f;
     tarnMusicPlay(path.c_str(), 60.0f, 0);
@@ -359,38 +379,41 @@ TEST(MusicCapture, FramesAreAnalysedAtTheirOwnPosition) {
     const int keepMode = AppState.captureMode;
     AppState.captureMode = 1;
 
-    struct Case { int32_t frame; bool playing; };
-    for (Case c : {Case{0, true}, Case{30, true}, Case{61, true}, Case{30, false}, Case{95, false}}) {
+    // Frame n lies at 1400 + 40 n ms of the stream: demo time 40 n / 16000.
+    struct Case {
+        int32_t frame;
+        bool playing;
+        int streamMs;
+        float time;
+    };
+    for (Case c : {Case{0, true, 1400, 0.0f}, Case{30, true, 2600, 0.075f}, Case{61, true, 3840, 0.1525f},
+                   Case{30, false, 2600, 0.075f}, Case{95, false, 5200, 0.2375f}}) {
         SCOPED_TRACE(std::to_string(c.frame) + (c.playing ? " playing" : " output stopped"));
         if (!c.playing) platformSoundClose();
         AppState.captureFrameIndex = c.frame;
-        const float t = frameClock();
-        EXPECT_FLOAT_EQ(t, captureFrameTime(c.frame, 60.0f));
+        EXPECT_FLOAT_EQ(frameClock(), c.time);
         EXPECT_EQ(AppState.captureFrameIndex, c.frame + 1);
-        const std::vector<float> expected = bandsAt(captureFrameMs(c.frame));
-        EXPECT_GT(expected[0] + expected[1] + expected[2] + expected[3], 0.5f) << "the sweep is audible there";
-        const std::vector<float> got = analysedBands();
-        for (int band = 0; band < kBandCount; ++band) EXPECT_FLOAT_EQ(got[band], expected[band]) << "band " << band;
+        expectToneBands(c.streamMs);
     }
     AppState.captureMode = keepMode;
     tarnMusicClose();
 }
 
-// What a late analysis of the heard position would have read: a third of a
-// second after the seek the output plays elsewhere, the seek position stays.
+// What a late analysis of the heard position would have read: once the
+// output plays another tone than the sought one, the seek position's
+// analysis still reads the sought tone.
 TEST(MusicCapture, AnalysisAtAPositionIgnoresWhatPlayedSince) {
-    std::string path = makeMp3("sweep", 44100, 2, "synth 6 sine 100-12000 vol 0.5", "-b 128");
+    std::string path = toneSoundtrack();
+    ASSERT_FALSE(path.empty());
     MusicState.frozenTime = 0.0f;
     tarnMusicPlay(path.c_str(), 60.0f, 0);
     ASSERT_NE(MusicState.stream, nullptr);
-    tarnMusicSetMs(1000);
-    sleepMs(300);
+    tarnMusicSetMs(1000);   // stream position 2400: the tone of bin 100, in band 2
+    ASSERT_TRUE(waitFor([] { return streamMs() >= 3100; })) << "the output did not move on from the seek";
     tarnMusicAnalyse();
-    const std::vector<float> heard = analysedBands();
+    EXPECT_LT(AnalysisState.bandSum[2], 0.01) << "what is heard by now is another tone";
+    EXPECT_GT(AnalysisState.bandSum[0] + AnalysisState.bandSum[1] + AnalysisState.bandSum[3], 0.3);
     tarnMusicAnalyseAtMs(1000);
-    const std::vector<float> atSeek = analysedBands();
-    const std::vector<float> expected = bandsAt(1000);
-    for (int band = 0; band < kBandCount; ++band) EXPECT_FLOAT_EQ(atSeek[band], expected[band]) << "band " << band;
-    EXPECT_NE(heard, expected) << "the output has moved on from the seek";
+    expectToneBands(2400);
     tarnMusicClose();
 }

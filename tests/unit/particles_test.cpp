@@ -199,6 +199,7 @@ static Quad fill(const Vec3& position, const float* rotation, const float* size,
     if (colour) std::copy(colour, colour + 4, colours.begin() + 4 * index);
     Quad quad;
     const Vec3 right{1, 0, 0}, up{0, 1, 0};
+    tarnBuildParticleAngleTables();   // as the program's start-up does
     tarnFillParticleQuads(positions.data(), rotation ? rotations.data() : nullptr, size ? sizes.data() : nullptr,
                           colour ? colours.data() : nullptr, &index, 1, &right, &up, sizeScale, colourScale, flags,
                           quad.corners, quad.texCoords, quad.colours);
@@ -254,6 +255,8 @@ TEST(ParticleQuads, RotationPicksTheTruncatedTableEntry) {
     expectCorners(fill(Vec3{1, 2, 3}, &quarter, nullptr, nullptr, 100.0f, 1.0f, 0), Vec3{1, 2, 3}, 100.0f, 0);
 }
 
+// The tables take the next 1024 values of the shared generator when they
+// are built, once; building the quads takes none (a draw never builds them).
 TEST(ParticleQuads, AngleTablesTakeTheNext1024RandomValuesOnce) {
     particleAngleTablesBuilt = 0;   // as at program start
     tarnRandomSeed = 12345;
@@ -263,14 +266,16 @@ TEST(ParticleQuads, AngleTablesTakeTheNext1024RandomValuesOnce) {
         seed = seed * 69069u + 1u;
         value = int(seed >> 17);
     }
-    // Rotating without rotations uses the random entry of the index.
-    Quad quad = fill(Vec3{0, 0, 0}, nullptr, nullptr, nullptr, 10.0f, 1.0f, PARTICLE_ROTATE, 1030);
+    tarnBuildParticleAngleTables();
     EXPECT_EQ(tarnRandomSeed, seed);
     for (int i = 0; i < 1024; ++i) ASSERT_EQ(particleAngleRandom[i], expected[i]) << i;
-    expectCorners(quad, Vec3{0, 0, 0}, 10.0f, expected[1030 & 1023] & 1023);
     EXPECT_FLOAT_EQ(particleAngleSin[0], float(std::sin(-M_PI / 4)));
     EXPECT_FLOAT_EQ(particleAngleCos[256], float(std::cos(M_PI / 4)));
-    // Built once: the next run draws nothing from the generator.
+    tarnBuildParticleAngleTables();
+    EXPECT_EQ(tarnRandomSeed, seed) << "built twice";
+    // Rotating without rotations uses the random entry of the index.
+    Quad quad = fill(Vec3{0, 0, 0}, nullptr, nullptr, nullptr, 10.0f, 1.0f, PARTICLE_ROTATE, 1030);
+    expectCorners(quad, Vec3{0, 0, 0}, 10.0f, expected[1030 & 1023] & 1023);
     fill(Vec3{0, 0, 0}, nullptr, nullptr, nullptr, 1.0f, 1.0f, PARTICLE_ROTATE);
-    EXPECT_EQ(tarnRandomSeed, seed);
+    EXPECT_EQ(tarnRandomSeed, seed) << "building quads took numbers";
 }

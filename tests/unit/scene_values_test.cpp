@@ -8,6 +8,7 @@
 
 #include "demo/compose.h"
 #include "demo/content.h"
+#include "demo/frame_random.h"
 #include "demo/scene.h"
 #include "engine/geometry/math.h"
 #include "unit/expected/scene_table.h"
@@ -184,13 +185,14 @@ TEST(Composition, CaptureFramePositionsAtEachRateDoNotDrift) {
         {30, 3, 100},      {30, 8700, 290000},  {30, 8701, 290033}, {50, 1, 20},
         {50, 14500, 290000}, {60, 1, 16},       {60, 2, 33},        {60, 17400, 290000},
         {60, 17401, 290016}, {25, 0, 0},        {60, 0, 0},
+        // At 25 per second whole 40 ms steps, however far into the show.
+        {25, 2, 80},       {25, 6896, 275840},  {25, 99999, 3999960}, {25, 53687056, 2147482240},
+        {30, 64424467, 2147482233},             {60, 128848934, 2147482233},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fps << " fps, frame " << c.frame);
         EXPECT_EQ(captureFrameMsAt(c.frame, c.fps), c.ms);
     }
-    // At 25 per second the positions are today's 40 ms steps, frame by frame.
-    for (int32_t n = 0; n < 100000; n += 7) ASSERT_EQ(captureFrameMsAt(n, 25), static_cast<int32_t>(n * 40.0));
 }
 
 TEST(Composition, Clamp01) {
@@ -198,6 +200,33 @@ TEST(Composition, Clamp01) {
     EXPECT_EQ(clamp01(0.25f), 0.25f);
     EXPECT_EQ(clamp01(1.5f), 1.0f);
     EXPECT_EQ(clamp01(0.0f / 17.0f), 0.0f);
+}
+
+// Everything a frame takes from the shared generator, against the table: a
+// frame of the scene walks its lines, then takes the distortion's place;
+// the credits take nothing.
+TEST(SceneValues, AFrameTakesItsLinesThenTheDistortionsPlace) {
+    static FrameRandom taken;
+    tarnRandomSeed = kLineWalkSeed;
+    takeFrameRandom(6.0f, 1.5625f, &taken);   // 0.15625 of 256 vertices a line
+    ASSERT_EQ(taken.lines.vertices, kLineWalkVertices);
+    for (int k = 0; k < kSceneLines * kLineWalkVertices; k++) {
+        ASSERT_EQ(taken.lines.points[k].x, kLineWalk[k][0]) << "vertex " << k;
+        ASSERT_EQ(taken.lines.points[k].y, kLineWalk[k][1]) << "vertex " << k;
+        ASSERT_EQ(taken.lines.points[k].z, kLineWalk[k][2]) << "vertex " << k;
+    }
+    EXPECT_EQ(taken.noisePlace[0], kFrameNoisePlace[0]);
+    EXPECT_EQ(taken.noisePlace[1], kFrameNoisePlace[1]);
+    EXPECT_EQ(tarnRandomSeed, kFrameSeedAfter);
+
+    // The last frame of the scene and the first of the credits.
+    tarnRandomSeed = kLineWalkSeed;
+    takeFrameRandom(17.2399998f, 0.0f, &taken);
+    EXPECT_EQ(taken.lines.vertices, 0);
+    EXPECT_EQ(tarnRandomSeed, kLineWalkSeed * 69069u * 69069u + 69069u + 1u) << "the distortion's two numbers";
+    takeFrameRandom(17.24f + 0.001f, 10.0f, &taken);
+    EXPECT_EQ(taken.lines.vertices, 0);
+    EXPECT_EQ(tarnRandomSeed, kLineWalkSeed * 69069u * 69069u + 69069u + 1u) << "the credits took numbers";
 }
 
 TEST(SceneValues, LinesWalkOutOfTheFaceCentresInSteps) {

@@ -233,65 +233,86 @@ TEST(SoundLayer, LoopingStreamWrapsSeamlessly) {
     for (int i = 200; i < 600; ++i) EXPECT_EQ(out[std::size_t(i)], 0);
 }
 
-// On SDL's silent output the heard position keeps real time, a seek lands on
-// the requested ms, and the position never runs ahead of what was handed over.
-// Never faster than real time. Below it there is room: the silent output's
-// thread sleeps about a buffer's time per buffer and never makes up for a sleep
-// that a busy machine stretched (0.88 of real time was seen at a load of 16
-// on 2 cores), so only a clock that stalls or runs at half speed fails.
+namespace {
+
+// How the heard position of a stream moves against the wall clock after a
+// play, seek or resume put it at `fromMs` no earlier than wall time
+// `fromWall` (seconds): sampled every few ms for `windowMs` of wall time.
+struct ClockRun {
+    double bestRate = 0.0;    // position advance / wall time, best sample of the window's last third
+    double largestLead = 0.0; // ms the position ran ahead of the wall clock
+    int64_t largestHandedLead = 0;   // frames handed to the device ahead of the heard one
+    bool heardAfterHanded = false;
+};
+
+ClockRun followClock(PlatformSoundStream* stream, int fromMs, double fromWall, double windowMs) {
+    ClockRun run;
+    for (;;) {
+        const double before = (wallSeconds() - fromWall) * 1000.0;
+        const int64_t heard = platformSoundHeardFrame(stream);
+        const int64_t handed = platformSoundHandedFrame(stream);
+        const double after = (wallSeconds() - fromWall) * 1000.0;
+        const double advanced = double(heard) * 1000.0 / 44100.0 - fromMs;
+        run.heardAfterHanded = run.heardAfterHanded || heard > handed;
+        run.largestHandedLead = std::max(run.largestHandedLead, handed - heard);
+        run.largestLead = std::max(run.largestLead, advanced - after);
+        if (before >= windowMs * 2.0 / 3.0) run.bestRate = std::max(run.bestRate, advanced / before);
+        if (after >= windowMs) {
+            std::printf("from %d ms over %.0f ms: best rate %.4f, largest lead %.2f ms\n", fromMs, windowMs,
+                        run.bestRate, run.largestLead);
+            return run;
+        }
+        sleepMs(5);
+    }
+}
+
+}  // namespace
+
+// On SDL's silent output the heard position follows the wall clock from a
+// play, a seek or a resume, a seek lands on the requested ms, and the
+// position never runs ahead of what was handed over. The position can lag
+// (it stops at what the output's thread has handed over, and a busy machine
+// holds that thread up), never lead: so each window of a second or more
+// must have a sample in its last third at 0.95 of real time or better,
+// whatever a moment's lag did to the others, and no sample more than 2 ms
+// ahead (plus the 1 % that the 1-second windows allow between the clocks).
+// A clock running 10 % slow reads 0.9 at every sample; one running 10 %
+// fast is 100 ms ahead after a second.
 TEST(SoundLayerPlayback, PositionFollowsRealTimeAndSeeksLand) {
     std::string path = makeMp3("long20", 44100, 2, "synth 20 sine 440 vol 0.4", "-b 96");
     StreamPtr stream = openFile(path);
     ASSERT_TRUE(stream);
     OutputScope output;
     ASSERT_TRUE(output.started);
+    const double played = wallSeconds();
     ASSERT_EQ(platformSoundPlay(stream.get(), false), 0);
-    sleepMs(300);
-    int startMs = platformSoundGetMs(stream.get());
-    double startWall = wallSeconds();
-    int64_t largestLead = 0;
-    while (wallSeconds() - startWall < 5.0) {
-        int64_t heard = platformSoundHeardFrame(stream.get());
-        int64_t handed = platformSoundHandedFrame(stream.get());
-        EXPECT_LE(heard, handed);
-        largestLead = std::max(largestLead, handed - heard);
-        sleepMs(7);
-    }
-    double elapsedMs = (wallSeconds() - startWall) * 1000.0;
-    double advancedMs = platformSoundGetMs(stream.get()) - startMs;
-    EXPECT_LE(advancedMs / elapsedMs, 1.01);
-    EXPECT_GE(advancedMs / elapsedMs, 0.5);
-    EXPECT_LE(largestLead, 3 * platformSoundDeviceBufferFrames());
+    ClockRun run = followClock(stream.get(), 0, played, 3000.0);
+    EXPECT_GE(run.bestRate, 0.95);
+    EXPECT_LE(run.largestLead, 3000.0 * 0.01 + 2.0);
+    EXPECT_FALSE(run.heardAfterHanded);
+    EXPECT_LE(run.largestHandedLead, 3 * platformSoundDeviceBufferFrames());
 
-    // After a seek the position moves on from the sought ms, never faster
-    // than real time, and behind it by no more than a few device buffers and
-    // what a busy machine holds the output up (as above).
-    const double slack = 3.0 * platformSoundDeviceBufferFrames() * 1000.0 / 44100.0 + 10.0;
+    // After a seek the position moves on from the sought ms in real time.
     for (int ms : {15000, 1234, 0}) {
         SCOPED_TRACE(ms);
-        double seekWall = wallSeconds();
+        const double sought = wallSeconds();
         ASSERT_TRUE(platformSoundSetMs(stream.get(), ms));
         EXPECT_EQ(platformSoundGetMs(stream.get()), ms);
-        sleepMs(1000);
-        int after = platformSoundGetMs(stream.get());
-        double realMs = (wallSeconds() - seekWall) * 1000.0;
-        EXPECT_GE(after, ms);
-        EXPECT_LE(after - ms, realMs * 1.02 + 2.0);
-        EXPECT_GE(after - ms, realMs * 0.5 - slack);
+        run = followClock(stream.get(), ms, sought, 1000.0);
+        EXPECT_GE(run.bestRate, 0.95);
+        EXPECT_LE(run.largestLead, 1000.0 * 0.01 + 2.0);
+        EXPECT_FALSE(run.heardAfterHanded);
     }
-    // Pausing holds the position; playing continues from it.
+    // Pausing holds the position; playing continues from it, in real time.
     platformSoundSetPaused(0, true);
     int held = platformSoundGetMs(stream.get());
     sleepMs(200);
     EXPECT_EQ(platformSoundGetMs(stream.get()), held);
-    double resumeWall = wallSeconds();
+    const double resumed = wallSeconds();
     platformSoundSetPaused(0, false);
-    sleepMs(1000);
-    int resumed = platformSoundGetMs(stream.get()) - held;
-    double realMs = (wallSeconds() - resumeWall) * 1000.0;
-    EXPECT_GE(resumed, 0);
-    EXPECT_LE(resumed, realMs * 1.02 + 2.0);
-    EXPECT_GE(resumed, realMs * 0.5 - slack);
+    run = followClock(stream.get(), held, resumed, 1000.0);
+    EXPECT_GE(run.bestRate, 0.95);
+    EXPECT_LE(run.largestLead, 1000.0 * 0.01 + 2.0);
     // Spectrum and levels of the heard position.
     float left = 0, right = 0;
     EXPECT_TRUE(platformSoundLevels(0, &left, &right));
@@ -379,6 +400,38 @@ TEST(SoundLayerPlayback, MissingDeviceFallsBackToSilentOutput) {
     EXPECT_TRUE(waitFor([&] { return platformSoundGetMs(stream.get()) >= 500; })) << platformSoundGetMs(stream.get());
     double elapsed = platformMilliseconds() - before;
     EXPECT_LE(platformSoundGetMs(stream.get()), elapsed * 1.01 + 20.0);
+}
+
+// The silent output asked for by name says so once as well (the end-to-end
+// tests know from it that the show plays); a real output, SDL's disk driver
+// here, says nothing.
+TEST(SoundLayerPlayback, TheSilentOutputAskedForSaysSoOnce) {
+    struct Case {
+        const char* driver;
+        const char* said;
+    };
+    for (Case c : {Case{"dummy", "TARN: SDL_AUDIODRIVER is dummy; the soundtrack plays on a silent output\n"},
+                   Case{"disk", ""}}) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        ScopedEnv file("SDL_DISKAUDIOFILE", (fixtureDir() + "/said.raw").c_str());
+        testing::internal::CaptureStderr();
+        bool started = false, again = false;
+        {
+            OutputScope output;
+            started = output.started;
+            char reason[64];
+            again = platformSoundInit(reason, sizeof reason);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (*c.said) {
+            EXPECT_EQ(said, c.said);
+        } else {
+            EXPECT_EQ(said.find("silent output"), std::string::npos) << said;   // SDL's own notes aside
+        }
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(again);
+    }
 }
 
 // What reaches the device after a seek, recorded by SDL's disk driver, is

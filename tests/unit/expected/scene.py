@@ -6,8 +6,9 @@ Regenerate with:  /usr/bin/python3 tests/unit/expected/scene.py
 
 Written out from the documented formulas: orbit radius, light phase and
 position, eye, aim, roll and box tilt as functions of the demo time; the six
-random-walk lines from their face centres (two generator bytes a step); the
-sprites' rotation values from the table sine.
+random-walk lines from their face centres (two generator bytes a step) and
+the distortion's place that a frame takes after them; the sprites' rotation
+values from the table sine.
 """
 
 import math
@@ -68,6 +69,17 @@ def main():
     for k in range(0, len(points), 4):
         lines.append("    " + " ".join("{%s, %s, %s}," % tuple(c_float(c) for c in p) for p in points[k:k + 4]))
     lines.append("};")
+
+    # A frame of the scene takes the walk, then the distortion's place in the
+    # noise: two floats, the first drawn read as its y.
+    gen = Generator(after)
+    first = gen.random_float()
+    second = gen.random_float()
+    lines += [
+        "// A frame's numbers after that walk: where the distortion reads the noise (x, y).",
+        "constexpr float kFrameNoisePlace[2] = {%s, %s};" % (c_float(second), c_float(first)),
+        "constexpr unsigned kFrameSeedAfter = %du;" % gen.seed,
+    ]
 
     lines += ["struct RotationExpected { int index; float atOne, atThree; };",
               "constexpr RotationExpected kSpriteRotations[] = {"]
