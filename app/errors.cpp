@@ -79,6 +79,8 @@ long tarnFileSize(const char* path) {
 }
 
 unsigned char* tarnReadFile(const char* path, std::size_t* size) {
+    char resolved[4096];
+    path = tarnDataPath(path, resolved, sizeof resolved);
     const char* failure = "";
     unsigned char* buffer = platformReadFile(path, size, &failure);
     if (!buffer) fatalErrorf("%s: %s", failure, path);

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
+#include "app/capture.h"
 #include "sound/music.h"
 
 int32_t tarnShowFrameCount(int64_t lengthMs, int32_t fps) {
-    const int64_t after = lengthMs - kMusicOffsetMs;
-    if (after <= 0) return 0;
-    // Frame N's position is 1400 + floor(N x 1000 / fps): the first frame at
-    // or past the end is the ceiling of (length - 1400) x fps / 1000.
-    return int32_t((after * fps + 999) / 1000);
+    // Capture mode's own last frame, so a render and a capture of the same
+    // soundtrack end on the same frame.
+    const int64_t length = lengthMs < INT32_MAX ? lengthMs : INT32_MAX;
+    return captureLastFrameIn(int32_t(length), fps) + 1;
 }
 
 int32_t tarnFrameAtUs(int64_t microseconds, int32_t fps) {

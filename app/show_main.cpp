@@ -5,6 +5,7 @@
 #include "app/data_folder.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/render_encoder.h"
 #include "app/render_options.h"
 #include "app/render_video.h"
 #include "app/settings_file.h"
@@ -39,7 +40,10 @@ void startDemo(const StartUpRequest& request) {
     if (AppState.captureMode != kCaptureModeVideo) platformSleep(2000);
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
-    tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, DemoConfig.loop);
+    // The sound layer reads the path it is given; the data folder is the
+    // application's to find.
+    char soundtrack[4096];
+    tarnMusicPlay(tarnDataPath(kSoundtrackPath, soundtrack, sizeof soundtrack), 60.0f, DemoConfig.loop);
     if (AppState.captureMode != 0) {
         // A first frame past the end of a soundtrack that does not loop is
         // refused before anything is sought or drawn.
