@@ -53,6 +53,19 @@ e2e_make_data() {
   done
 }
 
+# Replaces the soundtrack with pink noise of the given length (seconds), for
+# tests that line a video's sound up with the soundtrack: a sum of tones
+# repeats every few milliseconds and would match itself at a wrong lag, noise
+# only at the right one; noise also drives every band of the analysis.
+# Optional: the MP3 to write (default data/kelmo-trovaskv4.mp3) and its bit rate.
+e2e_noise_soundtrack() {
+  local seconds="$1" mp3="${2:-data/kelmo-trovaskv4.mp3}" kbps="${3:-128}"
+  sox -q -n -r 44100 -c 2 -b 16 noise.wav synth "$seconds" pinknoise vol 0.6 2>/dev/null ||
+    e2e_fail "sox could not make noise"
+  lame --quiet -b "$kbps" noise.wav "$mp3" || e2e_fail "lame failed"
+  rm -f noise.wav
+}
+
 # Quitting (Escape, the window's close) is checked with a soundtrack far
 # longer than the bound within which the program must end: a program that
 # ignored the request would still be running when the bound is reached,

@@ -10,9 +10,7 @@ source "$E2E_LIB"
 e2e_workdir
 e2e_make_data 4
 # Noise drives every band of the analysis, so the frames show a lot.
-sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 4 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
-lame --quiet -b 128 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-rm -f noise.wav
+e2e_noise_soundtrack 4
 py=/usr/bin/python3
 
 echo "== capture mode on a 640x360 screen, 16:9"

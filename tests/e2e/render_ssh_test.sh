@@ -20,9 +20,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # The "other machine": a folder with the program and data/.
 mkdir -p remote here
 (cd remote && e2e_make_data 3)
-sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 3 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
-lame --quiet -b 128 noise.wav remote/data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-rm -f noise.wav
+e2e_noise_soundtrack 3 remote/data/kelmo-trovaskv4.mp3
 cp "$VELOTRINE" remote/velotrine
 cp -r remote/data here/data
 

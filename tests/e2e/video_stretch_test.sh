@@ -18,9 +18,7 @@ export TMPDIR="$E2E_DIR/tmp"
 
 # Noise instead of e2e_make_data's two tones: a periodic sound would match
 # itself every few milliseconds, noise only at the right position.
-sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 8 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
-lame --quiet -b 192 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-rm -f noise.wav
+e2e_noise_soundtrack 8 data/kelmo-trovaskv4.mp3 192
 
 # The stretch: soundtrack seconds 3.4 to 6.4, frames 50 to 124 at 25 per
 # second (frame N is at 1.4 s + N / 25 s).
@@ -173,9 +171,7 @@ PY
 echo "== 60 frames per second at the end of a 290-second soundtrack"
 # Frame 17136 at 60 per second is 285.6 s after the lead-in; a position
 # summed from whole 16 ms steps would be 11.4 s early there.
-sox -q -n -r 44100 -c 2 -b 16 long.wav synth 290 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
-lame --quiet -b 128 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-rm -f long.wav
+e2e_noise_soundtrack 290
 bash "$render" --size 320x180 --data "$E2E_DIR" --program "$VELOTRINE" --from 287 --to 289 --fps 60 \
   -o "$E2E_DIR/end60.mp4" 2>end60.txt || { cat end60.txt >&2; e2e_fail "the 60 fps render at the end failed"; }
 cat end60.txt

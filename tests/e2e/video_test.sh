@@ -15,9 +15,7 @@ e2e_workdir
 e2e_make_data 4
 # Noise, not the usual two tones: a sum of tones repeats every few
 # milliseconds, so the sound check's correlation would peak at a wrong lag too.
-sox -q -n -r 44100 -c 2 -b 16 noise.wav synth 4 pinknoise vol 0.6 2>/dev/null || e2e_fail "sox could not make noise"
-lame --quiet -b 128 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
-rm -f noise.wav
+e2e_noise_soundtrack 4
 py=/usr/bin/python3
 # No display at all: the render must not need one. A DISPLAY naming a
 # server that does not exist shows that it does not even try one.
