@@ -10,6 +10,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/gl.h"
+#include "app/whole_number.h"
 #include "sound/music.h"
 
 int32_t tarnCaptureCounter = 0;
@@ -60,27 +61,21 @@ static bool placeable(const char* name, int32_t frame, int32_t fps, char* reason
     return false;
 }
 
-// Plain decimal digits, at most nine of them (a frame index of a show far
+bool captureRateSupported(int32_t fps) { return fps == 25 || fps == 30 || fps == 50 || fps == 60; }
+
+// Plain decimal digits, up to nine of them (a frame index of a show far
 // longer than any soundtrack still fits, and so does 1000 times it).
 static bool parseCount(const char* name, const char* text, int32_t* value, char* reason, std::size_t size) {
-    int32_t result = 0;
-    int digits = 0;
-    for (const char* c = text; *c; c++, digits++) {
-        if (*c < '0' || *c > '9' || digits == 9) {
-            std::snprintf(reason, size, "%s is \"%s\": a whole number of at most 9 digits is expected", name, text);
-            return false;
-        }
-        result = result * 10 + (*c - '0');
-    }
-    *value = result;
-    return true;
+    if (tarnParseWhole(text, 0, 999999999, value)) return true;
+    std::snprintf(reason, size, "%s is \"%s\": a whole number of at most 9 digits is expected", name, text);
+    return false;
 }
 
 bool tarnParseCaptureRange(const char* fps, const char* first, const char* last, const char* runUp,
                            CaptureRangeRecord* out, char* reason, std::size_t reasonSize) {
     int32_t rate = kCaptureDefaultFps, firstWritten = 0, lastWritten = -1, runUpFrames = 0;
     if (given(fps) && !parseCount(kFpsVariable, fps, &rate, reason, reasonSize)) return false;
-    if (rate != 25 && rate != 30 && rate != 50 && rate != 60) {
+    if (!captureRateSupported(rate)) {
         std::snprintf(reason, reasonSize, "%s is %s: 25, 30, 50 or 60 frames per second are possible", kFpsVariable,
                       fps);
         return false;

@@ -20,6 +20,8 @@ struct CaptureRangeRecord {
 extern CaptureRangeRecord CaptureRange;
 
 constexpr int32_t kCaptureDefaultFps = 25;
+// The rates a run can draw at: 25, 30, 50 or 60 frames per second.
+bool captureRateSupported(int32_t fps);
 
 // ---- Where the frames of a run at a fixed rate lie in the soundtrack
 // (capture mode's, and any other run that draws the show frame by frame at

@@ -21,10 +21,10 @@ static const CommandLineOption kGeneralOptionList[] = {
     {"help", 'h', nullptr, "show this help and exit", applyHelp},
     {"version", 'V', nullptr, "show the name and version and exit", applyVersion},
 };
-static const CommandLineGroup kGeneralOptions = {"General", kGeneralOptionList, 2, nullptr};
+static const CommandLineGroup kGeneralOptions = {"General", kGeneralOptionList, 2, nullptr, nullptr};
 
 // Every group, in the order --help lists them.
-const CommandLineGroup* const kCommandLineGroups[] = {&kSetupOptions, &kGeneralOptions};
+const CommandLineGroup* const kCommandLineGroups[] = {&kSetupOptions, &kRenderOptions, &kGeneralOptions};
 const int kCommandLineGroupCount = int(sizeof kCommandLineGroups / sizeof kCommandLineGroups[0]);
 
 namespace {
@@ -141,8 +141,12 @@ int tarnParseCommandLine(int argc, char** argv, const CommandLineProgram& progra
             return 0;
         }
     }
-    // The one word the program takes: "dw", exactly, once.
+    // Words a group takes, and the program's own: "dw", exactly, once.
     for (int i = optind; i < argc; i++) {
+        bool taken = false;
+        for (int g = 0; g < kCommandLineGroupCount && !taken; g++)
+            taken = kCommandLineGroups[g]->takeWord && kCommandLineGroups[g]->takeWord(line, argv[i]);
+        if (taken) continue;
         if (std::strcmp(argv[i], "dw") == 0 && !line->capture) {
             line->capture = true;
             continue;
@@ -161,12 +165,14 @@ int tarnParseCommandLine(int argc, char** argv, const CommandLineProgram& progra
 void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
     std::fprintf(out,
                  "Usage: %s [OPTION]... [dw]\n"
+                 "  or:  %s --render FILE.mp4 [--size WxH] [--from T] [--to T] [OPTION]...\n"
+                 "  or:  %s --join FILE.mp4 STRETCH.mp4...\n"
                  "A self-running real-time audiovisual show.\n"
                  "\n"
                  "Without options the set-up dialog comes first. Any set-up option starts the\n"
                  "show without it; the choices not given are those the show last started with\n"
                  "(or the dialog's defaults: the first display mode, 4:3, full screen).\n",
-                 program.name);
+                 program.name, program.name, program.name);
     for (int g = 0; g < kCommandLineGroupCount; g++) {
         const CommandLineGroup& group = *kCommandLineGroups[g];
         std::fprintf(out, "\n%s:\n", group.title);
@@ -184,8 +190,6 @@ void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
                  "  dw                         write every frame as pimNNNNN.bmp in the working\n"
                  "                             folder, 25 per second of show time\n"
                  "\n"
-                 "%s"
-                 "\n"
                  "The choices are remembered in $XDG_CONFIG_HOME/%s/%s.conf\n"
                  "(~/.config/%s/%s.conf when unset); capture mode neither reads nor\n"
                  "writes them. The show reads data/ from the working folder, or else from\n"
@@ -195,6 +199,7 @@ void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
                  "Home restarts; F1 statistics; F2 console.\n"
                  "\n"
                  "Exit status: 0 when the show ends or Exit is pressed, 1 after a fatal\n"
-                 "error, 2 for a wrong command line.\n",
-                 tarnRenderUsage(), program.name, program.name, program.name, program.name);
+                 "error, 2 for a wrong command line, 128 + the signal's number for a\n"
+                 "render stopped by one (130 after Ctrl-C).\n",
+                 program.name, program.name, program.name, program.name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line: GNU-style options read with getopt_long from
-// a table of option groups, and the word "dw" (capture mode).
+// a table of option groups, the word "dw" (capture mode), and words a group
+// takes (the files --join joins).
 //
 // Adding options: write a group (a table of CommandLineOption and, when its
 // options must be checked together, a `finish` step) in a file of its own,
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "app/render_options.h"
 #include "app/setup_choices.h"
 
 struct CommandLine {
@@ -19,6 +21,7 @@ struct CommandLine {
     bool dialog = false;    // --dialog: the set-up dialog even with choices given
     SetupChoices choices;   // the set-up choices given ...
     int given = 0;          // ... and which they are (SetupChoiceBit)
+    RenderOptions render;   // --render, --join, --split and what shapes them
 };
 
 // One option. `apply` stores it into the line (value null for an option
@@ -38,6 +41,9 @@ struct CommandLineGroup {
     // Checks the group's options together once the whole line is read
     // (null: nothing to check); false with the reason.
     bool (*finish)(CommandLine* line, char* reason, std::size_t reasonSize);
+    // Takes a word that is not an option, true when it is the group's (null:
+    // the group takes none). Words no group takes are the line's own ("dw").
+    bool (*takeWord)(CommandLine* line, const char* word);
 };
 
 extern const CommandLineGroup* const kCommandLineGroups[];

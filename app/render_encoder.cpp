@@ -5,15 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/data_folder.h"
+#include "app/soundtrack.h"
 #include "platform/process.h"
-
-const char* const kSoundtrackPath = "data/kelmo-trovaskv4.mp3";
-
-const char* tarnSoundtrackFile() {
-    static char path[4096];
-    return tarnDataPath(kSoundtrackPath, path, sizeof path);
-}
 
 std::string tarnSoundStart(int32_t firstFrame, int32_t fps) {
     char text[64];

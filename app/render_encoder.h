@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-// The soundtrack the show plays and the video takes its sound from, and the
-// file it is read from (in the data folder found at start-up).
-extern const char* const kSoundtrackPath;
-const char* tarnSoundtrackFile();
-
 struct EncoderSettings {
     std::string output;
     int32_t width = 0, height = 0, fps = 25, crf = 18;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/render_encoder.h"
+#include "app/soundtrack.h"
 #include "platform/process.h"
 
 static const char* const kStretchTag = "velotrine stretch";

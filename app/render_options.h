@@ -1,6 +1,8 @@
 #pragma once
 // The video render's command line: what to render or join, at which size,
-// rate and quality, which part of the show, in how many processes.
+// rate and quality, which part of the show, in how many processes. The
+// options are a group of the program's command line (kRenderOptions); a line
+// with none of the three commands is the show.
 //
 //   velotrine --render FILE.mp4 [--size WxH] [--fps N] [--from T] [--to T]
 //             [--crf N] [--jobs N]
@@ -38,19 +40,17 @@ struct RenderOptions {
     int32_t firstFrame = 0;
     int32_t lastFrame = 0;
     int progressFd = -1;              // --progress-fd: one byte written per finished frame
+    bool sizeGiven = false, crfGiven = false, jobsGiven = false;
+    bool commandClash = false;        // more than one of --render, --join and --split
+    const char* firstGiven = nullptr; // the first option besides those three, for messages
 };
 
-// True when the arguments ask for a render command (--render, --join or
-// --split anywhere among them).
-bool tarnIsRenderCommandLine(int argc, char** argv);
-// Reads the arguments after the program name. False, with a one-line reason
-// naming the option, for an unknown option, a missing or bad value, or
-// options that do not go together; `out` is then unspecified.
-bool tarnParseRenderOptions(int argc, char** argv, RenderOptions* out, char* reason, std::size_t reasonSize);
+// The group of the program's command line that fills CommandLine::render.
+struct CommandLineGroup;
+extern const CommandLineGroup kRenderOptions;
+
 // A time of the show as a soundtrack position in microseconds: seconds
 // ("95.5", up to six decimals) or demo units with a "u" ("8u": a unit is 16 s
 // and unit 0 is at 1.4 s). False for anything else.
 bool tarnParseShowTime(const char* text, int64_t* microseconds);
 
-// What the render options add to the program's usage text.
-const char* tarnRenderUsage();

@@ -6,6 +6,7 @@
 
 #include "app/demo_config.h"
 #include "app/setup_dialog.h"
+#include "app/whole_number.h"
 #include "platform/display.h"
 
 void tarnOverlayChoices(SetupChoices* into, const SetupChoices& from, int given) {
@@ -20,21 +21,8 @@ void tarnOverlayChoices(SetupChoices* into, const SetupChoices& from, int given)
     if (given & CHOICE_ANTIALIAS) into->antiAlias = from.antiAlias;
 }
 
-// Reads a whole number of 1 to 5 digits at *text and moves past it.
-static bool readNumber(const char** text, int32_t* value) {
-    const char* p = *text;
-    int32_t number = 0;
-    int digits = 0;
-    while (*p >= '0' && *p <= '9' && digits < 6) {
-        number = number * 10 + (*p - '0');
-        p++;
-        digits++;
-    }
-    if (digits == 0 || digits > 5 || number == 0) return false;
-    *value = number;
-    *text = p;
-    return true;
-}
+// A side or a rate: 1 to 99999.
+static bool readNumber(const char** text, int32_t* value) { return tarnReadWhole(text, 1, 99999, value); }
 
 bool tarnParseModeText(const char* text, SetupChoices* choices) {
     if (!text) return false;

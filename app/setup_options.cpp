@@ -64,4 +64,4 @@ static const CommandLineOption kSetupOptionList[] = {
 };
 
 const CommandLineGroup kSetupOptions = {"Set-up (the dialog's choices)", kSetupOptionList,
-                                        int(sizeof kSetupOptionList / sizeof kSetupOptionList[0]), nullptr};
+                                        int(sizeof kSetupOptionList / sizeof kSetupOptionList[0]), nullptr, nullptr};

@@ -5,12 +5,11 @@
 #include "app/data_folder.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
-#include "app/render_encoder.h"
-#include "app/render_options.h"
 #include "app/render_video.h"
 #include "app/settings_file.h"
 #include "app/show.h"
 #include "app/show_render.h"
+#include "app/soundtrack.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "demo/compose.h"
@@ -42,8 +41,7 @@ void startDemo(const StartUpRequest& request) {
     tarnResetState(&tarnBlack);
     // The sound layer reads the path it is given; the data folder is the
     // application's to find.
-    char soundtrack[4096];
-    tarnMusicPlay(tarnDataPath(kSoundtrackPath, soundtrack, sizeof soundtrack), 60.0f, DemoConfig.loop);
+    tarnMusicPlay(tarnSoundtrackFile(), 60.0f, DemoConfig.loop);
     if (AppState.captureMode != 0) {
         // A first frame past the end of a soundtrack that does not loop is
         // refused before anything is sought or drawn.
@@ -85,13 +83,13 @@ void runMessageLoop() {
 int main(int argc, char** argv) {
     // An installed program has its data beside it; a build folder holds one too.
     const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
-    if (tarnIsRenderCommandLine(argc, argv)) {
-        tarnFindDataFolder(dataFolders, 2);
-        return tarnRunRenderMode(argc, argv);
-    }
     CommandLine line;
     int status = tarnParseCommandLine(argc, argv, kProgram, &line, stdout, stderr);
     if (status >= 0) return status;
+    if (line.render.command != RENDER_NONE) {
+        tarnFindDataFolder(dataFolders, 2);
+        return tarnRunRenderMode(line.render);
+    }
     AppState.captureMode = line.capture ? 1 : 0;
     if (AppState.captureMode != 0) tarnStartCaptureRange();
 

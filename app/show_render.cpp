@@ -11,6 +11,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/render_encoder.h"
+#include "app/soundtrack.h"
 #include "app/render_jobs.h"
 #include "app/render_join.h"
 #include "app/render_options.h"
@@ -108,15 +109,10 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
     return code;
 }
 
-int tarnRunRenderMode(int argc, char** argv) {
+int tarnRunRenderMode(const RenderOptions& options) {
     // First of all, so that Ctrl-C during start-up already stops cleanly.
     platformCatchStopSignals();
-    RenderOptions options;
     char reason[1024];
-    if (!tarnParseRenderOptions(argc, argv, &options, reason, sizeof reason)) {
-        std::fprintf(stderr, "velotrine: %s (see --help)\n", reason);
-        return 2;
-    }
     platformUseOffscreenVideo();
     // A fatal error must end the render, not return into it.
     unsetenv("FUCK_TARN");

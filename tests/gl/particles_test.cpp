@@ -117,11 +117,13 @@ TEST_F(Particles, CountZeroDrawsNothingAndLeavesTheStateAsItWas) {
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
     const Vec3 position{0, 0, 0};
+    // Earlier draws in the same process may have grown the index buffer.
+    const int capacityBefore = particleQuadIndexCapacity;
     tarnDrawParticles(white(), &position, nullptr, nullptr, nullptr, nullptr, 0, &camera, 1.0f, 1.0f, PARTICLE_SORT,
                       RF_BLEND_ADD);
     EXPECT_EQ(AppState.framePolygonCount, 0);
     EXPECT_EQ(AppState.frameVertexCount, 0);
-    EXPECT_EQ(particleQuadIndexCapacity, 0);
+    EXPECT_EQ(particleQuadIndexCapacity, capacityBefore);
     std::vector<Rgba8> pixels = readPixels(0, 0, kSize, kSize);
     for (const Rgba8& p : pixels) ASSERT_EQ(p.r + p.g + p.b, 0);
     EXPECT_TRUE(glOn(GL_CULL_FACE));

@@ -251,6 +251,8 @@ TEST(CaptureFrames, AFirstFramePastTheSoundtracksEndIsRefused) {
         SCOPED_TRACE(testing::Message() << "first " << c.range.firstWritten << ", " << c.soundtrackMs << " ms");
         char reason[256] = "";
         EXPECT_EQ(tarnCaptureRangeInSoundtrack(c.range, c.soundtrackMs, reason, sizeof reason), c.said == nullptr);
-        if (c.said) EXPECT_STREQ(reason, c.said);
+        if (c.said) {
+            EXPECT_STREQ(reason, c.said);
+        }
     }
 }

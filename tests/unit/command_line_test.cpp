@@ -207,6 +207,7 @@ TEST(CommandLine, OptionNamesAreUniqueAndAllInTheHelp) {
         }
     }
     EXPECT_TRUE(names.count("help") && names.count("version") && names.count("mode") && names.count("aspect") &&
+                names.count("render") && names.count("join") && names.count("split") &&
                 names.count("fullscreen") && names.count("window") && names.count("loop") &&
                 names.count("antialias") && names.count("dialog"));
 }

@@ -4,20 +4,37 @@
 // 1400 ms + N x 1000/fps; the run-up's closed form below).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/render_join.h"
 #include "app/render_options.h"
 #include "app/render_range.h"
 
-static bool parse(const std::vector<std::string>& args, RenderOptions* out, std::string* reason) {
-    std::vector<char*> argv = {const_cast<char*>("velotrine")};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    char text[512] = "";
-    const bool ok = tarnParseRenderOptions(int(argv.size()), argv.data(), out, text, sizeof text);
-    *reason = text;
-    return ok;
+// Reads a render command line as the program does; the reason is what the
+// program prints for a refused one.
+static bool parse(std::vector<std::string> args, RenderOptions* out, std::string* reason) {
+    args.insert(args.begin(), "velotrine");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    FILE* err = open_memstream(&errText, &errSize);
+    FILE* help = std::fopen("/dev/null", "w");
+    CommandLine line;
+    const int status = tarnParseCommandLine(int(args.size()), argv.data(), {"velotrine", "0"}, &line, help, err);
+    std::fclose(help);
+    std::fclose(err);
+    *reason = errText;
+    std::free(errText);
+    *out = line.render;
+    if (status != -1 && status != 2) ADD_FAILURE() << "exit code " << status;
+    return status == -1;
 }
 
 TEST(RenderOptions, AcceptsWhatTheReadmeShows) {
@@ -71,6 +88,8 @@ TEST(RenderOptions, RefusesBadValuesNamingTheOption) {
         {{"--render", "o.mp4", "--size", "640x"}, "--size"},
         {{"--render", "o.mp4", "--size", "8x8"}, "--size"},
         {{"--render", "o.mp4", "--size", "8000x4000"}, "--size"},
+        {{"--render", "o.mp4", "--size", "640x360@60"}, "--size"},
+        {{"--render", "o.mp4", "--size", "-640x360"}, "--size"},
         {{"--render", "o.mp4", "--fps", "24"}, "--fps"},
         {{"--render", "o.mp4", "--fps", "25.0"}, "--fps"},
         {{"--render", "o.mp4", "--crf", "52"}, "--crf"},
@@ -93,6 +112,14 @@ TEST(RenderOptions, RefusesBadValuesNamingTheOption) {
         {{"--join", "o.mp4", "a.mp4", "--size", "64x64"}, "--join"},
         {{"--split", "0"}, "--split"},
         {{"--split", "4", "--crf", "10"}, "--split"},
+        {{"--split", "4", "--render", "o.mp4"}, "--split"},
+        // Render options need a render; a render takes none of the show's.
+        {{"--size", "640x360"}, "--size"},
+        {{"--window", "--jobs", "2"}, "--jobs"},
+        {{"--render", "o.mp4", "--window"}, "set-up options"},
+        {{"--render", "o.mp4", "dw"}, "dw"},
+        {{"--render", "o.mp4", "--dialog"}, "--dialog"},
+        {{"--", "--render", "o.mp4"}, "--render"},
     };
     for (const Case& c : cases) {
         RenderOptions o;
@@ -100,29 +127,36 @@ TEST(RenderOptions, RefusesBadValuesNamingTheOption) {
         for (const std::string& a : c.args) line += a + " ";
         EXPECT_FALSE(parse(c.args, &o, &reason)) << line;
         EXPECT_NE(reason.find(c.named), std::string::npos) << line << ": " << reason;
-        EXPECT_EQ(reason.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << line;
     }
 }
 
 TEST(RenderOptions, TellsARenderCommandLineFromTheShows) {
     const struct {
-        std::vector<const char*> args;
-        bool render;
+        std::vector<std::string> args;
+        RenderCommand command;
     } cases[] = {
-        {{"velotrine"}, false},
-        {{"velotrine", "dw"}, false},
-        {{"velotrine", "--render", "o.mp4"}, true},
-        {{"velotrine", "--size", "64x64", "--render=o.mp4"}, true},
-        {{"velotrine", "--join", "o.mp4", "a.mp4"}, true},
-        {{"velotrine", "--split", "3"}, true},
-        {{"velotrine", "--rendering"}, false},
-        {{"velotrine", "--", "--render"}, false},
+        {{}, RENDER_NONE},
+        {{"dw"}, RENDER_NONE},
+        {{"--window", "--mode", "640x480"}, RENDER_NONE},
+        {{"--render", "o.mp4"}, RENDER_VIDEO},
+        {{"--size", "64x64", "--render=o.mp4"}, RENDER_VIDEO},
+        {{"--rend", "o.mp4"}, RENDER_VIDEO},   // a unique abbreviation, as for every option
+        {{"--join", "o.mp4", "a.mp4"}, RENDER_JOIN},
+        {{"a.mp4", "--join", "o.mp4", "b.mp4"}, RENDER_JOIN},
+        {{"--split", "3"}, RENDER_SPLIT},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv;
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-        EXPECT_EQ(tarnIsRenderCommandLine(int(argv.size()), argv.data()), c.render) << argv.back();
+        RenderOptions o;
+        std::string reason;
+        EXPECT_TRUE(parse(c.args, &o, &reason)) << reason;
+        EXPECT_EQ(o.command, c.command) << (c.args.empty() ? "" : c.args[0]);
     }
+    // The stretches keep their order wherever the options stand.
+    RenderOptions o;
+    std::string reason;
+    ASSERT_TRUE(parse({"a.mp4", "--join", "o.mp4", "b.mp4", "c.mp4"}, &o, &reason)) << reason;
+    EXPECT_EQ(o.parts, (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
 }
 
 TEST(RenderRange, FramesOfTheShowAndOfAPosition) {
@@ -262,6 +296,8 @@ TEST(RenderJoin, StretchTagsAndTheChecksOfAJoin) {
         char reason[512] = "";
         const bool ok = tarnCheckStretches(c.stretches, c.partialLast, reason, sizeof reason);
         EXPECT_EQ(ok, c.says == nullptr) << (c.says ? c.says : "accepted") << ": " << reason;
-        if (c.says) EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
+        if (c.says) {
+            EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
+        }
     }
 }
