@@ -168,7 +168,9 @@ static bool finishRender(CommandLine* line, char* reason, std::size_t size) {
     if (o.commandClash) return refuse(reason, size, "only one of --render, --join and --split at a time");
     if (o.command == RENDER_NONE) {
         if (!o.firstGiven) return true;
-        std::snprintf(reason, size, "%s goes with --render or --split", o.firstGiven);
+        const bool splitToo = !std::strcmp(o.firstGiven, "--fps") || !std::strcmp(o.firstGiven, "--from") ||
+                              !std::strcmp(o.firstGiven, "--to");
+        std::snprintf(reason, size, "%s goes with --render%s", o.firstGiven, splitToo ? " or --split" : "");
         return false;
     }
     if (line->capture || line->given || line->dialog)

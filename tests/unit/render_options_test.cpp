@@ -114,7 +114,8 @@ TEST(RenderOptions, RefusesBadValuesNamingTheOption) {
         {{"--split", "4", "--crf", "10"}, "--split"},
         {{"--split", "4", "--render", "o.mp4"}, "--split"},
         // Render options need a render; a render takes none of the show's.
-        {{"--size", "640x360"}, "--size"},
+        {{"--size", "640x360"}, "--size goes with --render "},
+        {{"--from", "100"}, "--from goes with --render or --split"},
         {{"--window", "--jobs", "2"}, "--jobs"},
         {{"--render", "o.mp4", "--window"}, "set-up options"},
         {{"--render", "o.mp4", "dw"}, "dw"},
