@@ -94,9 +94,11 @@ bool platformFindOnPath(const char* name) {
     while (start <= folders.size()) {
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos) end = folders.size();
-        std::string folder = folders.substr(start, end - start);
-        if (folder.empty()) folder = ".";
-        std::string candidate = folder + "/" + name;
+        // An empty entry is the working folder. (Built without assigning a
+        // literal to a string, which GCC 12 wrongly warns about, -Wrestrict.)
+        std::string candidate = end > start ? folders.substr(start, end - start) : std::string(".");
+        candidate += '/';
+        candidate += name;
         struct stat info;
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return true;
