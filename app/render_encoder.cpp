@@ -8,18 +8,15 @@
 #include "app/soundtrack.h"
 #include "platform/process.h"
 
-std::string tarnSoundStart(int32_t firstFrame, int32_t fps) {
-    char text[64];
+std::vector<std::string> tarnSoundtrackInput(int32_t firstFrame, int32_t frameCount, int32_t fps) {
+    char start[64], length[64];
     // Frame N is at 1.4 s + N / fps, to the microsecond.
-    std::snprintf(text, sizeof text, "%.6f", 1.4 + double(firstFrame) / fps);
-    return text;
+    std::snprintf(start, sizeof start, "%.6f", 1.4 + double(firstFrame) / fps);
+    std::snprintf(length, sizeof length, "%.6f", double(frameCount) / fps);
+    return {"-ss", start, "-t", length, "-i", std::string("file:") + tarnSoundtrackFile()};
 }
 
-std::string tarnSoundLength(int32_t frameCount, int32_t fps) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", double(frameCount) / fps);
-    return text;
-}
+std::vector<std::string> tarnSoundEncoding() { return {"-c:a", "aac", "-b:a", "192k", "-shortest"}; }
 
 std::vector<std::string> tarnEncoderArguments(const EncoderSettings& s) {
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
@@ -27,9 +24,9 @@ std::vector<std::string> tarnEncoderArguments(const EncoderSettings& s) {
                                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
                                      "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
     if (s.withSound) {
-        args.insert(args.end(), {"-ss", tarnSoundStart(s.firstFrame, s.fps), "-t",
-                                 tarnSoundLength(s.frameCount, s.fps), "-i", std::string("file:") + tarnSoundtrackFile(),
-                                 "-map", "0:v", "-map", "1:a"});
+        const std::vector<std::string> sound = tarnSoundtrackInput(s.firstFrame, s.frameCount, s.fps);
+        args.insert(args.end(), sound.begin(), sound.end());
+        args.insert(args.end(), {"-map", "0:v", "-map", "1:a"});
     } else {
         args.insert(args.end(), {"-map", "0:v"});
     }
@@ -38,7 +35,10 @@ std::vector<std::string> tarnEncoderArguments(const EncoderSettings& s) {
     // still; it needs a small part of the time a frame takes to draw.
     args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "fast", "-threads", "1", "-crf",
                              std::to_string(s.crf), "-pix_fmt", "yuv420p"});
-    if (s.withSound) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});
+    if (s.withSound) {
+        const std::vector<std::string> encoding = tarnSoundEncoding();
+        args.insert(args.end(), encoding.begin(), encoding.end());
+    }
     if (!s.comment.empty()) args.insert(args.end(), {"-metadata", "comment=" + s.comment});
     // The file is finished by ffmpeg itself when its input ends, also after
     // an interruption (it runs in a process group of its own, so Ctrl-C

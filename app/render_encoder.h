@@ -20,10 +20,12 @@ struct EncoderSettings {
 // The arguments (after "ffmpeg") that encode the settings from raw RGB
 // frames, bottom row first, on standard input.
 std::vector<std::string> tarnEncoderArguments(const EncoderSettings& settings);
-// The sound's place in the soundtrack for frames first.. (count of them):
-// start and length in seconds, as ffmpeg's -ss and -t take them.
-std::string tarnSoundStart(int32_t firstFrame, int32_t fps);
-std::string tarnSoundLength(int32_t frameCount, int32_t fps);
+// ffmpeg's second input, the soundtrack's stretch under frames first..
+// (count of them): its start and length in seconds (-ss, -t) and the file.
+std::vector<std::string> tarnSoundtrackInput(int32_t firstFrame, int32_t frameCount, int32_t fps);
+// How that sound is encoded and cut to the pictures, for a whole render and
+// a join alike.
+std::vector<std::string> tarnSoundEncoding();
 
 // Starts ffmpeg. False with a one-line reason when it cannot start (not on
 // PATH, the output not writable).

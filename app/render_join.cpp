@@ -159,13 +159,15 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
     // frame, made with the same settings); the sound is encoded once, so the
     // soundtrack runs on across every join.
     std::string lastError;
-    const int code =
-        tarnRunTool({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "concat", "-safe", "0",
-                     "-i", "file:" + list, "-ss", tarnSoundStart(head.first, head.fps), "-t",
-                     tarnSoundLength(frames, head.fps), "-i", std::string("file:") + tarnSoundtrackFile(), "-map", "0:v",
-                     "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest", "-movflags",
-                     "+faststart", "-f", "mp4", "file:" + output},
-                    nullptr, &lastError);
+    std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                        "-f", "concat", "-safe", "0", "-i", "file:" + list};
+    const std::vector<std::string> sound = tarnSoundtrackInput(head.first, frames, head.fps);
+    const std::vector<std::string> encoding = tarnSoundEncoding();
+    command.insert(command.end(), sound.begin(), sound.end());
+    command.insert(command.end(), {"-map", "0:v", "-map", "1:a", "-c:v", "copy"});
+    command.insert(command.end(), encoding.begin(), encoding.end());
+    command.insert(command.end(), {"-movflags", "+faststart", "-f", "mp4", "file:" + output});
+    const int code = tarnRunTool(command, nullptr, &lastError);
     platformRemoveFolder(folder);
     if (code != 0) {
         std::snprintf(reason, reasonSize, "ffmpeg could not join the stretches (exit code %d): %s", code,

@@ -66,8 +66,6 @@ void tarnEndProgress(RenderProgress* progress) {
     }
 }
 
-
-
 void tarnSetRenderChoices(int32_t width, int32_t height) {
     renderWidth = width;
     renderHeight = height;
