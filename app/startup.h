@@ -1,6 +1,6 @@
 #pragma once
-#include "app/command_line.h"
-#include "app/setup_choices.h"
+#include "app/setup/command_line.h"
+#include "app/setup/setup_choices.h"
 
 // How the set-up choices are made at start-up.
 struct StartUpRequest {

@@ -6,7 +6,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/gl.h"
-#include "app/render_video.h"
+#include "app/render/render_video.h"
 #include "platform/display.h"
 
 DemoConfigRecord DemoConfig;

@@ -6,7 +6,7 @@
 #include "app/capture.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
-#include "app/render_video.h"
+#include "app/render/render_video.h"
 #include "demo/content.h"
 #include "demo/frame_random.h"
 #include "demo/passes.h"

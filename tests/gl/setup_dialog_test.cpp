@@ -10,7 +10,7 @@
 
 #include "app/demo_config.h"
 #include "app/errors.h"
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/dialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the set-up dialog's surroundings: display modes and a
 // scripted dialog with the controls of the dialog's description.
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 

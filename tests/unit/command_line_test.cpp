@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/setup/command_line.h"
 #include "app/demo_config.h"
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
 #include "platform/display.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/render_join.h"
-#include "app/render_options.h"
-#include "app/render_range.h"
+#include "app/setup/command_line.h"
+#include "app/render/render_join.h"
+#include "app/render/render_options.h"
+#include "app/render/render_range.h"
 
 // Reads a render command line as the program does; the reason is what the
 // program prints for a refused one.

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/settings_file.h"
+#include "app/setup/command_line.h"
+#include "app/setup/settings_file.h"
 #include "app/startup.h"
 #include "support/gl_context.h"
 

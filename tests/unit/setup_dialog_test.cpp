@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/demo_config.h"
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "support/gl_context.h"

@@ -1,11 +1,11 @@
-#include "app/command_line.h"
+#include "app/setup/command_line.h"
 
 #include <getopt.h>
 
 #include <cstring>
 
-#include "app/render_options.h"
-#include "app/setup_options.h"
+#include "app/render/render_options.h"
+#include "app/setup/setup_options.h"
 
 static bool applyHelp(CommandLine* line, const char*, char*, std::size_t) {
     line->help = true;

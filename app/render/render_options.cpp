@@ -1,11 +1,11 @@
-#include "app/render_options.h"
+#include "app/render/render_options.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/capture.h"
-#include "app/command_line.h"
-#include "app/setup_choices.h"
+#include "app/setup/command_line.h"
+#include "app/setup/setup_choices.h"
 #include "app/whole_number.h"
 #include "sound/music.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/render_options.h"
+#include "app/render/render_options.h"
 
 struct RenderRange {
     int32_t fps = 25;

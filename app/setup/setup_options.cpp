@@ -1,4 +1,4 @@
-#include "app/setup_options.h"
+#include "app/setup/setup_options.h"
 
 #include <cstdio>
 

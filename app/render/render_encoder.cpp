@@ -1,4 +1,4 @@
-#include "app/render_encoder.h"
+#include "app/render/render_encoder.h"
 
 #include <cerrno>
 #include <cstdio>

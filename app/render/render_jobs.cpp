@@ -1,13 +1,13 @@
-#include "app/render_jobs.h"
+#include "app/render/render_jobs.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/render_encoder.h"
-#include "app/render_join.h"
-#include "app/render_video.h"
+#include "app/render/render_encoder.h"
+#include "app/render/render_join.h"
+#include "app/render/render_video.h"
 #include "platform/process.h"
 
 struct StretchJob {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "app/render_options.h"
-#include "app/setup_choices.h"
+#include "app/render/render_options.h"
+#include "app/setup/setup_choices.h"
 
 struct CommandLine {
     bool capture = false;   // the word "dw": capture mode

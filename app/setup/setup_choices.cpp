@@ -1,11 +1,11 @@
-#include "app/setup_choices.h"
+#include "app/setup/setup_choices.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/demo_config.h"
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 #include "app/whole_number.h"
 #include "platform/display.h"
 

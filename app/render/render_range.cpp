@@ -1,4 +1,4 @@
-#include "app/render_range.h"
+#include "app/render/render_range.h"
 
 #include <cstdio>
 

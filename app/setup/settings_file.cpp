@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "app/setup/settings_file.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 #include "platform/key_file.h"
 
 static const char* const kGroup = "setup";

@@ -4,7 +4,7 @@
 // only some choices on the command line) begins with them.
 #include <cstddef>
 
-#include "app/setup_choices.h"
+#include "app/setup/setup_choices.h"
 
 // The file of program `name`: $XDG_CONFIG_HOME/<name>/<name>.conf, or
 // ~/.config/<name>/<name>.conf when that variable is unset, empty or not an

@@ -1,6 +1,6 @@
 #pragma once
 // The command-line options matching the set-up dialog's choices, and
 // --dialog.
-#include "app/command_line.h"
+#include "app/setup/command_line.h"
 
 extern const CommandLineGroup kSetupOptions;

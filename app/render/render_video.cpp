@@ -1,4 +1,4 @@
-#include "app/render_video.h"
+#include "app/render/render_video.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
-#include "app/render_encoder.h"
-#include "app/setup_dialog.h"
+#include "app/render/render_encoder.h"
+#include "app/setup/setup_dialog.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 

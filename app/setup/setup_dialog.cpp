@@ -1,4 +1,4 @@
-#include "app/setup_dialog.h"
+#include "app/setup/setup_dialog.h"
 
 #include <cstdio>
 #include <cstdlib>

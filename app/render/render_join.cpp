@@ -1,10 +1,10 @@
-#include "app/render_join.h"
+#include "app/render/render_join.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/render_encoder.h"
+#include "app/render/render_encoder.h"
 #include "app/soundtrack.h"
 #include "platform/process.h"
 

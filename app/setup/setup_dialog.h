@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/setup_choices.h"
+#include "app/setup/setup_choices.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 
