@@ -52,7 +52,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
         return 1;
     }
     if (!tarnHaveTool("ffmpeg", reason, sizeof reason) ||
-        !platformCanWriteFile(options.output.c_str(), reason, sizeof reason)) {
+        !tarnCheckRenderOutput(options.output, {}, reason, sizeof reason)) {
         std::fprintf(stderr, "velotrine: %s\n", reason);
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/render/render_encoder.h"
+#include "app/render/render_output.h"
 #include "app/soundtrack.h"
 #include "platform/process.h"
 
@@ -124,7 +125,7 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
         stretches.push_back(info);
     }
     if (!tarnCheckStretches(stretches, partialLastAllowed, reason, reasonSize)) return false;
-    if (!platformCanWriteFile(output.c_str(), reason, reasonSize)) return false;
+    if (!tarnCheckRenderOutput(output, parts, reason, reasonSize)) return false;
     FILE* track = std::fopen(tarnSoundtrackFile(), "rb");
     if (!track) {
         std::snprintf(reason, reasonSize, "no soundtrack at %s (run from the folder that holds data/)",
