@@ -25,6 +25,7 @@ StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsP
     request.dialog = line.dialog || line.given == 0;
     request.modeRequired = (line.given & CHOICE_MODE) != 0;
     request.settingsPath = settingsPath;
+    request.frameSource = line.capture ? FRAME_SOURCE_CAPTURE : FRAME_SOURCE_LIVE;
     return request;
 }
 
@@ -66,6 +67,7 @@ int tarnSettleChoices(const StartUpRequest& request) {
 }
 
 void tarnStartUp(const StartUpRequest& request) {
+    AppState.frameSource = request.frameSource;
     tarnConnectSound();
     DemoConfig.fullscreen = 1;
     DemoConfig.width = 1024;
@@ -73,8 +75,8 @@ void tarnStartUp(const StartUpRequest& request) {
 
     // Nothing else is open yet: Exit leaves without a trace.
     // A video render has its choices from its command line, and remembers none.
-    if (AppState.captureMode == kCaptureModeVideo) {
-        tarnTakeRenderChoices();
+    if (request.frameSource == FRAME_SOURCE_RENDER) {
+        tarnTakeRenderChoices(request.renderWidth, request.renderHeight);
     } else {
         if (tarnSettleChoices(request) != SETUP_IDOK) std::exit(0);
         // Kept as soon as the show starts with them, whatever happens after.

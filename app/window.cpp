@@ -80,7 +80,7 @@ static PlatformDisplayMode sizeOnly(int width, int height) {
 // screen at exactly the size it was asked for, whatever a display offers; a
 // window of its own size needs no mode either.
 static bool windowMode(int fullscreen, PlatformDisplayMode* mode) {
-    if (AppState.captureMode == kCaptureModeVideo) {
+    if (AppState.frameSource == FRAME_SOURCE_RENDER) {
         *mode = sizeOnly(DemoConfig.width, DemoConfig.height);
         return true;
     }
