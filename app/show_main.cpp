@@ -11,6 +11,7 @@
 #include "app/show_render.h"
 #include "app/soundtrack.h"
 #include "app/startup.h"
+#include "engine/startup/start_up.h"
 #include "app/window.h"
 #include "demo/compose.h"
 #include "demo/content.h"

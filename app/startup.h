@@ -31,9 +31,3 @@ StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsP
 // the modes there are. A remembered mode that is gone gives way to the
 // first offered one.
 int tarnSettleChoices(const StartUpRequest& request);
-
-// The engine's part of the start-up: defaults, the set-up choices (above),
-// remembering them, window and context, extension checks, render targets,
-// the alpha check, the overlay and the white texture. Exit in the dialog
-// ends the process with code 0.
-void tarnStartUp(const StartUpRequest& request = StartUpRequest{});

@@ -12,6 +12,7 @@
 #include "app/errors.h"
 #include "app/setup/setup_dialog.h"
 #include "app/startup.h"
+#include "engine/startup/start_up.h"
 #include "app/window.h"
 #include "platform/dialog.h"
 #include "platform/display.h"

@@ -1,4 +1,4 @@
-#include "app/sound_hooks.h"
+#include "engine/startup/sound_hooks.h"
 
 #include "app/app_state.h"
 #include "app/errors.h"
