@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 #include "support/gl_context.h"
 #include "support/setup_stand_in.h"
 
