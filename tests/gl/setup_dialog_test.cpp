@@ -15,6 +15,7 @@
 #include "engine/startup/start_up.h"
 #include "app/window.h"
 #include "platform/dialog.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
 #include "stand_ins/scripted_display.h"
 #include "support/gl_context.h"

@@ -15,6 +15,7 @@
 #include "app/setup/setup_dialog.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
 #include "stand_ins/scripted_display.h"
 #include "support/gl_context.h"
