@@ -102,7 +102,7 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
         std::fprintf(stderr, "velotrine: %s\n", result.reason.c_str());
         code = 1;
     } else if (tarnRenderVideoFailed()) {
-        // (The show's own reason, e.g. a picture of the wrong size, was said already.)
+        // (A stop gives up the frame being handed over: not a failure.)
         if (!stopped) std::fprintf(stderr, "velotrine: ffmpeg stopped taking frames\n");
         code = 1;
     } else if (!stopped && frames != total) {
