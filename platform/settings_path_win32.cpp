@@ -1,0 +1,35 @@
+// The settings file's place on Windows: the user's roaming application data,
+// %APPDATA% (the known folder when the variable is missing). Never the
+// registry: the rules of a demo party forbid a show to touch it.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/settings_path.h"
+#include "platform/wide_text_win32.h"
+
+static bool appDataFromVariable(std::string* out) {
+    wchar_t value[32768];   // the largest value a variable can hold
+    DWORD length = GetEnvironmentVariableW(L"APPDATA", value, DWORD(sizeof value / sizeof value[0]));
+    return length > 0 && length < sizeof value / sizeof value[0] && platformUtf8Text(value, length, out);
+}
+
+static bool appDataFromShell(std::string* out) {
+    PWSTR folder = nullptr;
+    bool found = SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)) &&
+                 platformUtf8Text(folder, wcslen(folder), out);
+    CoTaskMemFree(folder);
+    return found;
+}
+
+bool platformSettingsPath(const char* name, char* out, std::size_t size) {
+    std::string folder;
+    if (appDataFromVariable(&folder) && platformWindowsSettingsPath(folder.c_str(), name, out, size)) return true;
+    return appDataFromShell(&folder) && platformWindowsSettingsPath(folder.c_str(), name, out, size);
+}
+
+void platformSettingsPlace(const char* name, char* out, std::size_t size) {
+    std::snprintf(out, size, "%%APPDATA%%\\%s\\%s.conf", name, name);
+}
