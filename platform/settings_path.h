@@ -7,8 +7,8 @@
 // registry).
 #include <cstddef>
 
-// The file of program `name`; false when the system gives no folder, or the
-// path would not fit.
+// The file of program `name`; false when the system gives no folder, or when
+// the path would not fit (then said on standard error in one line).
 bool platformSettingsPath(const char* name, char* out, std::size_t size);
 
 // How --help names that file, in the system's own words, e.g.

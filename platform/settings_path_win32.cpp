@@ -26,8 +26,17 @@ static bool appDataFromShell(std::string* out) {
 
 bool platformSettingsPath(const char* name, char* out, std::size_t size) {
     std::string folder;
-    if (appDataFromVariable(&folder) && platformWindowsSettingsPath(folder.c_str(), name, out, size)) return true;
-    return appDataFromShell(&folder) && platformWindowsSettingsPath(folder.c_str(), name, out, size);
+    const char* base = "APPDATA";
+    if (!appDataFromVariable(&folder) || !platformWindowsPathIsAbsolute(folder.c_str())) {
+        base = "the user's application data folder";
+        if (!appDataFromShell(&folder)) return false;
+    }
+    if (platformWindowsSettingsPath(folder.c_str(), name, out, size)) return true;
+    // A cut path would name another file: say why nothing is remembered.
+    if (platformWindowsPathIsAbsolute(folder.c_str()))
+        std::fprintf(stderr, "TARN: the choices are not remembered: the settings file's path under %s is over the "
+                     "limit of %zu bytes\n", base, size - 1);
+    return false;
 }
 
 void platformSettingsPlace(const char* name, char* out, std::size_t size) {
