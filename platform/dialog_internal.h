@@ -9,7 +9,7 @@ struct PlatformDialogItem {
     PlatformDialog* dialog = nullptr;
     int id = 0;
     PlatformScriptedItem* scripted = nullptr;   // the stand-in's control
-    void* widget = nullptr;                     // the GTK widget
+    void* widget = nullptr;                     // the GTK widget, or the Win32 control's window
 };
 
 struct PlatformDialog {
@@ -21,14 +21,15 @@ struct PlatformDialog {
     PlatformDialogItem items[kDialogItemCapacity];
     int itemCount = 0;
     void* builder = nullptr;    // GtkBuilder
+    void* window = nullptr;     // the Win32 dialog's window
     bool painting = false;      // inside DIALOG_PAINT
-    void* painter = nullptr;    // cairo_t, only during DIALOG_PAINT
+    void* painter = nullptr;    // cairo_t, or the Win32 device context, only during DIALOG_PAINT
 };
 
 struct PlatformPicture {
     int width = 0;
     int height = 0;
-    void* pixbuf = nullptr;     // GdkPixbuf; null for the stand-in's pictures
+    void* pixbuf = nullptr;     // GdkPixbuf, or the BMP bytes on Win32; null for the stand-in's pictures
 };
 
 PlatformScriptedDialog* platformScriptedDialog();
