@@ -41,7 +41,10 @@ ffmpeg -v error -i noise.mp3 -f s16le -ac 1 -ar 44100 track.raw || e2e_fail "ffm
 
 parec -d null.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >heard.raw 2>parec.txt &
 RECORD_PID=$!
-VELOTRINE_SOUND_MP3="$(windows_path "$E2E_DIR/noise.mp3")" DISPLAY= timeout 120 wine "$check" >check.crlf 2>&1
+# SDL's own choice of driver (the test command sets SDL_AUDIODRIVER=dummy
+# for everything else).
+VELOTRINE_SOUND_MP3="$(windows_path "$E2E_DIR/noise.mp3")" DISPLAY= timeout 120 \
+  env -u SDL_AUDIODRIVER wine "$check" >check.crlf 2>&1
 status=$?
 tr -d '\r' <check.crlf >check.txt
 cat check.txt
