@@ -5,18 +5,40 @@ heard position the program reported there.
 
 RECORDING is the sink's monitor (16-bit stereo, 44100 Hz), TRACK the
 soundtrack's decode (16-bit mono, 44100 Hz; pink noise, so a stretch matches
-only at its own place). The pause is the longest silence in the recording.
-The 300 ms before it are found in the track: the sound ended at END. The
-frames handed to the device but not yet heard still play after a pause, so
-END lies after PAUSED_MS by at most LIMIT_MS, and never before it (a clock
-ahead of the sound). The 300 ms after the pause must start at PAUSED_MS
-(within 25 ms): playing goes on from the position the clock held.
+only at its own place). Silence in the recording is exact zeros: the pause
+(the longest silence) and, on a busy machine, the device's underruns, during
+which the soundtrack does not move on. So the soundtrack's position at the
+pause is where a stretch of sound shortly before it lies in the track, plus
+the sound that followed up to the pause; likewise after it.
+
+The frames handed to the device but not yet heard still play after a pause,
+so the sound ends after PAUSED_MS by at most LIMIT_MS, and never before it (a
+clock ahead of the sound). Playing goes on from the position the clock held
+(within 25 ms).
 """
 import sys
 
 import numpy
 
 RATE = 44100
+SILENCE = 88          # zeros in a row that are a gap (2 ms), not noise passing zero
+STRETCH = RATE // 10  # 100 ms placed in the track
+NEAR = RATE // 2      # the stretch is taken within 500 ms of the pause
+
+
+def sound_runs(mono):
+    """(start, end) sample ranges of sound between gaps of SILENCE zeros or more."""
+    zero = numpy.concatenate(([False], mono == 0, [False]))
+    edges = numpy.flatnonzero(zero[1:] != zero[:-1])
+    gaps = [(a, b) for a, b in zip(edges[0::2], edges[1::2]) if b - a >= SILENCE]
+    runs, at = [], 0
+    for a, b in gaps:
+        if a > at:
+            runs.append((at, a))
+        at = b
+    if at < len(mono):
+        runs.append((at, len(mono)))
+    return runs
 
 
 def locate(track, stretch):
@@ -32,42 +54,43 @@ def main():
     recording = numpy.fromfile(sys.argv[1], numpy.int16).reshape(-1, 2).astype(float).mean(axis=1)
     track = numpy.fromfile(sys.argv[2], numpy.int16).astype(float)
     paused, limit = float(sys.argv[3]), float(sys.argv[4])
-    block = RATE // 100
-    blocks = len(recording) // block
-    loud = numpy.abs(recording[: blocks * block]).reshape(blocks, block).mean(axis=1) > 100
-    gap = (0, 0)
-    i = 0
-    while i < blocks:
-        if loud[i]:
-            i += 1
-            continue
-        j = i
-        while j < blocks and not loud[j]:
-            j += 1
-        if i > 0 and j < blocks and j - i > gap[1] - gap[0]:
-            gap = (i, j)
-        i = j
-    stretch = int(0.3 * RATE)
-    start, end = gap[0] * block, gap[1] * block
-    if gap[1] - gap[0] < 30 or start < stretch or end + stretch > len(recording):
-        print(f"no pause of 300 ms or more with sound around it in {len(recording) / RATE:.2f} s of recording")
+    runs = sound_runs(recording)
+    if len(runs) < 2:
+        print(f"no pause in {len(recording) / RATE:.2f} s of recording")
         return 1
-    before, before_peak = locate(track, recording[start - stretch : start])
-    after, after_peak = locate(track, recording[end : end + stretch])
-    ended = (before + stretch) * 1000.0 / RATE
-    resumed = after * 1000.0 / RATE
-    print(f"pause: {(end - start) * 1000 // RATE} ms of silence; the clock held {paused:.1f} ms, "
-          f"the sink's sound ended at {ended:.1f} ms ({ended - paused:+.1f} ms, match {before_peak:.3f}) "
-          f"and went on from {resumed:.1f} ms ({resumed - paused:+.1f} ms, match {after_peak:.3f})")
+    pause = max(range(len(runs) - 1), key=lambda i: runs[i + 1][0] - runs[i][1])
+    before, after = runs[: pause + 1], runs[pause + 1 :]
+    gap = (runs[pause][1], runs[pause + 1][0])
+
+    # Before: the last run with STRETCH of sound near the pause; its last
+    # STRETCH placed, then the sound of the runs after it added.
+    candidates = [i for i, (a, b) in enumerate(before) if b - a >= STRETCH and gap[0] - b <= NEAR]
+    # After: the first such run; its first STRETCH placed, less the sound of
+    # the runs before it.
+    following = [i for i, (a, b) in enumerate(after) if b - a >= STRETCH and a - gap[1] <= NEAR]
+    if not candidates or not following:
+        print("no 100 ms of unbroken sound within 500 ms of the pause")
+        return 1
+    k = candidates[-1]
+    at, before_peak = locate(track, recording[before[k][1] - STRETCH : before[k][1]])
+    ended = at + STRETCH + sum(b - a for a, b in before[k + 1 :])
+    m = following[0]
+    at, after_peak = locate(track, recording[after[m][0] : after[m][0] + STRETCH])
+    resumed = at - sum(b - a for a, b in after[:m])
+    ended_ms, resumed_ms = ended * 1000.0 / RATE, resumed * 1000.0 / RATE
+    print(f"pause: {(gap[1] - gap[0]) * 1000 // RATE} ms of silence; the clock held {paused:.1f} ms, "
+          f"the sink's sound ended at {ended_ms:.1f} ms ({ended_ms - paused:+.1f} ms, match {before_peak:.3f}) "
+          f"and went on from {resumed_ms:.1f} ms ({resumed_ms - paused:+.1f} ms, match {after_peak:.3f}); "
+          f"{len(runs) - 2} underrun gaps")
     failed = 0
     if before_peak < 0.8 or after_peak < 0.8:
         print("the sound around the pause is not the soundtrack's")
         failed = 1
-    if not 0.0 <= ended - paused <= limit:
-        print(f"the sink's sound ended {ended - paused:+.1f} ms from the clock's position, not within 0 to {limit} ms")
+    if not 0.0 <= ended_ms - paused <= limit:
+        print(f"the sink's sound ended {ended_ms - paused:+.1f} ms from the clock's position, not within 0 to {limit} ms")
         failed = 1
-    if abs(resumed - paused) > 25.0:
-        print(f"playing went on {resumed - paused:+.1f} ms from where the clock held")
+    if abs(resumed_ms - paused) > 25.0:
+        print(f"playing went on {resumed_ms - paused:+.1f} ms from where the clock held")
         failed = 1
     return failed
 
