@@ -22,32 +22,45 @@ struct Win32Picture {
     PlatformBmpLayout layout;
 };
 
+// What a dialog's window is on the Win32 side (PlatformDialog::window).
+struct Win32DialogWindow {
+    HWND hwnd = nullptr;
+    bool windowGone = false;   // destroyed from outside the dialog
+    bool painting = false;     // inside DIALOG_PAINT
+    HDC painter = nullptr;     // only during DIALOG_PAINT
+};
+
+static Win32DialogWindow* win32WindowOf(PlatformDialog* dialog) {
+    return static_cast<Win32DialogWindow*>(dialog->window);
+}
+
 static void send(PlatformDialog* dialog, PlatformDialogEvent event, int id) {
     if (!dialog->ended) dialog->proc(dialog, event, id);
     // The system's loop ends after the message that ended the dialog.
-    if (dialog->ended && dialog->window && !dialog->windowGone) EndDialog(HWND(dialog->window), 0);
+    Win32DialogWindow* window = win32WindowOf(dialog);
+    if (dialog->ended && window->hwnd && !window->windowGone) EndDialog(window->hwnd, 0);
 }
 
-static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* dialog = reinterpret_cast<PlatformDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = reinterpret_cast<PlatformDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG:
             dialog = reinterpret_cast<PlatformDialog*>(lParam);
-            SetWindowLongPtrW(window, DWLP_USER, LONG_PTR(dialog));
-            dialog->window = window;
+            SetWindowLongPtrW(hwnd, DWLP_USER, LONG_PTR(dialog));
+            win32WindowOf(dialog)->hwnd = hwnd;
             send(dialog, DIALOG_INIT, 0);
-            if (!dialog->ended) SetForegroundWindow(window);
+            if (!dialog->ended) SetForegroundWindow(hwnd);
             return TRUE;   // the focus goes to the first control, the mode list
         case WM_PAINT: {
             if (!dialog) return FALSE;
+            Win32DialogWindow* window = win32WindowOf(dialog);
             PAINTSTRUCT paint;
-            HDC context = BeginPaint(window, &paint);
-            dialog->painter = context;
-            dialog->painting = true;
+            window->painter = BeginPaint(hwnd, &paint);
+            window->painting = true;
             send(dialog, DIALOG_PAINT, 0);
-            dialog->painting = false;
-            dialog->painter = nullptr;
-            EndPaint(window, &paint);
+            window->painting = false;
+            window->painter = nullptr;
+            EndPaint(hwnd, &paint);
             return TRUE;
         }
         case WM_COMMAND:
@@ -60,7 +73,7 @@ static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPA
             return TRUE;   // the window stays; only the dialog procedure closes it
         case WM_DESTROY:
             if (dialog && !dialog->ended) {
-                dialog->windowGone = true;
+                win32WindowOf(dialog)->windowGone = true;
                 send(dialog, DIALOG_DESTROY, 0);
                 // A window that is gone cannot be ended by anything else.
                 platformEndDialog(dialog, 0);
@@ -70,99 +83,66 @@ static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-static int win32RunDialog(const PlatformDialogTemplate& t, PlatformDialogProc proc, const char** reason) {
+static int win32RunDialog(PlatformDialog* dialog, const PlatformDialogTemplate& t, const char** reason) {
     std::wstring name;
     if (!t.windowId || !platformWideText(t.windowId, &name)) {
         if (reason) *reason = "the dialog has no window id";
         return DIALOG_NOT_SHOWN;
     }
-    PlatformDialog dialog;
-    dialog.proc = proc;
-    INT_PTR shown = DialogBoxParamW(GetModuleHandleW(nullptr), name.c_str(), nullptr, dialogProc, LPARAM(&dialog));
-    if (shown == -1 || (shown == 0 && !dialog.window)) {
+    Win32DialogWindow window;
+    dialog->window = &window;
+    INT_PTR shown = DialogBoxParamW(GetModuleHandleW(nullptr), name.c_str(), nullptr, dialogProc, LPARAM(dialog));
+    dialog->window = nullptr;
+    if (shown == -1 || (shown == 0 && !window.hwnd)) {
         static char text[256];
         std::snprintf(text, sizeof text, "no dialog resource %s in the program (error %lu)", t.windowId,
                       GetLastError());
         if (reason) *reason = text;
         return DIALOG_NOT_SHOWN;
     }
-    return dialog.result;
+    return dialog->result;
 }
 
-// ---- the calls, for both kinds of dialog
-
-int platformRunDialog(const PlatformDialogTemplate& dialogTemplate, PlatformDialogProc proc, const char** reason) {
-    if (PlatformScriptedDialog* script = platformScriptedDialog()) return scriptedRunDialog(script, proc);
-    return win32RunDialog(dialogTemplate, proc, reason);
-}
-
-void platformEndDialog(PlatformDialog* dialog, int result) {
-    if (!dialog || dialog->ended) return;
-    dialog->ended = true;
-    dialog->result = result;
-}
-
-PlatformDialogItem* platformDialogItem(PlatformDialog* dialog, int id) {
-    if (!dialog) return nullptr;
-    for (int i = 0; i < dialog->itemCount; i++)
-        if (dialog->items[i].id == id) return &dialog->items[i];
-    if (dialog->itemCount >= kDialogItemCapacity) return nullptr;
-    PlatformDialogItem item;
-    item.dialog = dialog;
-    item.id = id;
-    if (dialog->script) {
-        item.scripted = scriptedFindItem(dialog->script, id);
-        if (!item.scripted) return nullptr;
-    } else {
-        HWND control = dialog->window ? GetDlgItem(HWND(dialog->window), id) : nullptr;
-        if (!control) return nullptr;
-        item.widget = control;
-    }
-    dialog->items[dialog->itemCount] = item;
-    return &dialog->items[dialog->itemCount++];
+static void* win32FindControl(PlatformDialog* dialog, int id) {
+    Win32DialogWindow* window = win32WindowOf(dialog);
+    return window && window->hwnd ? GetDlgItem(window->hwnd, id) : nullptr;
 }
 
 // The control's window when it is of the class asked for ("Button", "ListBox").
-static HWND control(PlatformDialogItem* item, const wchar_t* className) {
-    if (!item->widget) return nullptr;
+static HWND ofClass(void* control, const wchar_t* className) {
     wchar_t name[32];
-    if (!GetClassNameW(HWND(item->widget), name, 32) || _wcsicmp(name, className) != 0) return nullptr;
-    return HWND(item->widget);
+    if (!control || !GetClassNameW(HWND(control), name, 32) || _wcsicmp(name, className) != 0) return nullptr;
+    return HWND(control);
 }
 
-static HWND checkBox(PlatformDialogItem* item) {
-    HWND button = control(item, L"Button");
+static HWND checkBox(void* control) {
+    HWND button = ofClass(control, L"Button");
     if (!button) return nullptr;
     LONG_PTR kind = GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
     return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX ? button : nullptr;
 }
 
-bool platformSetChecked(PlatformDialogItem* item, bool checked) {
-    if (!item) return false;
-    if (item->scripted) return scriptedSetChecked(item->scripted, checked);
-    HWND button = checkBox(item);
+static bool win32SetChecked(void* control, bool checked) {
+    HWND button = checkBox(control);
     if (!button) return false;
     SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     return true;
 }
 
-bool platformIsChecked(PlatformDialogItem* item) {
-    if (!item) return false;
-    if (item->scripted) return scriptedIsChecked(item->scripted);
-    HWND button = checkBox(item);
+static bool win32IsChecked(void* control) {
+    HWND button = checkBox(control);
     return button && SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// A line of the list, or -1.
-static int line(HWND list, int index) {
+static HWND listBox(void* control) { return ofClass(control, L"ListBox"); }
+
+static bool hasLine(HWND list, int index) {
     LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    return index >= 0 && count != LB_ERR && index < count ? index : -1;
+    return index >= 0 && count != LB_ERR && index < count;
 }
 
-int platformListAdd(PlatformDialogItem* item, const char* text) {
-    if (!item) return -1;
-    if (item->scripted) return scriptedListAdd(item->scripted, text);
-    HWND list = control(item, L"ListBox");
+static int win32ListAdd(void* control, const char* text) {
+    HWND list = listBox(control);
     std::wstring wide;
     if (!list || !platformWideText(text, &wide, BAD_TEXT_REPLACED)) return -1;
     // The list keeps the order lines are added in (it is not sorted).
@@ -170,37 +150,27 @@ int platformListAdd(PlatformDialogItem* item, const char* text) {
     return index == LB_ERR || index == LB_ERRSPACE ? -1 : int(index);
 }
 
-bool platformListSetData(PlatformDialogItem* item, int index, std::intptr_t data) {
-    if (!item) return false;
-    if (item->scripted) return scriptedListSetData(item->scripted, index, data);
-    HWND list = control(item, L"ListBox");
-    if (!list || line(list, index) < 0) return false;
-    return SendMessageW(list, LB_SETITEMDATA, WPARAM(index), LPARAM(data)) != LB_ERR;
+static bool win32ListSetData(void* control, int index, std::intptr_t data) {
+    HWND list = listBox(control);
+    return list && hasLine(list, index) && SendMessageW(list, LB_SETITEMDATA, WPARAM(index), LPARAM(data)) != LB_ERR;
 }
 
-bool platformListSelect(PlatformDialogItem* item, int index) {
-    if (!item) return false;
-    if (item->scripted) return scriptedListSelect(item->scripted, index);
-    HWND list = control(item, L"ListBox");
-    if (!list || line(list, index) < 0) return false;
+static bool win32ListSelect(void* control, int index) {
+    HWND list = listBox(control);
     // Also scrolls the line into view.
-    return SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0) != LB_ERR;
+    return list && hasLine(list, index) && SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0) != LB_ERR;
 }
 
-int platformListSelection(PlatformDialogItem* item) {
-    if (!item) return -1;
-    if (item->scripted) return scriptedListSelection(item->scripted);
-    HWND list = control(item, L"ListBox");
+static int win32ListSelection(void* control) {
+    HWND list = listBox(control);
     if (!list) return -1;
     LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
     return index == LB_ERR ? -1 : int(index);
 }
 
-bool platformListData(PlatformDialogItem* item, int index, std::intptr_t* data) {
-    if (!item) return false;
-    if (item->scripted) return scriptedListData(item->scripted, index, data);
-    HWND list = control(item, L"ListBox");
-    if (!list || line(list, index) < 0) return false;
+static bool win32ListData(void* control, int index, std::intptr_t* data) {
+    HWND list = listBox(control);
+    if (!list || !hasLine(list, index)) return false;
     // LB_ERR is also a line's possible data: the index was checked instead.
     *data = std::intptr_t(SendMessageW(list, LB_GETITEMDATA, WPARAM(index), 0));
     return true;
@@ -208,10 +178,9 @@ bool platformListData(PlatformDialogItem* item, int index, std::intptr_t* data) 
 
 // ---- pictures: the BMP's own bytes, drawn by the device-independent bitmap calls
 
-PlatformPicture* platformLoadPicture(const unsigned char* bytes, std::size_t size) {
-    if (platformScriptedDialog()) return scriptedLoadPicture(bytes, size);
+static bool win32LoadPicture(const unsigned char* bytes, std::size_t size, PlatformPicture* picture) {
     PlatformBmpLayout layout;
-    if (!platformReadBmpLayout(bytes, size, &layout)) return nullptr;
+    if (!platformReadBmpLayout(bytes, size, &layout)) return false;
     // Kept from the info header on, so the header the draw call reads is
     // aligned as the system's records are.
     auto* held = new Win32Picture;
@@ -219,36 +188,28 @@ PlatformPicture* platformLoadPicture(const unsigned char* bytes, std::size_t siz
     held->layout = layout;
     held->layout.bitsOffset -= layout.infoOffset;
     held->layout.infoOffset = 0;
-    auto* picture = new PlatformPicture;
-    picture->pixbuf = held;
+    picture->image = held;
     picture->width = layout.width;
     picture->height = layout.height;
-    return picture;
-}
-
-bool platformPictureSize(PlatformPicture* picture, int* width, int* height) {
-    if (!picture || picture->width <= 0 || picture->height <= 0) return false;
-    *width = picture->width;
-    *height = picture->height;
     return true;
 }
 
-bool platformDrawDialogPicture(PlatformDialog* dialog, PlatformPicture* picture, int x, int y) {
-    if (!dialog || !picture) return false;
-    if (dialog->script) return scriptedDrawPicture(dialog, picture, x, y);
-    if (!dialog->painting || !dialog->painter || !picture->pixbuf) return false;
-    auto* held = static_cast<Win32Picture*>(picture->pixbuf);
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(held->bytes.data() + held->layout.infoOffset);
+static bool win32DrawPicture(PlatformDialog* dialog, PlatformPicture* picture, int x, int y) {
+    Win32DialogWindow* window = win32WindowOf(dialog);
+    if (!window || !window->painting || !window->painter || !picture->image) return false;
+    auto* held = static_cast<Win32Picture*>(picture->image);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(held->bytes.data());
     const unsigned char* bits = held->bytes.data() + held->layout.bitsOffset;
     const int w = held->layout.width, h = held->layout.height;
     // Every row drawn, whichever way the file stores them.
-    int drawn = SetDIBitsToDevice(HDC(dialog->painter), x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), bits, info,
+    int drawn = SetDIBitsToDevice(window->painter, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), bits, info,
                                   DIB_RGB_COLORS);
     return drawn == h;
 }
 
-void platformFreePicture(PlatformPicture* picture) {
-    if (!picture) return;
-    delete static_cast<Win32Picture*>(picture->pixbuf);
-    delete picture;
-}
+static void win32FreeImage(void* image) { delete static_cast<Win32Picture*>(image); }
+
+const PlatformDialogBackend kSystemDialog = {
+    win32RunDialog,   win32FindControl,   win32SetChecked, win32IsChecked,   win32ListAdd,     win32ListSetData,
+    win32ListSelect, win32ListSelection, win32ListData,   win32LoadPicture, win32DrawPicture, win32FreeImage,
+};

@@ -14,12 +14,15 @@ static PlatformMessageBoxHook messageBoxHook = nullptr;
 
 void platformSetMessageBoxHook(PlatformMessageBoxHook hook) { messageBoxHook = hook; }
 
-void platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
+// Always 0: a Ctrl-C while the box is up either ends the program at once (as
+// before the show runs) or becomes the show's quit (quit_signals_win32.cpp),
+// which the message loop takes after the box.
+int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
     std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
     std::fflush(stderr);
     if (messageBoxHook) {
         messageBoxHook(text, title, icon);
-        return;
+        return 0;
     }
     // A message names what went wrong even when its bytes are not all UTF-8
     // (a broken file name): those show as replacement characters.
@@ -29,4 +32,5 @@ void platformMessageBox(const char* text, const char* title, PlatformIcon icon) 
     UINT flags = MB_OK | (icon == ICON_ERROR ? MB_ICONERROR : MB_ICONWARNING) | MB_TASKMODAL | MB_TOPMOST |
                  MB_SETFOREGROUND;
     MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(), flags);
+    return 0;
 }

@@ -59,6 +59,6 @@ int tarnRunRenderMode(const RenderOptions&) {
     return 2;
 }
 
-void tarnTakeRenderChoices() { fatalErrorf("The video render mode is not available on Windows (%s)", kWhy); }
+void tarnTakeRenderChoices(int32_t, int32_t) { fatalErrorf("The video render mode is not available on Windows (%s)", kWhy); }
 
 void tarnRenderVideoFrame() { fatalErrorf("The video render mode is not available on Windows (%s)", kWhy); }

@@ -37,7 +37,7 @@ echo "stacking from the top: box at $box_at, show's window at $show_at"
 [ -n "$box_at" ] && [ -n "$show_at" ] && [ "$box_at" -lt "$show_at" ] ||
   e2e_fail "the message box is not above the show's window"
 # The error icon: the system's red circle, drawn left of the text.
-icon="$(import -window "$box" -crop 40x40+0+0 +repage -depth 8 txt:- 2>/dev/null |
+icon="$(timeout 10 import -window "$box" -crop 40x40+0+0 +repage -depth 8 txt:- 2>/dev/null |
   awk 'NR > 1 {print $3}' | grep -ci '^#\(C\|D\|E\|F\)[0-9A-F]\(0\|1\|2\|3\|4\)')"
 [ "$icon" -gt 20 ] || e2e_fail "no red error icon at the box's left ($icon red pixels)"
 

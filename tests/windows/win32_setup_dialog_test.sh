@@ -29,10 +29,11 @@ wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(windows_path "$appdata
 settings="$appdata/velotrine/velotrine.conf"
 
 screen_size() { xrandr 2>/dev/null | sed -n 's/.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
+# (import waits for ever on a window that goes while it reads it: bounded.)
 # The pixel values of rows $2 to $3 (from the top) of window $1, one a line.
-rows() { import -window "$1" -crop "$(xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}' | cut -dx -f1)x$(($3 - $2 + 1))+0+$2" +repage -depth 8 txt:- 2>/dev/null | awk 'NR > 1 {print $3}'; }
+rows() { timeout 10 import -window "$1" -crop "$(xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}' | cut -dx -f1)x$(($3 - $2 + 1))+0+$2" +repage -depth 8 txt:- 2>/dev/null | awk 'NR > 1 {print $3}'; }
 # The 5 x 5 pixels at x, y of window $1, as text.
-patch() { import -window "$1" -crop "5x5+$2+$3" +repage -depth 8 txt:- 2>/dev/null | tail -n +2; }
+patch() { timeout 10 import -window "$1" -crop "5x5+$2+$3" +repage -depth 8 txt:- 2>/dev/null | tail -n +2; }
 
 windows_launch
 dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog captioned Velotrine appeared"
