@@ -218,3 +218,10 @@ static const CommandLineOption kRenderOptionList[] = {
 const CommandLineGroup kRenderOptions = {"Rendering a video (no display needed)", kRenderOptionList,
                                          int(sizeof kRenderOptionList / sizeof kRenderOptionList[0]), finishRender,
                                          takeJoinPart};
+
+const char* const kRenderUsageLines[] = {
+    "--render FILE.mp4 [--size WxH] [--from T] [--to T] [OPTION]...",
+    "--join FILE.mp4 STRETCH.mp4...",
+    nullptr,
+};
+const char* const kRenderExitStatus = ", 128 + the signal's number for a\nrender stopped by one (130 after Ctrl-C)";
