@@ -68,6 +68,7 @@ Clock::time_point requestTime;
 // The lost output: its keeper thread, the driver it tries again, and how
 // often it has tried.
 bool lost = false;
+bool resuming = false;           // a new device is open; its first request ends the loss
 std::string driverName;
 std::thread keeper;
 bool keeperRunning = false;      // the keeper's loop has not yet returned
@@ -111,8 +112,11 @@ int64_t heardLocked(const PlatformSoundStream* stream) {
     return streamFrameAt(stream, heardDevice);
 }
 
+void resumeOnDevice();
+
 void fillDeviceBuffer(void*, Uint8* bytes, int length) {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
+    if (resuming) resumeOnDevice();
     auto* out = reinterpret_cast<int16_t*>(bytes);
     int frames = length / int(2 * sizeof(int16_t));
     requestTime = Clock::now();
@@ -181,15 +185,22 @@ SDL_AudioDeviceID openAgain(const std::string& driver, SDL_AudioSpec* have) {
     return opened;
 }
 
-// A device opened in the lost one's place plays from the clock's position,
-// exactly as after a seek (the position holds there until its first buffer
-// is heard).
+// A device opened in the lost one's place; the clock stays on the wall until
+// it asks for its first buffer (a new stream on a sound server may take half
+// a second to start), so that the picture does not stand still meanwhile.
 void takeOver(SDL_AudioDeviceID opened, const SDL_AudioSpec& have) {
-    if (channelStream) channelStream->cursor = heardLocked(channelStream);
-    lost = false;
-    wallPaced = false;   // the silent driver is never lost
     device = opened;
     bufferFrames = have.samples;
+    resuming = true;
+}
+
+// The new device's first request: it plays from the clock's position there,
+// exactly as after a seek (the position holds until that buffer is heard).
+void resumeOnDevice() {
+    if (channelStream) channelStream->cursor = heardLocked(channelStream);
+    resuming = false;
+    lost = false;
+    wallPaced = false;   // the silent driver is never lost
     deviceFrames = 0;
     haveRequest = false;
     if (channelStream) rewindAnchor(channelStream);
@@ -287,6 +298,7 @@ void keepLostOutput(SDL_AudioDeviceID dead, std::string driver, int generation) 
 void loseDevice() {
     if (channelStream) channelStream->cursor = heardLocked(channelStream);
     lost = true;
+    resuming = false;
     wallPaced = true;
     outputStart = Clock::now();
     haveRequest = false;
@@ -362,7 +374,7 @@ bool platformSoundInit(char* reason, std::size_t reasonSize) {
     const char* driver = SDL_GetCurrentAudioDriver();
     wallPaced = driver && std::strcmp(driver, "dummy") == 0;
     driverName = driver ? driver : "";
-    lost = false;
+    lost = resuming = false;
     reopenAttempts = 0;
     // Asked for (SDL_AUDIODRIVER=dummy), the silent output is said once too:
     // whoever runs the show hears nothing and is told why.
@@ -407,7 +419,7 @@ void platformSoundClose() {
     started = false;
     silentOutput = false;
     wallPaced = false;
-    lost = false;
+    lost = resuming = false;
     bufferFrames = 0;
 }
 
@@ -415,12 +427,13 @@ bool platformSoundSilentOutput() { return silentOutput; }
 
 bool platformSoundOutputLost() {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
-    if (!started || lost || device == 0) return lost;
+    // No device: lost, and the keeper has SDL's audio to itself.
+    if (!started || device == 0) return lost;
     // The device is never paused once started: stopped means SDL has found
-    // it gone (the state its device-removed event reports).
-    if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED) return false;
-    loseDevice();
-    return true;
+    // it gone (the state its device-removed event reports). A new device
+    // may go before its first request too.
+    if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) loseDevice();
+    return lost;
 }
 
 int platformSoundReopenAttempts() {
@@ -550,3 +563,4 @@ double platformSoundSkipAt(const PlatformSoundStream* stream, int index) {
     if (!stream || index < 0 || index >= int(stream->skippedAt.size())) return 0.0;
     return stream->skippedAt[std::size_t(index)];
 }
+
