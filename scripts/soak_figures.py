@@ -10,7 +10,8 @@ when the median of its second half exceeds the median of its first half by
 more than its allowance; medians, because a sample taken while the sound
 server restarts catches the retry's passing thread and connection. The least
 squares slope over the same samples is given per hour and over a week, for
-the record. Exit status 1 when anything grows, 2 when the run is too short
+the record, with the slowest growth the run can tell: the allowance over
+the time between the halves' middles (a longer run tells slower growth). Exit status 1 when anything grows, 2 when the run is too short
 to tell (fewer than 30 samples, or less than 5 minutes): the figures are
 still printed.
 """
@@ -63,11 +64,15 @@ def main(path):
         first, second = statistics.median(values[:half]), statistics.median(values[half:])
         per_hour = slope(times, values) * 3600.0
         limit = allowance(name, first)
+        apart_hours = (statistics.median(times[half:]) - statistics.median(times[:half])) / 3600.0
+        slowest = limit / apart_hours if apart_hours > 0 else float("inf")
+        told = "any lasting rise is told" if limit == 0 else f"growth from {slowest:.3g}/h on is told"
         verdict = "GROWS" if second - first > limit else "flat"
         if too_short:
             verdict = "too short a run to tell"
         print(f"{name}: start {samples[0][column]:g}, end {samples[-1][column]:g}; median {first:g} then "
-              f"{second:g} (allowed +{limit:g}); slope {per_hour:+.2f}/h, {per_hour * 168:+.1f} over a week: "
+              f"{second:g} (allowed +{limit:g}: {told}); slope {per_hour:+.2f}/h, "
+              f"{per_hour * 168:+.1f} over a week: "
               f"{verdict}")
         if verdict == "GROWS":
             grows.append(name)

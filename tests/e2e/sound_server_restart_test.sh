@@ -30,7 +30,7 @@ pulse_start || { echo "SKIP: no PulseAudio server runs here:"; cat "$PULSE_DIR/s
 e2e_own_xvfb 640x480x24
 e2e_make_data 4
 # Seeded noise: it matches itself at one lag only.
-sox -R -q -n -r 44100 -c 2 -b 16 noise.wav synth 8 pinknoise vol 0.6 || e2e_fail "sox could not make noise"
+sox -R -q -n -r 44100 -c 2 -b 16 noise.wav synth 30 pinknoise vol 0.6 || e2e_fail "sox could not make noise"
 lame --quiet -b 128 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 ffmpeg -v error -y -i data/kelmo-trovaskv4.mp3 -f s16le -ac 2 -ar 44100 track.raw || e2e_fail "ffmpeg failed"
 
