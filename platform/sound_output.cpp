@@ -24,9 +24,11 @@
 // device and tries the same driver again every 1.5 s. Those attempts run off
 // the program's thread because an open can block: libpulse waits 30 s for a
 // server that accepts the connection but does not answer, where a missing
-// server fails within 10 ms. Once a device opens, the stream plays on from
-// the clock's position, as after a seek. While the output is lost the keeper
-// owns SDL's audio calls; the program's thread makes none.
+// server fails within 10 ms. Once a device opens, the clock stays on the
+// wall until the device asks for its first buffer, and the stream plays on
+// from the clock's position there, as after a seek. While the output is lost
+// the keeper and its attempts own SDL's audio calls; the program's thread
+// makes none.
 #include <SDL.h>
 
 #include <algorithm>
@@ -100,8 +102,8 @@ int64_t streamFrameAt(const PlatformSoundStream* stream, int64_t deviceFrame) {
 int64_t heardLocked(const PlatformSoundStream* stream) {
     if (!stream->onChannel || stream->paused || stream->anchorPending) return stream->cursor;
     if (wallPaced) {
-        // Nothing is heard on a lost output, and its keeper's hand-overs
-        // pause while it tries a device: the wall clock alone counts.
+        // Nothing is heard on a lost output: the wall clock alone counts,
+        // not what its keeper handed over last.
         const int64_t now = wallFrame(Clock::now());
         return streamFrameAt(stream, lost ? now : std::min(now, stream->handedDevice));
     }

@@ -34,16 +34,6 @@ sox -R -q -n -r 44100 -c 2 -b 16 noise.wav synth 30 pinknoise vol 0.6 || e2e_fai
 lame --quiet -b 128 noise.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 ffmpeg -v error -y -i data/kelmo-trovaskv4.mp3 -f s16le -ac 2 -ar 44100 track.raw || e2e_fail "ffmpeg failed"
 
-# Waits up to $2 seconds until the command $1 succeeds; false at the limit
-# or when the show has ended.
-await() {
-  local start=$SECONDS
-  until eval "$1"; do
-    kill -0 "$E2E_PID" 2>/dev/null || return 1
-    [ $((SECONDS - start)) -lt "$2" ] || return 1
-    sleep 0.1
-  done
-}
 # Records the server's monitor into $1.raw / $1.times in the background.
 start_recorder() {
   /usr/bin/python3 "$check" record "$1.raw" "$1.times" 2>>"$E2E_DIR/recorder.txt" &
@@ -56,12 +46,12 @@ recorded_seconds() {
 }
 
 SDL_AUDIODRIVER=pulseaudio e2e_launch --window --mode 640x480 --loop
-await '[ "$(pulse_sink_inputs)" -ge 1 ]' 180 || e2e_fail "the show's stream never came to the sound server"
+e2e_await '[ "$(pulse_sink_inputs)" -ge 1 ]' 180 || e2e_fail "the show's stream never came to the sound server"
 e2e_wait_window '^TARN$' 120 >/dev/null || e2e_fail "the show's window did not show"
 
 echo "== the first server hears the show"
 start_recorder before
-await '[ "$(recorded_seconds before)" -ge 3 ]' 60 || e2e_fail "the first server's monitor recorded less than 3 s"
+e2e_await '[ "$(recorded_seconds before)" -ge 3 ]' 60 || e2e_fail "the first server's monitor recorded less than 3 s"
 
 echo "== the server crashes"
 pulse_stop KILL
@@ -72,17 +62,17 @@ e2e_wait_stderr "TARN warning: the sound output was lost" 30 || e2e_fail "the lo
 echo "== and starts again, out of the show's reach for 2 s (longer than a retry)"
 pulse_start "$PULSE_DIR/later" || e2e_fail "the server did not start again: $(tail -n 5 "$PULSE_DIR/server.log")"
 PULSE_SERVER="unix:$PULSE_DIR/later" start_recorder after
-await '[ "$(recorded_seconds after)" -ge 2 ]' 60 || e2e_fail "the new server's monitor recorded nothing"
+e2e_await '[ "$(recorded_seconds after)" -ge 2 ]' 60 || e2e_fail "the new server's monitor recorded nothing"
 [ "$(PULSE_SERVER="unix:$PULSE_DIR/later" pulse_sink_inputs)" = 0 ] || e2e_fail "a stream reached the hidden server"
 reachable_at="$(/usr/bin/python3 -c 'import time; print(f"{time.monotonic():.3f}")')"
 mv "$PULSE_DIR/later" "$PULSE_DIR/native"
 reachable=$SECONDS
-await '[ "$(pulse_sink_inputs)" -ge 1 ]' 30 || e2e_fail "no stream on the new server within 30 s"
+e2e_await '[ "$(pulse_sink_inputs)" -ge 1 ]' 30 || e2e_fail "no stream on the new server within 30 s"
 echo "the show's stream was back $((SECONDS - reachable)) s after the server could be reached"
 [ $((SECONDS - reachable)) -le 10 ] || e2e_fail "the stream took more than 10 s to come back"
 e2e_wait_stderr "TARN: the sound output is back" 30 || e2e_fail "the sound's return was not said"
 back_at="$(recorded_seconds after)"
-await '[ "$(recorded_seconds after)" -ge $((back_at + 4)) ]' 60 || e2e_fail "the new server's monitor recorded too little"
+e2e_await '[ "$(recorded_seconds after)" -ge $((back_at + 4)) ]' 60 || e2e_fail "the new server's monitor recorded too little"
 kill "$RECORDER_PID"
 wait "$RECORDER_PID" 2>/dev/null
 RECORDER_PID=""
