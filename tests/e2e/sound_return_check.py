@@ -30,6 +30,10 @@ import numpy as np
 
 RATE = 44100
 BYTES_PER_FRAME = 4
+# The two streams' latencies and the clock's estimate of what is heard differ
+# by tens of milliseconds (20 runs: -33 to +10 ms); a return from the wrong
+# place is off by the 2 s outage or more.
+TOLERANCE = 0.1
 
 
 def record(raw_path, times_path):
@@ -127,9 +131,9 @@ def check(track_path, before, after, reachable_at):
     behind = lag(measured[1][1], measured[0][1])
     drift = abs(lag(measured[2][1], measured[1][1]))
     print(f"after the return the sound lags the clock's wall-time course by {behind * 1000:.1f} ms "
-          f"(allowed 0 to {since_reachable * 1000:.0f} ms, within 50 ms); {drift * 1000:.2f} ms between "
+          f"(allowed 0 to {since_reachable * 1000:.0f} ms, within {TOLERANCE * 1000:.0f} ms); {drift * 1000:.2f} ms between "
           f"the two places after it")
-    if behind < -0.05 or behind > since_reachable + 0.05:
+    if behind < -TOLERANCE or behind > since_reachable + TOLERANCE:
         print("the sound came back at another position than the show's clock")
         failed = True
     if drift > 0.005:
