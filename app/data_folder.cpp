@@ -28,9 +28,8 @@ void tarnFindDataFolder(const char* const* candidates, int count) {
         if (wrote <= 0 || std::size_t(wrote) >= sizeof folder) continue;
         if (hasDataFolder(folder)) {
             // Resolved, so that reports name a plain path.
-            char* real = realpath(folder, nullptr);
-            std::snprintf(dataFolder, sizeof dataFolder, "%s", real ? real : folder);
-            free(real);
+            if (!platformFullPath(folder, dataFolder, sizeof dataFolder))
+                std::snprintf(dataFolder, sizeof dataFolder, "%s", folder);
             return;
         }
     }

@@ -81,7 +81,7 @@ void tarnInitExtensions() {
         DemoConfig.antiAlias = 0;
         showWarning("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
     }
-    tarnFetchProc(tgl::glXChooseFBConfig, "glXChooseFBConfig");
+    tarnFetchProc(tgl::glXChooseFBConfig, kPlatformPixelFormatChooser);
     if (!tgl::glXChooseFBConfig) {
         DemoConfig.antiAlias = 0;
         showWarning("Error fetching address for wglChoosePixelFormatARB");

@@ -1,7 +1,8 @@
 #pragma once
-// Modal dialogs described in a GtkBuilder file, driven by a dialog procedure
-// that fills and reads their controls through the calls below. Controls are
-// found by their ids in the description. Every call that can fail says so
+// Modal dialogs described in a GtkBuilder file (on Windows: a dialog
+// resource of the program, named by the template's window id), driven by a
+// dialog procedure that fills and reads their controls through the calls
+// below. Controls are found by their ids in the description. Every call that can fail says so
 // (null, -1 or false) and leaves the reporting to the caller.
 //
 // Another kind of dialog (dialog_backend.h) can stand behind these calls:
@@ -27,7 +28,7 @@ typedef void (*PlatformDialogProc)(PlatformDialog* dialog, PlatformDialogEvent e
 struct PlatformDialogTemplate {
     const char* description = nullptr;   // GtkBuilder XML
     std::size_t descriptionSize = 0;
-    const char* windowId = nullptr;      // the top-level window in the description
+    const char* windowId = nullptr;      // the top-level window in the description; the resource's name on Windows
     const char* pictureAreaId = nullptr; // a drawing area that DIALOG_PAINT draws
     const char* defaultId = nullptr;     // the button that Enter presses
     const char* styleSheet = nullptr;    // GTK CSS for the dialog's widgets, or null

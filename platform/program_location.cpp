@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 bool platformProgramFolder(char* out, std::size_t size) {
@@ -15,4 +17,12 @@ bool platformProgramFolder(char* out, std::size_t size) {
     if (slash == out) slash++;   // a program in the root folder
     *slash = 0;
     return true;
+}
+
+bool platformFullPath(const char* path, char* out, std::size_t size) {
+    char* real = realpath(path, nullptr);
+    if (!real) return false;
+    int wrote = std::snprintf(out, size, "%s", real);
+    std::free(real);
+    return wrote > 0 && std::size_t(wrote) < size;
 }

@@ -1,13 +1,13 @@
 // The message queue over SDL2's events: keys and the mouse translated to the
-// engine's messages, posted quits, and SIGINT/SIGTERM as quits once the
-// program asks for it.
+// engine's messages, posted quits, and the system's stop requests as quits
+// once the program asks for it (quit_signals_*.cpp).
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <deque>
 
 #include "platform/messages.h"
+#include "platform/quit_signals_internal.h"
 #include "platform/sdl_video.h"
 
 static std::deque<PlatformMessage> postedMessages;
@@ -83,28 +83,8 @@ static PlatformMessage translate(const SDL_Event& event) {
     return message;
 }
 
-static volatile std::sig_atomic_t quitSignalled = 0;
-
-static void onQuitSignal(int) { quitSignalled = 1; }
-
-void platformCatchQuitSignals() {
-    for (int number : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
-        sigaction(number, nullptr, &current);
-        // An ignored signal stays ignored (a program started in the
-        // background of a script, or under nohup).
-        if (current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = onQuitSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(number, &action, nullptr);
-    }
-}
-
 bool platformPeekMessage(PlatformMessage* out) {
-    if (quitSignalled) {
-        quitSignalled = 0;
+    if (platformTakeQuitSignal()) {
         out->window = nullptr;
         out->type = MSG_QUIT;
         return true;

@@ -49,6 +49,11 @@ unsigned long platformNativeWindowId(PlatformWindow* window);  // X11 window id,
 int platformContextSamples(PlatformWindow* window);
 
 void* platformGetProcAddress(const char* name);
+// The window system's entry point that chooses a multisampled pixel format,
+// whose presence says the driver can give one: glXChooseFBConfig on X11
+// (pixel_format_x11.cpp), wglChoosePixelFormatARB on Windows
+// (pixel_format_win32.cpp).
+extern const char* const kPlatformPixelFormatChooser;
 void platformShowCursor(bool visible);
 
 // Name of the window system driver in use ("x11", "offscreen", ...), or

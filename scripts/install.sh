@@ -19,6 +19,11 @@ packages=(
   pulseaudio pulseaudio-utils iproute2
   parallel openssh-client openssh-server rsync
   dpkg-dev file desktop-file-utils
+  # The Windows build (scripts/build-windows.sh) and its tests under Wine:
+  # cross-compilers, nasm for libjpeg-turbo's SIMD code, NSIS for the
+  # installer, Wine, a sound server for Wine's audio driver, xrandr.
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix nasm nsis
+  wine wine64 pulseaudio pulseaudio-utils x11-xserver-utils
   "$@"
 )
 
@@ -31,5 +36,5 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -7,6 +7,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install.sh"
 "$root/scripts/build.sh"
+# The Windows program and its tests, run under Wine (tests/windows/).
+"$root/scripts/build-windows.sh"
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -48,6 +48,11 @@ struct RenderOptions {
 // The group of the program's command line that fills CommandLine::render.
 struct CommandLineGroup;
 extern const CommandLineGroup kRenderOptions;
+// What --help says of the render commands: the usage lines after the
+// program's name (null-terminated), and the end of its exit-status sentence.
+// Where the render mode is not built (Windows), none and "".
+extern const char* const kRenderUsageLines[];
+extern const char* const kRenderExitStatus;
 
 // A time of the show as a soundtrack position in microseconds: seconds
 // ("95.5", up to six decimals) or demo units with a "u" ("8u": a unit is 16 s

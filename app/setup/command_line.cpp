@@ -6,6 +6,7 @@
 
 #include "app/render/render_options.h"
 #include "app/setup/setup_options.h"
+#include "platform/settings_path.h"
 
 static bool applyHelp(CommandLine* line, const char*, char*, std::size_t) {
     line->help = true;
@@ -120,6 +121,12 @@ int tarnParseCommandLine(int argc, char** argv, const CommandLineProgram& progra
         if (code == ':') {
             const CommandLineOption* o =
                 optopt >= kLongBase ? table.options[optopt - kLongBase] : byLetter(table, optopt);
+            // A value given to an option that takes none ("--loop=yes"): GNU's
+            // getopt_long says '?' there, the BSD one (MinGW's, on Windows) ':'.
+            if (o && !o->valueName) {
+                describeUnknown(table, argv[optind - 1], optopt, what, sizeof what);
+                return usageError(program, err, what);
+            }
             std::snprintf(what, sizeof what, "option '--%s' needs a value (%s)", o ? o->name : "?",
                           o && o->valueName ? o->valueName : "");
             return usageError(program, err, what);
@@ -163,18 +170,20 @@ int tarnParseCommandLine(int argc, char** argv, const CommandLineProgram& progra
 }
 
 void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
+    char place[256];
+    platformSettingsPlace(program.name, place, sizeof place);
+    std::fprintf(out, "Usage: %s [OPTION]... [dw]\n", program.name);
+    for (const char* const* usage = kRenderUsageLines; *usage; usage++)
+        std::fprintf(out, "  or:  %s %s\n", program.name, *usage);
     std::fprintf(out,
-                 "Usage: %s [OPTION]... [dw]\n"
-                 "  or:  %s --render FILE.mp4 [--size WxH] [--from T] [--to T] [OPTION]...\n"
-                 "  or:  %s --join FILE.mp4 STRETCH.mp4...\n"
                  "A self-running real-time audiovisual show.\n"
                  "\n"
                  "Without options the set-up dialog comes first. Any set-up option starts the\n"
                  "show without it; the choices not given are those the show last started with\n"
-                 "(or the dialog's defaults: the first display mode, 4:3, full screen).\n",
-                 program.name, program.name, program.name);
+                 "(or the dialog's defaults: the first display mode, 4:3, full screen).\n");
     for (int g = 0; g < kCommandLineGroupCount; g++) {
         const CommandLineGroup& group = *kCommandLineGroups[g];
+        if (!group.title) continue;   // options known but not offered here
         std::fprintf(out, "\n%s:\n", group.title);
         for (int i = 0; i < group.count; i++) {
             const CommandLineOption& o = group.options[i];
@@ -190,16 +199,14 @@ void tarnPrintUsage(const CommandLineProgram& program, FILE* out) {
                  "  dw                         write every frame as pimNNNNN.bmp in the working\n"
                  "                             folder, 25 per second of show time\n"
                  "\n"
-                 "The choices are remembered in $XDG_CONFIG_HOME/%s/%s.conf\n"
-                 "(~/.config/%s/%s.conf when unset); capture mode neither reads nor\n"
-                 "writes them. The show reads data/ from the working folder, or else from\n"
-                 "where it is installed.\n"
+                 "The choices are remembered in %s;\n"
+                 "capture mode neither reads nor writes them. The show reads data/ from the\n"
+                 "working folder, or else from where it is installed.\n"
                  "\n"
                  "Keys in the show: Escape quits; Pause freezes; Page Up / Page Down skip;\n"
                  "Home restarts; F1 statistics; F2 console.\n"
                  "\n"
                  "Exit status: 0 when the show ends or Exit is pressed, 1 after a fatal\n"
-                 "error, 2 for a wrong command line, 128 + the signal's number for a\n"
-                 "render stopped by one (130 after Ctrl-C).\n",
-                 program.name, program.name, program.name, program.name);
+                 "error, 2 for a wrong command line%s.\n",
+                 place, kRenderExitStatus);
 }

@@ -35,7 +35,7 @@ struct CommandLineOption {
 };
 
 struct CommandLineGroup {
-    const char* title;   // heading in --help
+    const char* title;   // heading in --help; null: known, but not listed there
     const CommandLineOption* options;
     int count;
     // Checks the group's options together once the whole line is read

@@ -6,10 +6,11 @@
 
 #include "app/setup/setup_choices.h"
 
-// The file of program `name`: $XDG_CONFIG_HOME/<name>/<name>.conf, or
-// ~/.config/<name>/<name>.conf when that variable is unset, empty or not an
-// absolute path. False when neither gives a folder, or when the path would
-// not fit in `size` bytes (then said on standard error in one line).
+// The file of program `name`, where the system keeps a user's settings
+// (platform/settings_path.h: $XDG_CONFIG_HOME/<name>/<name>.conf on Linux,
+// %APPDATA%\<name>\<name>.conf on Windows). False when it gives no folder,
+// or when the path would not fit in `size` bytes (then said on standard
+// error in one line).
 bool tarnSettingsPath(const char* name, char* out, std::size_t size);
 
 // Overlays the choices the file at `path` holds onto `choices` and returns

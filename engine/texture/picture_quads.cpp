@@ -205,9 +205,10 @@ void tarnDrawPictureInset(const Texture* texture, float alpha, float margin, Ren
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags);
     grey(alpha);
-    const float near = margin;
-    const float far = 1.0f - margin;
-    polygon({{near, far, -1.0f, -1.0f}, {far, far, 1.0f, -1.0f}, {far, near, 1.0f, 1.0f}, {near, near, -1.0f, 1.0f}});
+    // Not "near" and "far": Windows' headers define both as empty macros.
+    const float low = margin;
+    const float high = 1.0f - margin;
+    polygon({{low, high, -1.0f, -1.0f}, {high, high, 1.0f, -1.0f}, {high, low, 1.0f, 1.0f}, {low, low, -1.0f, 1.0f}});
     tarnPopState();
 }
 

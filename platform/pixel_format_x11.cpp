@@ -1,0 +1,3 @@
+#include "platform/window.h"
+
+const char* const kPlatformPixelFormatChooser = "glXChooseFBConfig";

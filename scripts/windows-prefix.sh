@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Prints the folder that holds the Windows (x86_64-w64-mingw32) libraries
+# the cross-build links: ${XDG_CACHE_HOME:-~/.cache}/velotrine/mingw64-<key>,
+# where the key is a hash of the Debian source versions of the libraries,
+# the cross-compiler's version and the recipe (scripts/build-windows-deps.sh
+# and the toolchain file). A new source version or recipe gives a new folder,
+# so a prefix is never half old and half new; the same ones reuse it.
+#
+#   bash scripts/windows-prefix.sh          # prints the folder
+#   source scripts/windows-prefix.sh        # defines the functions only
+#
+# Needs deb-src entries in apt's sources (build-windows-deps.sh adds them).
+
+# Debian source packages of the Windows libraries, in build order.
+windows_source_packages=(libsdl2 mpg123 libjpeg-turbo kissfft googletest)
+
+windows_cache_dir() {
+  echo "${XDG_CACHE_HOME:-$HOME/.cache}/velotrine"
+}
+
+# The .dsc file apt-get source would fetch for a source package, e.g.
+# libsdl2_2.26.5+dfsg-1.dsc; fails when apt knows no source for it.
+windows_source_dsc() {
+  apt-get source --print-uris "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ { print $2; found = 1 } END { exit !found }'
+}
+
+windows_prefix_key() {
+  local here package dsc
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  {
+    for package in "${windows_source_packages[@]}"; do
+      dsc="$(windows_source_dsc "$package")" || {
+        echo "no Debian source known for $package (run scripts/build-windows-deps.sh)" >&2
+        return 1
+      }
+      echo "$dsc"
+    done
+    dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    cat "$here/build-windows-deps.sh" "$here/../cmake/mingw-w64-x86_64.cmake"
+  } | sha256sum | cut -c1-16
+}
+
+windows_prefix() {
+  local key
+  key="$(windows_prefix_key)" || return 1
+  echo "$(windows_cache_dir)/mingw64-$key"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  windows_prefix
+fi

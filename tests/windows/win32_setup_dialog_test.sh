@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The Windows program's set-up dialog under Wine, driven with the keyboard as
+# a viewer would: it shows with its title picture and the display's modes;
+# Escape leaves it open; the arrow keys choose the second mode and 16:10, and
+# Enter runs the show in them, full screen: the X server's screen switches to
+# that mode (Wine switches it through XRandR) and gets its own back after
+# Escape ends the show with code 0. The choices are remembered in
+# %APPDATA%\velotrine\velotrine.conf, here under a user folder with letters
+# outside ASCII, and the next dialog starts with them.
+source "$TARN_SOURCE_DIR/tests/windows/lib.sh"
+e2e_workdir
+e2e_own_xvfb 1280x1024x24
+# Xvfb offers only its screen's size; these give it two more, which Wine
+# lists and switches to.
+xrandr --newmode 1024x768_60 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync &&
+  xrandr --addmode screen 1024x768_60 &&
+  xrandr --newmode 800x600_60 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync &&
+  xrandr --addmode screen 800x600_60 || e2e_fail "xrandr could not add modes to the X server"
+windows_wine
+
+# The user's application data in a folder named in Latin, Greek and Cyrillic
+# letters. Wine sets APPDATA from the session's volatile environment when
+# its server starts, so the server is kept running while the programs run.
+appdata="$E2E_DIR/Jürgen Ωmega Юля/AppData"
+mkdir -p "$appdata"
+wineserver -p
+wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(windows_path "$appdata")" /f >/dev/null 2>&1 ||
+  e2e_fail "could not set APPDATA"
+settings="$appdata/velotrine/velotrine.conf"
+
+screen_size() { xrandr 2>/dev/null | sed -n 's/.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
+# (import waits for ever on a window that goes while it reads it: bounded.)
+# The pixel values of rows $2 to $3 (from the top) of window $1, one a line.
+rows() { timeout 10 import -window "$1" -crop "$(xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}' | cut -dx -f1)x$(($3 - $2 + 1))+0+$2" +repage -depth 8 txt:- 2>/dev/null | awk 'NR > 1 {print $3}'; }
+# The 5 x 5 pixels at x, y of window $1, as text.
+patch() { timeout 10 import -window "$1" -crop "5x5+$2+$3" +repage -depth 8 txt:- 2>/dev/null | tail -n +2; }
+
+windows_launch
+dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog captioned Velotrine appeared"
+[ -z "$(xdotool search --name '^TARN' 2>/dev/null)" ] || e2e_fail "a TARN window opened before the dialog was answered"
+# The title picture (320 x 100 at 2, 2): drawn once the dialog is, in many colours.
+start=$SECONDS
+until [ "$(rows "$dialog" 10 90 | sort -u | wc -l)" -gt 50 ]; do
+  [ $((SECONDS - start)) -lt 60 ] || e2e_fail "the title picture was not drawn within 60 s"
+  sleep 0.2
+done
+
+# Escape is ignored: the dialog takes the key after it (the mode list's
+# Down moves its highlight), and is still open.
+line0="$(patch "$dialog" 20 110)"
+e2e_dialog_key "$dialog" Escape
+xdotool key Down
+start=$SECONDS
+while [ "$(patch "$dialog" 20 110)" = "$line0" ]; do
+  e2e_running || e2e_fail "Escape ended the program"
+  [ $((SECONDS - start)) -lt 30 ] || e2e_fail "the dialog took no key after Escape"
+  sleep 0.2
+done
+[ -n "$(xdotool search --onlyvisible --name '^Velotrine$' 2>/dev/null)" ] || e2e_fail "Escape closed the dialog"
+
+# Down chose the second mode (1024 x 768); Tab to the aspects, Down to 16:10.
+# Full screen is the dialog's own default. Enter runs.
+xdotool key Tab Down
+e2e_answer_dialog "$dialog" Return
+start=$SECONDS
+until [ "$(screen_size)" = 1024x768 ]; do
+  e2e_running || e2e_fail "the program ended before switching the screen"
+  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the screen stayed $(screen_size), not the chosen 1024x768"
+  sleep 0.2
+done
+show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "Enter did not start the show"
+size="$(xdotool getwindowgeometry "$show" | awk '/Geometry/ {print $2}')"
+[ "$size" = 1024x768 ] || e2e_fail "the show's window is $size, not the chosen mode's 1024x768"
+grep -qx 'aspect=16:10' "$settings" && grep -qx 'mode=1024x768@60' "$settings" && grep -qx 'fullscreen=true' "$settings" ||
+  e2e_fail "the choices were not remembered in $settings: $(cat "$settings" 2>&1)"
+# 16:10 on the 4:3 screen: the picture is 691 rows high, between black
+# bands of 38 rows; a 16:9 picture would fill the screen, a 4:3 one leave 96.
+start=$SECONDS
+until [ "$(rows "$show" 0 33 | sort -u)" = "#000000" ] && [ "$(rows "$show" 42 110 | sort -u | wc -l)" -gt 20 ] &&
+  [ "$(rows "$show" 730 767 | sort -u)" = "#000000" ]; do
+  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the show's picture is not in a 16:10 band"
+  sleep 0.5
+done
+
+xdotool windowfocus --sync "$show" 2>/dev/null
+xdotool key Escape
+e2e_expect_quit "Escape in the show"
+start=$SECONDS
+until [ "$(screen_size)" = 1280x1024 ]; do
+  [ $((SECONDS - start)) -lt 30 ] || e2e_fail "the screen stayed $(screen_size) after the show, not 1280x1024"
+  sleep 0.2
+done
+
+# The next dialog starts with the remembered choices: Enter at once runs the
+# show in 1024 x 768 at 16:10 again.
+windows_launch
+dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog the second time"
+e2e_answer_dialog "$dialog" Return
+start=$SECONDS
+until [ "$(screen_size)" = 1024x768 ]; do
+  e2e_running || e2e_fail "the second show ended before switching the screen"
+  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the remembered mode did not come back: the screen is $(screen_size)"
+  sleep 0.2
+done
+show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "the second show did not start"
+grep -qx 'aspect=16:10' "$settings" || e2e_fail "the remembered aspect did not come back: $(cat "$settings")"
+xdotool windowfocus --sync "$show" 2>/dev/null
+xdotool key Escape
+e2e_expect_quit "Escape in the second show"
+echo "PASS"
