@@ -7,7 +7,7 @@
 // Positions are those of what is being heard: the device's buffer is taken
 // into account, and a reported position is never ahead of the sound.
 // All calls come from the program's one thread; only the end-of-stream
-// callback runs on the audio thread.
+// callback runs on another (the audio thread, or the keeper of a lost output).
 #include <cstddef>
 #include <cstdint>
 
@@ -33,10 +33,15 @@ void platformSoundClose();
 bool platformSoundSilentOutput();
 // Frames of one device buffer (0 when the output is not started).
 int platformSoundDeviceBufferFrames();
-// True once the output's device has gone away while started (unplugged, the
-// sound server stopped). Playback then goes on silently in real time, so
-// positions keep moving.
+// True while the output's device is gone (unplugged, the sound server
+// stopped or restarting) and no other has opened in its place. Asking is what
+// notices the loss, so the program asks every frame. Playback then goes on
+// silently in real time, so positions keep moving, and the output tries its
+// driver again every 1.5 s off the program's thread; once a device opens
+// (false again) the stream plays on from its position, as after a seek.
 bool platformSoundOutputLost();
+// How many times a lost output has tried to open a device since it started.
+int platformSoundReopenAttempts();
 
 // ---- streams
 

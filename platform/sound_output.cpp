@@ -16,14 +16,31 @@
 // nothing is heard there, its device frames are the wall clock's instead:
 // the position follows real time from the moment of a start, pause or seek,
 // held only at the end of what was last handed over.
+//
+// A device that goes away while the show runs (unplugged, the sound server
+// stopped or restarted: SDL marks it stopped and posts its device-removed
+// event) leaves the output lost: the clock goes on from the wall clock as on
+// the silent driver, and a keeper thread of the output's own closes the dead
+// device and tries the same driver again every 1.5 s. Those attempts run off
+// the program's thread because an open can block: libpulse waits 30 s for a
+// server that accepts the connection but does not answer, where a missing
+// server fails within 10 ms. Once a device opens, the clock stays on the
+// wall until the device asks for its first buffer, and the stream plays on
+// from the clock's position there, as after a seek. While the output is lost
+// the keeper and its attempts own SDL's audio calls; the program's thread
+// makes none.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sound_stream.h"
 
@@ -51,7 +68,26 @@ int64_t requestStart = 0;        // device frame of the last buffer handed
 int requestFrames = 0;
 Clock::time_point requestTime;
 
+// The lost output: its keeper thread, the driver it tries again, and how
+// often it has tried.
+bool lost = false;
+bool resuming = false;           // a new device is open; its first request ends the loss
+std::string driverName;
+std::thread keeper;
+bool keeperRunning = false;      // the keeper's loop has not yet returned
+int outputGeneration = 0;        // moves on at each close: a keeper of an earlier output ends
+bool keeperAbandoned = false;    // an attempt was left blocked at close: SDL's audio is its own
+std::condition_variable_any keeperWake;
+int reopenAttempts = 0;
+
 constexpr int kDeviceBufferFrames = 1024;   // about 23 ms
+// Between the loss (or a failed attempt's end) and the next attempt: gentle
+// on a machine whose sound server is down for good, soon enough for one
+// that restarts within a second or two.
+constexpr auto kRetryInterval = std::chrono::milliseconds(1500);
+// How long closing the output waits for an attempt in progress before it
+// leaves the keeper to it (an unanswering server holds one for 30 s).
+constexpr auto kCloseWait = std::chrono::seconds(2);
 
 int64_t wallFrame(Clock::time_point t) {
     return int64_t(std::chrono::duration<double>(t - outputStart).count() * kSoundRate);
@@ -66,7 +102,12 @@ int64_t streamFrameAt(const PlatformSoundStream* stream, int64_t deviceFrame) {
 
 int64_t heardLocked(const PlatformSoundStream* stream) {
     if (!stream->onChannel || stream->paused || stream->anchorPending) return stream->cursor;
-    if (wallPaced) return streamFrameAt(stream, std::min(wallFrame(Clock::now()), stream->handedDevice));
+    if (wallPaced) {
+        // Nothing is heard on a lost output: the wall clock alone counts,
+        // not what its keeper handed over last.
+        const int64_t now = wallFrame(Clock::now());
+        return streamFrameAt(stream, lost ? now : std::min(now, stream->handedDevice));
+    }
     if (!haveRequest) return stream->cursor;
     double elapsed = std::chrono::duration<double>(Clock::now() - requestTime).count();
     int64_t heardDevice = requestStart - requestFrames + int64_t(elapsed * kSoundRate);
@@ -74,8 +115,11 @@ int64_t heardLocked(const PlatformSoundStream* stream) {
     return streamFrameAt(stream, heardDevice);
 }
 
+void resumeOnDevice();
+
 void fillDeviceBuffer(void*, Uint8* bytes, int length) {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
+    if (resuming) resumeOnDevice();
     auto* out = reinterpret_cast<int16_t*>(bytes);
     int frames = length / int(2 * sizeof(int16_t));
     requestTime = Clock::now();
@@ -123,6 +167,153 @@ void rewindAnchor(PlatformSoundStream* stream) {
     }
 }
 
+SDL_AudioSpec wantedSpec() {
+    SDL_AudioSpec want{};
+    want.freq = kSoundRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    want.callback = fillDeviceBuffer;
+    return want;
+}
+
+// Starts the driver afresh (a restarted sound server is a new connection;
+// the old one stays failed) and opens its default device, paused. 0 when
+// either fails; the driver is stopped again then.
+SDL_AudioDeviceID openAgain(const std::string& driver, SDL_AudioSpec* have) {
+    if (SDL_AudioInit(driver.c_str()) != 0) return 0;
+    SDL_AudioSpec want = wantedSpec();
+    SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, have, 0);
+    if (opened == 0) SDL_AudioQuit();
+    return opened;
+}
+
+// A device opened in the lost one's place; the clock stays on the wall until
+// it asks for its first buffer (a new stream on a sound server may take half
+// a second to start), so that the picture does not stand still meanwhile.
+void takeOver(SDL_AudioDeviceID opened, const SDL_AudioSpec& have) {
+    device = opened;
+    bufferFrames = have.samples;
+    resuming = true;
+}
+
+// The new device's first request: it plays from the clock's position there,
+// exactly as after a seek (the position holds until that buffer is heard).
+void resumeOnDevice() {
+    if (channelStream) channelStream->cursor = heardLocked(channelStream);
+    resuming = false;
+    lost = false;
+    wallPaced = false;   // the silent driver is never lost
+    deviceFrames = 0;
+    haveRequest = false;
+    if (channelStream) rewindAnchor(channelStream);
+}
+
+// An attempt to open a device, on a thread of its own so that the keeper
+// goes on handing buffers over while an open blocks.
+struct ReopenAttempt {
+    std::thread thread;
+    bool running = false;
+    bool done = false;
+    SDL_AudioDeviceID opened = 0;
+    SDL_AudioSpec have{};
+};
+ReopenAttempt attempt;
+
+void runAttempt(std::string driver) {
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID opened = openAgain(driver, &have);
+    {
+        std::lock_guard<std::recursive_mutex> guard(outputLock);
+        if (!keeperAbandoned) {
+            attempt.opened = opened;
+            attempt.have = have;
+            attempt.done = true;
+            keeperWake.notify_all();
+            return;
+        }
+    }
+    // Left to itself at close, it tidies up what it opened and no more.
+    if (opened != 0) SDL_CloseAudioDevice(opened);
+}
+
+// Ends the keeper's attempt in progress at close: waits kCloseWait for it,
+// then leaves it blocked (the program is about to end) and SDL's audio with it.
+void endAttempt(std::unique_lock<std::recursive_mutex>& lock) {
+    if (!attempt.running) return;
+    if (!keeperWake.wait_for(lock, kCloseWait, [] { return attempt.done; })) {
+        keeperAbandoned = true;
+        attempt.thread.detach();
+        attempt.running = false;
+        return;
+    }
+    attempt.thread.join();
+    attempt.running = false;
+    if (attempt.opened != 0) {
+        lock.unlock();
+        SDL_CloseAudioDevice(attempt.opened);
+        lock.lock();
+    }
+}
+
+// The keeper of a lost output: hands buffers over in the dead device's place
+// (so the end of a stream is still heard on time) and starts an attempt
+// kRetryInterval after the loss and after each failed attempt, until a
+// device opens or the output is closed.
+void keepLostOutput(SDL_AudioDeviceID dead, std::string driver, int generation) {
+    // Outside the lock: closing waits for the device's thread, which takes it.
+    SDL_CloseAudioDevice(dead);
+    std::unique_lock<std::recursive_mutex> lock(outputLock);
+    std::vector<Uint8> scratch(std::size_t(kDeviceBufferFrames) * 2 * sizeof(int16_t));
+    const auto bufferTime = std::chrono::microseconds(int64_t(kDeviceBufferFrames) * 1000000 / kSoundRate);
+    Clock::time_point nextAttempt = Clock::now() + kRetryInterval;
+    while (generation == outputGeneration) {
+        fillDeviceBuffer(nullptr, scratch.data(), int(scratch.size()));
+        if (attempt.running && attempt.done) {
+            attempt.thread.join();
+            attempt.running = false;
+            if (attempt.opened != 0) {
+                takeOver(attempt.opened, attempt.have);
+                // Paused until now, the device's thread takes no lock of ours.
+                SDL_PauseAudioDevice(attempt.opened, 0);
+                break;
+            }
+            nextAttempt = Clock::now() + kRetryInterval;
+        }
+        if (!attempt.running && Clock::now() >= nextAttempt) {
+            reopenAttempts++;
+            attempt.running = true;
+            attempt.done = false;
+            attempt.opened = 0;
+            attempt.thread = std::thread(runAttempt, driver);
+        }
+        Clock::time_point wake = Clock::now() + bufferTime;
+        if (!attempt.running) wake = std::min(wake, nextAttempt);
+        keeperWake.wait_until(lock, wake);
+    }
+    endAttempt(lock);
+    keeperRunning = false;
+    keeperWake.notify_all();
+}
+
+// The device has gone: from what was heard last on, the clock follows the
+// wall, and a keeper takes the dead device and tries again.
+void loseDevice() {
+    if (channelStream) channelStream->cursor = heardLocked(channelStream);
+    lost = true;
+    resuming = false;
+    wallPaced = true;
+    outputStart = Clock::now();
+    haveRequest = false;
+    if (channelStream) rewindAnchor(channelStream);
+    SDL_AudioDeviceID dead = device;
+    device = 0;
+    // The keeper of an earlier loss returned once its device took over.
+    if (keeper.joinable()) keeper.join();
+    keeperRunning = true;
+    keeper = std::thread(keepLostOutput, dead, driverName, outputGeneration);
+}
+
 }  // namespace
 
 int soundCopyFrames(PlatformSoundStream* stream, int16_t* out, int frames) {
@@ -156,12 +347,7 @@ void platformSoundSilentOnPurpose() {
 bool platformSoundInit(char* reason, std::size_t reasonSize) {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
     if (started) return true;
-    SDL_AudioSpec want{};
-    want.freq = kSoundRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceBufferFrames;
-    want.callback = fillDeviceBuffer;
+    SDL_AudioSpec want = wantedSpec();
     SDL_AudioSpec have{};
 
     // SDL converts to whatever the device really takes (no allowed changes).
@@ -195,6 +381,9 @@ bool platformSoundInit(char* reason, std::size_t reasonSize) {
     haveRequest = false;
     const char* driver = SDL_GetCurrentAudioDriver();
     wallPaced = driver && std::strcmp(driver, "dummy") == 0;
+    driverName = driver ? driver : "";
+    lost = resuming = false;
+    reopenAttempts = 0;
     // Asked for (SDL_AUDIODRIVER=dummy), the silent output is said once too:
     // whoever runs the show hears nothing and is told why. A video render
     // chose it itself and has its sound in the video: nothing to say.
@@ -209,12 +398,20 @@ bool platformSoundInit(char* reason, std::size_t reasonSize) {
 }
 
 void platformSoundClose() {
+    SDL_AudioDeviceID closing = 0;
     {
-        std::lock_guard<std::recursive_mutex> guard(outputLock);
+        std::unique_lock<std::recursive_mutex> lock(outputLock);
         if (!started) return;
+        // A keeper at work ends (an attempt held up by an unanswering server
+        // is left to itself after kCloseWait, so the show still ends).
+        outputGeneration++;
+        keeperWake.notify_all();
+        keeperWake.wait(lock, [] { return !keeperRunning; });
+        closing = device;
     }
+    if (keeper.joinable()) keeper.join();
     // Outside the lock: closing waits for the audio thread, which takes it.
-    SDL_CloseAudioDevice(device);
+    if (closing != 0) SDL_CloseAudioDevice(closing);
     std::lock_guard<std::recursive_mutex> guard(outputLock);
     device = 0;
     if (channelStream) {
@@ -222,12 +419,16 @@ void platformSoundClose() {
         channelStream->onChannel = false;
         channelStream = nullptr;
     }
-    if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (driverStartedDirectly) SDL_AudioQuit();
+    // An abandoned keeper may still be inside SDL's audio calls.
+    if (!keeperAbandoned) {
+        if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (driverStartedDirectly) SDL_AudioQuit();
+    }
     subsystemStarted = driverStartedDirectly = false;
     started = false;
     silentOutput = false;
     wallPaced = false;
+    lost = resuming = false;
     bufferFrames = 0;
 }
 
@@ -235,10 +436,20 @@ bool platformSoundSilentOutput() { return silentOutput; }
 
 bool platformSoundOutputLost() {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
+    // No device: lost, and the keeper has SDL's audio to itself.
+    if (!started || device == 0) return lost;
     // The device is never paused once started: stopped means SDL has found
-    // it gone, and it keeps calling for buffers at the device's pace.
-    return started && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    // it gone (the state its device-removed event reports). A new device
+    // may go before its first request too.
+    if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED) loseDevice();
+    return lost;
 }
+
+int platformSoundReopenAttempts() {
+    std::lock_guard<std::recursive_mutex> guard(outputLock);
+    return reopenAttempts;
+}
+
 int platformSoundDeviceBufferFrames() { return bufferFrames; }
 
 PlatformSoundStream* platformSoundOpen(const void* data, std::size_t size, bool loop, char* reason,
@@ -361,3 +572,4 @@ double platformSoundSkipAt(const PlatformSoundStream* stream, int index) {
     if (!stream || index < 0 || index >= int(stream->skippedAt.size())) return 0.0;
     return stream->skippedAt[std::size_t(index)];
 }
+

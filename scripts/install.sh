@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils mesa-utils
   lame ffmpeg sox imagemagick python3-numpy
+  pulseaudio pulseaudio-utils iproute2
   parallel openssh-client openssh-server rsync
   dpkg-dev file desktop-file-utils
   # The Windows build (scripts/build-windows.sh) and its tests under Wine:

@@ -78,15 +78,21 @@ void tarnMusicPlay(const char* path, float tempo, int loop) {
 }
 
 // The clock runs on over a lost output, so the show does too; a message box
-// would stop it, so the viewer is told on standard error and in the console.
-static void mentionLostOutput() {
-    if (MusicState.outputLossReported || !platformSoundOutputLost()) return;
-    MusicState.outputLossReported = true;
-    soundWarning("TARN warning: the sound output was lost; the show goes on without sound", "sound output lost");
+// would stop it, so the viewer is told on standard error and in the console,
+// once when the output goes and once when sound is back.
+static void mentionOutputChanges() {
+    const bool lost = platformSoundOutputLost();
+    if (lost == MusicState.outputLossReported) return;
+    MusicState.outputLossReported = lost;
+    if (lost)
+        soundWarning("TARN warning: the sound output was lost; the show goes on without sound", "sound output lost");
+    else
+        soundWarning("TARN: the sound output is back; the soundtrack plays on from the show's position",
+                     "sound output back");
 }
 
 float tarnMusicGetTime() {
-    mentionLostOutput();
+    mentionOutputChanges();
     if (MusicState.frozenTime != 0.0f) {
         platformSleep(100);
         tarnMusicSetTime(MusicState.frozenTime);

@@ -14,7 +14,7 @@ struct MusicStateRecord {
     float frozenTime = 0.0f;                 // demo time the clock is frozen at; 0.0: it runs
     unsigned char* data = nullptr;           // the soundtrack's bytes, kept for the whole run
     std::size_t dataSize = 0;
-    bool outputLossReported = false;         // the lost sound output has been mentioned
+    bool outputLossReported = false;         // the sound output was said lost and not yet back
 };
 extern MusicStateRecord MusicState;
 
@@ -32,7 +32,8 @@ void tarnMusicInit(float tempo);
 void tarnMusicPlay(const char* path, float tempo, int loop);
 // The clock. A frozen clock sleeps 100 ms, pulls the stream back to the
 // frozen instant and returns it. A sound output lost while the show runs is
-// said once here, as a warning on standard error and to the warning hook.
+// said once here, as a warning on standard error and to the warning hook,
+// and so is its coming back.
 float tarnMusicGetTime();
 void tarnMusicSetTime(float time);
 // Seek / position in ms after the 1400 ms offset.

@@ -11,9 +11,10 @@ struct SoundHooks {
     // Something the viewer must read before going on (a ticks file that
     // cannot be written).
     void (*warningBox)(const char* text) = nullptr;
-    // Something the show plays on over (a lost output, a damaged soundtrack):
-    // the sound layer has already said it on standard error; the hook shows
-    // the short text given to it, e.g. in the console panel.
+    // Something the show plays on over (a lost output, a damaged soundtrack)
+    // or the end of it (the output back): the sound layer has already said it
+    // on standard error; the hook shows the short text given to it, e.g. in
+    // the console panel.
     void (*warning)(const char* text) = nullptr;
     // The soundtrack was heard to its end (from the audio thread).
     void (*soundtrackEnded)() = nullptr;

@@ -81,6 +81,17 @@ e2e_launch() {
   E2E_PID=$!
 }
 
+# Waits up to $2 seconds until the shell command $1 succeeds (tried every
+# 0.1 s); false at the limit or as soon as the program has ended.
+e2e_await() {
+  local start=$SECONDS
+  until eval "$1"; do
+    kill -0 "$E2E_PID" 2>/dev/null || return 1
+    [ $((SECONDS - start)) -lt "$2" ] || return 1
+    sleep 0.1
+  done
+}
+
 # Prints the id of the program's set-up dialog (the shown window captioned
 # "Velotrine"), waiting up to $1 seconds (default 60); fails when none shows.
 e2e_wait_dialog() {
