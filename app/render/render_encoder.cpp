@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/soundtrack.h"
+#include "app/render/render_tool.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 std::vector<std::string> tarnSoundtrackInput(int32_t firstFrame, int32_t frameCount, int32_t fps) {
@@ -77,19 +79,6 @@ static std::string lastLine(FILE* file) {
     return last;
 }
 
-bool tarnHaveTool(const char* name, char* reason, std::size_t reasonSize) {
-    if (platformFindOnPath(name)) return true;
-    std::snprintf(reason, reasonSize, "%s is missing: it is not on PATH (bash scripts/install.sh installs it)", name);
-    return false;
-}
-
-static std::vector<const char*> argumentVector(const std::vector<std::string>& argv) {
-    std::vector<const char*> pointers;
-    for (const std::string& arg : argv) pointers.push_back(arg.c_str());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // An encoder still running when the program ends (a fatal error of the
 // show) gets its input closed and is waited for, so the video made so far
 // is a whole file.
@@ -105,14 +94,14 @@ bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t
     if (!tarnHaveTool("ffmpeg", reason, reasonSize)) return false;
     if (!platformCanWriteFile(settings.output.c_str(), reason, reasonSize)) return false;
     encoder = EncoderRecord{};
-    encoder.log = std::tmpfile();
+    encoder.log = platformTempFile();
     std::vector<std::string> argv = {"ffmpeg"};
     for (const std::string& arg : tarnEncoderArguments(settings)) argv.push_back(arg);
     PlatformSpawnOptions options;
     options.inputPipe = true;
     options.errorFd = encoder.log ? fileno(encoder.log) : -1;
     options.ownProcessGroup = true;
-    std::vector<const char*> pointers = argumentVector(argv);
+    std::vector<const char*> pointers = tarnArgumentVector(argv);
     if (!platformSpawn(pointers.data(), options, &encoder.child, reason, reasonSize)) {
         if (encoder.log) std::fclose(encoder.log);
         encoder.log = nullptr;
@@ -149,33 +138,4 @@ bool tarnFinishEncoder(char* reason, std::size_t reasonSize) {
     if (encoder.log) std::fclose(encoder.log);
     encoder.log = nullptr;
     return ok;
-}
-
-int tarnRunTool(const std::vector<std::string>& argv, std::string* output, std::string* lastError) {
-    FILE* out = output ? std::tmpfile() : nullptr;
-    FILE* err = std::tmpfile();
-    PlatformSpawnOptions options;
-    options.outputFd = out ? fileno(out) : -1;
-    options.errorFd = err ? fileno(err) : -1;
-    options.ownProcessGroup = true;
-    PlatformChild child;
-    char reason[512];
-    std::vector<const char*> pointers = argumentVector(argv);
-    int code = -1;
-    if (platformSpawn(pointers.data(), options, &child, reason, sizeof reason)) {
-        code = platformWaitChild(&child);
-        if (lastError) *lastError = lastLine(err);
-    } else if (lastError) {
-        *lastError = reason;
-    }
-    if (out) {
-        std::rewind(out);
-        output->clear();
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, out)) > 0) output->append(buffer, got);
-        std::fclose(out);
-    }
-    if (err) std::fclose(err);
-    return code;
 }

@@ -38,10 +38,3 @@ int32_t tarnEncodedFrames();
 // Ends the input and waits for ffmpeg to finish the file. False with
 // ffmpeg's last words when it failed. A second call does nothing.
 bool tarnFinishEncoder(char* reason, std::size_t reasonSize);
-
-// Runs a tool (argv[0] on PATH) to its end: its exit code, its standard
-// output in `output` (when given) and the last line of its standard error in
-// `lastError`.
-int tarnRunTool(const std::vector<std::string>& argv, std::string* output, std::string* lastError);
-// "ffmpeg is missing (...)" when a tool is not on PATH.
-bool tarnHaveTool(const char* name, char* reason, std::size_t reasonSize);
