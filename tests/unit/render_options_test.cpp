@@ -295,7 +295,7 @@ TEST(RenderJoin, StretchTagsAndTheChecksOfAJoin) {
     };
     for (const auto& c : cases) {
         char reason[512] = "";
-        const bool ok = tarnCheckStretches(c.stretches, c.partialLast, reason, sizeof reason);
+        const bool ok = tarnCheckStretches(c.stretches, c.partialLast, 3600000, reason, sizeof reason);
         EXPECT_EQ(ok, c.says == nullptr) << (c.says ? c.says : "accepted") << ": " << reason;
         if (c.says) {
             EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
