@@ -5,22 +5,85 @@
 #include <string>
 #include <vector>
 
-#include "app/render/render_encoder.h"
 #include "app/render/render_join.h"
+#include "app/render/render_tool.h"
 #include "app/render/render_video.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/program_location.h"
 
 struct StretchJob {
     FrameStretch frames;
     std::string path;
+    bool reused = false;   // whole from an earlier run: not drawn again
+    bool started = false;
     PlatformChild child;
-    int progress = -1;   // read end of its progress pipe; -1 once it ended
-    int32_t done = 0;
+    int progress = -1;     // read end of its progress pipe; -1 once it ended
+    int32_t done = 0;      // frames drawn so far
     int exitCode = -1;
 };
 
-static bool startJob(const char* program, const RenderOptions& options, StretchJob* job, char* reason,
-                     std::size_t reasonSize) {
+std::string tarnStretchesFolder(const std::string& output) {
+    const std::string suffix = ".mp4";
+    const bool mp4 = output.size() > suffix.size() && output.compare(output.size() - suffix.size(), suffix.size(),
+                                                                     suffix) == 0;
+    return (mp4 ? output.substr(0, output.size() - suffix.size()) : output) + ".stretches";
+}
+
+static int32_t planned(const StretchJob& job) { return job.frames.last - job.frames.first + 1; }
+
+// The stretches of the range, each named by its frames, so that a stretch
+// left by an earlier run is found again whatever --jobs it had.
+static std::vector<StretchJob> planStretches(const RenderOptions& options, const RenderRange& range,
+                                             const std::string& folder) {
+    std::vector<StretchJob> jobs;
+    for (const FrameStretch& stretch : tarnSplitFrames(range.first, range.last, options.jobs)) {
+        StretchJob job;
+        job.frames = stretch;
+        job.path = folder + "/stretch-" + std::to_string(stretch.first) + "-" + std::to_string(stretch.last) + ".mp4";
+        jobs.push_back(job);
+    }
+    return jobs;
+}
+
+// A stretch finished by an earlier run of the same command: whole, made for
+// exactly these frames at this size, rate and quality (its streams checked,
+// not only its tag).
+static bool finishedBefore(const StretchJob& job, const RenderOptions& options) {
+    if (!platformIsRegularFile(job.path.c_str())) return false;
+    StretchInfo info;
+    char ignored[1024];
+    return tarnReadStretch(job.path, &info, ignored, sizeof ignored) && info.first == job.frames.first &&
+           info.last == job.frames.last && info.fps == options.fps && info.width == options.width &&
+           info.height == options.height && info.crf == options.crf && info.frames == planned(job);
+}
+
+// The rasteriser's threads shared out between the stretches drawn: each
+// process would otherwise start one per processor.
+static void shareRasteriser(int drawn) {
+    if (std::getenv("LP_NUM_THREADS") || drawn < 1) return;
+    const int threads = platformProcessorCount() / drawn;
+    setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
+}
+
+static void sayPlan(const RenderOptions& options, const RenderRange& range, const std::vector<StretchJob>& jobs,
+                    const std::string& folder) {
+    std::fprintf(stderr, "Rendering %d frames at %dx%d, %d per second, to %s in %zu stretches side by side:",
+                 range.last - range.first + 1, options.width, options.height, options.fps, options.output.c_str(),
+                 jobs.size());
+    for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
+    std::fprintf(stderr, "\n");
+    int reused = 0;
+    for (const StretchJob& job : jobs) reused += job.reused;
+    if (reused == 0) return;
+    std::fprintf(stderr, "Reusing %d finished stretch%s in %s/:", reused, reused == 1 ? "" : "es", folder.c_str());
+    for (const StretchJob& job : jobs)
+        if (job.reused) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
+    std::fprintf(stderr, "\n");
+}
+
+static bool startStretch(const char* program, const RenderOptions& options, StretchJob* job, char* reason,
+                         std::size_t reasonSize) {
     int readEnd = -1, writeEnd = -1;
     if (!platformPipe(&readEnd, &writeEnd)) {
         std::snprintf(reason, reasonSize, "no pipe for a stretch's progress");
@@ -32,7 +95,7 @@ static bool startJob(const char* program, const RenderOptions& options, StretchJ
     const char* argv[] = {program, "--render", job->path.c_str(), "--frames", frames.c_str(), "--size", size.c_str(),
                           "--fps", fps.c_str(), "--crf", crf.c_str(), "--progress-fd", "3", nullptr};
     PlatformSpawnOptions spawn;
-    spawn.extraFd = writeEnd;
+    spawn.extraFd = writeEnd;   // its descriptor 3, the one it is told of
     const bool started = platformSpawn(argv, spawn, &job->child, reason, reasonSize);
     platformCloseFd(writeEnd);
     if (!started) {
@@ -40,142 +103,210 @@ static bool startJob(const char* program, const RenderOptions& options, StretchJ
         return false;
     }
     job->progress = readEnd;
+    job->started = true;
     return true;
 }
 
-int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
+// Starts every stretch still to draw; false (with the reason said) when one
+// cannot start, the ones started go on.
+static bool startStretches(const char* program, const RenderOptions& options, std::vector<StretchJob>* jobs) {
+    char reason[1024];
+    for (StretchJob& job : *jobs) {
+        if (job.reused) continue;
+        if (!startStretch(program, options, &job, reason, sizeof reason)) {
+            std::fprintf(stderr, "velotrine: %s\n", reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Ctrl-C at a terminal reaches the stretches too; a signal sent to this
+// process alone is passed on, once.
+static void forwardStopSignal(const std::vector<StretchJob>& jobs, int* forwarded) {
+    const int signal = platformStopSignal();
+    if (!signal || *forwarded) return;
+    for (const StretchJob& job : jobs)
+        if (job.started) platformSignalChild(job.child, signal);
+    *forwarded = signal;
+}
+
+// The stretches' progress (one byte a frame each) summed into one line,
+// until every stretch has closed its pipe.
+static void followProgress(std::vector<StretchJob>* jobs, int32_t reusedFrames, int reusedStretches) {
+    RenderProgress progress;
+    int32_t toDraw = 0;
+    for (const StretchJob& job : *jobs)
+        if (!job.reused) toDraw += planned(job);
+    tarnStartProgress(&progress, toDraw, -1);
+    if (reusedStretches > 0)
+        progress.note = std::to_string(reusedStretches) + " of " + std::to_string(jobs->size()) +
+                        " stretches reused (" + std::to_string(reusedFrames) + " frames)";
+    int forwarded = 0;
+    for (;;) {
+        std::vector<int> fds;
+        for (const StretchJob& job : *jobs) fds.push_back(job.progress);
+        bool open = false;
+        for (int fd : fds) open = open || fd >= 0;
+        if (!open) break;
+        forwardStopSignal(*jobs, &forwarded);
+        bool readable[64] = {};
+        if (!platformWaitInput(fds.data(), int(fds.size()), 1000, readable)) continue;
+        int32_t drawn = 0;
+        bool advanced = false;
+        for (std::size_t k = 0; k < jobs->size(); k++) {
+            StretchJob& job = (*jobs)[k];
+            if (readable[k]) {
+                char ticks[256];
+                const long got = platformRead(job.progress, ticks, sizeof ticks);
+                if (got <= 0) {
+                    platformCloseFd(job.progress);
+                    job.progress = -1;
+                } else {
+                    job.done += int32_t(got);
+                    advanced = true;
+                }
+            }
+            drawn += job.done;
+        }
+        if (advanced) tarnShowProgress(&progress, drawn);
+    }
+    tarnEndProgress(&progress);
+}
+
+// Waits for every stretch started and names those that failed; false when
+// one did (or could not start). Stretches stopped by a signal are not failures.
+static bool reapStretches(std::vector<StretchJob>* jobs) {
+    bool allDone = true;
+    for (std::size_t k = 0; k < jobs->size(); k++) {
+        StretchJob& job = (*jobs)[k];
+        if (job.reused) {
+            job.exitCode = 0;
+            continue;
+        }
+        if (!job.started) {
+            allDone = false;
+            continue;
+        }
+        job.exitCode = platformWaitChild(&job.child);
+        if (job.exitCode != 0) {
+            allDone = false;
+            if (!platformStopSignal())
+                std::fprintf(stderr, "velotrine: stretch %zu (frames %d-%d) failed (exit code %d)\n", k + 1,
+                             job.frames.first, job.frames.last, job.exitCode);
+        }
+    }
+    return allDone;
+}
+
+// A stretch is finished when its render ended well: its file is then whole.
+static bool finished(const StretchJob& job) { return job.exitCode == 0; }
+
+// What a video can be made of now: every stretch when all are finished,
+// else those finished from the start on and the one after them as far as
+// it got (a stopped stretch's video of the frames it made), which play on
+// without a gap.
+static std::vector<std::string> joinable(const std::vector<StretchJob>& jobs, bool* whole) {
+    std::vector<std::string> parts;
+    *whole = true;
+    for (const StretchJob& job : jobs) {
+        if (finished(job)) {
+            parts.push_back(job.path);
+            continue;
+        }
+        *whole = false;
+        if (job.done > 0 && platformIsRegularFile(job.path.c_str())) parts.push_back(job.path);
+        break;
+    }
+    return parts;
+}
+
+// Where the finished stretches are, and what the same command does with
+// them, after a render that did not end whole.
+static void sayKept(const std::vector<StretchJob>& jobs, const std::string& folder) {
+    std::string kept;
+    int count = 0;
+    for (std::size_t k = 0; k < jobs.size(); k++) {
+        if (!finished(jobs[k])) continue;
+        kept += (count ? ", " : "") + std::to_string(k + 1);
+        count++;
+    }
+    if (count == 0) {
+        std::fprintf(stderr, "velotrine: no stretch was finished; the same command starts again.\n");
+        return;
+    }
+    std::fprintf(stderr,
+                 "velotrine: the finished stretch%s %s of %zu %s kept in %s/; the same command again draws only the "
+                 "rest.\n",
+                 count == 1 ? "" : "es", kept.c_str(), jobs.size(), count == 1 ? "is" : "are", folder.c_str());
+}
+
+// The stretches' files removed once the joined video is whole (and the
+// folder, when nothing else is in it).
+static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
+    for (const StretchJob& job : jobs) platformRemoveFile(job.path.c_str());
+    platformRemoveEmptyFolder(folder);
+}
+
+int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int64_t soundtrackMs) {
     char reason[1024];
     char program[4096];
     if (!platformOwnProgram(program, sizeof program)) {
         std::fprintf(stderr, "velotrine: cannot find this program's own file to start its stretches\n");
         return 1;
     }
-    if (!tarnHaveTool("ffmpeg", reason, sizeof reason) ||
-        !platformCanWriteFile(options.output.c_str(), reason, sizeof reason)) {
+    // Everything the join needs is checked before any drawing, where the
+    // stretches go first of all.
+    const std::string folder = tarnStretchesFolder(options.output);
+    if (!tarnHaveTool("ffmpeg", reason, sizeof reason) || !tarnHaveTool("ffprobe", reason, sizeof reason) ||
+        !platformCanWriteFile(options.output.c_str(), reason, sizeof reason) ||
+        !platformMakeFolder(folder, reason, sizeof reason)) {
         std::fprintf(stderr, "velotrine: %s\n", reason);
         return 1;
     }
-    // The stretches go beside the video (the same disk, written anyway).
-    const std::size_t slash = options.output.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : options.output.substr(0, slash + 1);
-    std::string parts;
-    if (!platformMakeTempFolder(&parts, (folder == "." ? std::string("./") : folder) + ".velotrine-stretches.")) {
-        std::fprintf(stderr, "velotrine: cannot make a folder for the stretches beside %s\n", options.output.c_str());
-        return 1;
-    }
 
-    std::vector<StretchJob> jobs;
-    for (const FrameStretch& stretch : tarnSplitFrames(range.first, range.last, options.jobs)) {
-        StretchJob job;
-        job.frames = stretch;
-        job.path = parts + "/stretch" + std::to_string(jobs.size() + 1) + ".mp4";
-        jobs.push_back(job);
-    }
-    // The rasteriser's threads shared out: each process would otherwise
-    // start one per processor.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        int threads = platformProcessorCount() / int(jobs.size());
-        setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
-    }
-    std::fprintf(stderr, "Rendering %d frames at %dx%d, %d per second, to %s in %zu stretches side by side:",
-                 range.last - range.first + 1, options.width, options.height, options.fps, options.output.c_str(),
-                 jobs.size());
-    for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
-    std::fprintf(stderr, "\n");
-
-    int started = 0;
+    std::vector<StretchJob> jobs = planStretches(options, range, folder);
+    int32_t reusedFrames = 0;
+    int reusedStretches = 0, drawn = 0;
     for (StretchJob& job : jobs) {
-        if (!startJob(program, options, &job, reason, sizeof reason)) {
-            std::fprintf(stderr, "velotrine: %s\n", reason);
-            break;
-        }
-        started++;
+        job.reused = finishedBefore(job, options);
+        reusedFrames += job.reused ? planned(job) : 0;
+        reusedStretches += job.reused;
+        drawn += !job.reused;
     }
+    shareRasteriser(drawn);
+    sayPlan(options, range, jobs, folder);
 
-    RenderProgress progress;
-    tarnStartProgress(&progress, range.last - range.first + 1, -1);
-    int forwarded = 0;
-    for (;;) {
-        std::vector<int> fds;
-        for (const StretchJob& job : jobs) fds.push_back(job.progress);
-        bool open = false;
-        for (int fd : fds) open = open || fd >= 0;
-        if (!open) break;
-        const int signal = platformStopSignal();
-        if (signal && !forwarded) {
-            // Ctrl-C at a terminal reaches the stretches too; a signal sent to
-            // this process alone is passed on.
-            for (const StretchJob& job : jobs) platformSignalChild(job.child, signal);
-            forwarded = signal;
-        }
-        bool readable[64] = {};
-        if (!platformWaitInput(fds.data(), int(fds.size()), 1000, readable)) continue;
-        int32_t total = 0;
-        bool advanced = false;
-        for (std::size_t k = 0; k < jobs.size(); k++) {
-            if (readable[k]) {
-                char ticks[256];
-                const long got = platformRead(jobs[k].progress, ticks, sizeof ticks);
-                if (got <= 0) {
-                    platformCloseFd(jobs[k].progress);
-                    jobs[k].progress = -1;
-                } else {
-                    jobs[k].done += int32_t(got);
-                    advanced = true;
-                }
-            }
-            total += jobs[k].done;
-        }
-        if (advanced) tarnShowProgress(&progress, total);
-    }
-    tarnEndProgress(&progress);
+    const bool allStarted = startStretches(program, options, &jobs);
+    followProgress(&jobs, reusedFrames, reusedStretches);
+    const bool allFinished = reapStretches(&jobs) && allStarted;
+    const int signal = platformStopSignal();
 
-    int failed = 0;
-    for (std::size_t k = 0; k < jobs.size(); k++) {
-        if (int(k) >= started) {
-            failed = 1;
-            continue;
-        }
-        jobs[k].exitCode = platformWaitChild(&jobs[k].child);
-        if (jobs[k].exitCode != 0 && !platformStopSignal()) {
-            std::fprintf(stderr, "velotrine: stretch %zu (frames %d-%d) failed (exit code %d)\n", k + 1,
-                         jobs[k].frames.first, jobs[k].frames.last, jobs[k].exitCode);
-            failed = 1;
-        }
-    }
-
-    // The stretches whole from the start on, and the one after them as far
-    // as it got: what plays on without a gap.
-    std::vector<std::string> done;
-    bool whole = true;
-    for (const StretchJob& job : jobs) {
-        if (job.exitCode == 0) {
-            done.push_back(job.path);
-            continue;
-        }
-        whole = false;
-        if (job.done > 0) done.push_back(job.path);
-        break;
-    }
+    bool whole = false;
+    const std::vector<std::string> parts = joinable(jobs, &whole);
     int32_t frames = 0;
     bool joined = false;
-    if (!done.empty()) {
-        joined = tarnJoinStretches(options.output, done, !whole, &frames, reason, sizeof reason);
-        if (!joined) {
-            std::fprintf(stderr, "velotrine: %s\n", reason);
-            failed = 1;
-        }
+    if (!parts.empty() && !signal) {
+        joined = tarnJoinStretches(options.output, parts, !whole, soundtrackMs, &frames, reason, sizeof reason);
+        if (!joined) std::fprintf(stderr, "velotrine: %s\n", reason);
+    } else if (!parts.empty()) {
+        // Stopped: the frames made from the start on still make a video that
+        // plays (the stretches themselves stay for the next run).
+        joined = tarnJoinStretches(options.output, parts, true, soundtrackMs, &frames, reason, sizeof reason);
+        if (!joined && !platformStopSignal()) std::fprintf(stderr, "velotrine: %s\n", reason);
     }
-    platformRemoveFolder(parts);
-    const int signal = platformStopSignal();
+    if (joined && whole && allFinished) {
+        removeStretches(jobs, folder);
+        std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
+                     double(frames) / options.fps);
+        return 0;
+    }
     if (joined) {
         if (signal) std::fprintf(stderr, "Interrupted after %d frames.\n", frames);
         std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
                      double(frames) / options.fps);
-    } else {
-        std::fprintf(stderr, "velotrine: no frame was rendered.\n");
-        if (!signal) failed = 1;
     }
+    sayKept(jobs, folder);
     if (signal) return 128 + signal;
-    return failed;
+    return 1;
 }

@@ -3,6 +3,7 @@
 // from the off-screen picture and handed to the encoder, and the progress
 // shown while it runs.
 #include <cstdint>
+#include <string>
 
 // AppState.captureMode of a video render: capture mode's fixed frame steps
 // and range, frames going to the encoder instead of picture files.
@@ -20,6 +21,7 @@ struct RenderProgress {
     bool terminal = false;
     int32_t lastStep = -1;
     int fd = -1;
+    std::string note;   // said after the line (a resumed render: the stretches reused)
 };
 void tarnStartProgress(RenderProgress* progress, int32_t total, int fd);
 void tarnShowProgress(RenderProgress* progress, int32_t done);
