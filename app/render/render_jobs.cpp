@@ -48,14 +48,26 @@ static std::vector<StretchJob> planStretches(const RenderOptions& options, const
 
 // A stretch finished by an earlier run of the same command: whole, made for
 // exactly these frames at this size, rate and quality (its streams checked,
-// not only its tag).
+// not only its tag). One that is there but not so is said, and drawn again.
 static bool finishedBefore(const StretchJob& job, const RenderOptions& options) {
     if (!platformIsRegularFile(job.path.c_str())) return false;
     StretchInfo info;
-    char ignored[1024];
-    return tarnReadStretch(job.path, &info, ignored, sizeof ignored) && info.first == job.frames.first &&
-           info.last == job.frames.last && info.fps == options.fps && info.width == options.width &&
-           info.height == options.height && info.crf == options.crf && info.frames == planned(job);
+    char reason[1024];
+    if (!tarnReadStretch(job.path, &info, reason, sizeof reason)) {
+        std::fprintf(stderr, "Drawing %s again: %s\n", job.path.c_str(), reason);
+        return false;
+    }
+    if (info.first != job.frames.first || info.last != job.frames.last || info.fps != options.fps ||
+        info.width != options.width || info.height != options.height || info.crf != options.crf) {
+        std::fprintf(stderr, "Drawing %s again: it was made with other settings\n", job.path.c_str());
+        return false;
+    }
+    if (info.frames != planned(job)) {
+        std::fprintf(stderr, "Drawing %s again: it holds %d of its %d frames\n", job.path.c_str(), info.frames,
+                     planned(job));
+        return false;
+    }
+    return true;
 }
 
 // The rasteriser's threads shared out between the stretches drawn: each
@@ -66,13 +78,15 @@ static void shareRasteriser(int drawn) {
     setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
 }
 
-static void sayPlan(const RenderOptions& options, const RenderRange& range, const std::vector<StretchJob>& jobs,
-                    const std::string& folder) {
+static void sayPlan(const RenderOptions& options, const RenderRange& range, const std::vector<StretchJob>& jobs) {
     std::fprintf(stderr, "Rendering %d frames at %dx%d, %d per second, to %s in %zu stretches side by side:",
                  range.last - range.first + 1, options.width, options.height, options.fps, options.output.c_str(),
                  jobs.size());
     for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
     std::fprintf(stderr, "\n");
+}
+
+static void sayReused(const std::vector<StretchJob>& jobs, const std::string& folder) {
     int reused = 0;
     for (const StretchJob& job : jobs) reused += job.reused;
     if (reused == 0) return;
@@ -199,6 +213,12 @@ static bool reapStretches(std::vector<StretchJob>* jobs) {
     return allDone;
 }
 
+// NAME.partial.mp4 for NAME.mp4, where a video of some of the frames goes.
+static std::string partialVideoPath(const std::string& output) {
+    const std::string folder = tarnStretchesFolder(output);
+    return folder.substr(0, folder.size() - std::string(".stretches").size()) + ".partial.mp4";
+}
+
 // A stretch is finished when its render ended well: its file is then whole.
 static bool finished(const StretchJob& job) { return job.exitCode == 0; }
 
@@ -215,7 +235,15 @@ static std::vector<std::string> joinable(const std::vector<StretchJob>& jobs, bo
             continue;
         }
         *whole = false;
-        if (job.done > 0 && platformIsRegularFile(job.path.c_str())) parts.push_back(job.path);
+        // A stopped stretch keeps its frames as its own partial video (or,
+        // made by an older program, in its file itself).
+        const std::string partial = partialVideoPath(job.path);
+        if (job.done > 0) {
+            if (platformIsRegularFile(partial.c_str()))
+                parts.push_back(partial);
+            else if (platformIsRegularFile(job.path.c_str()))
+                parts.push_back(job.path);
+        }
         break;
     }
     return parts;
@@ -244,7 +272,10 @@ static void sayKept(const std::vector<StretchJob>& jobs, const std::string& fold
 // The stretches' files removed once the joined video is whole (and the
 // folder, when nothing else is in it).
 static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
-    for (const StretchJob& job : jobs) platformRemoveFile(job.path.c_str());
+    for (const StretchJob& job : jobs) {
+        platformRemoveFile(job.path.c_str());
+        platformRemoveFile(partialVideoPath(job.path).c_str());
+    }
     platformRemoveEmptyFolder(folder);
 }
 
@@ -266,6 +297,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
     }
 
     std::vector<StretchJob> jobs = planStretches(options, range, folder);
+    sayPlan(options, range, jobs);
     int32_t reusedFrames = 0;
     int reusedStretches = 0, drawn = 0;
     for (StretchJob& job : jobs) {
@@ -275,7 +307,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
         drawn += !job.reused;
     }
     shareRasteriser(drawn);
-    sayPlan(options, range, jobs, folder);
+    sayReused(jobs, folder);
 
     const bool allStarted = startStretches(program, options, &jobs);
     followProgress(&jobs, reusedFrames, reusedStretches);
@@ -284,27 +316,28 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
 
     bool whole = false;
     const std::vector<std::string> parts = joinable(jobs, &whole);
-    int32_t frames = 0;
-    bool joined = false;
-    if (!parts.empty() && !signal) {
-        joined = tarnJoinStretches(options.output, parts, !whole, soundtrackMs, &frames, reason, sizeof reason);
-        if (!joined) std::fprintf(stderr, "velotrine: %s\n", reason);
+    if (whole && allFinished && !signal) {
+        int32_t frames = 0;
+        if (tarnJoinStretches(options.output, parts, false, soundtrackMs, &frames, reason, sizeof reason)) {
+            removeStretches(jobs, folder);
+            std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
+                         double(frames) / options.fps);
+            return 0;
+        }
+        std::fprintf(stderr, "velotrine: %s\n", reason);
     } else if (!parts.empty()) {
-        // Stopped: the frames made from the start on still make a video that
-        // plays (the stretches themselves stay for the next run).
-        joined = tarnJoinStretches(options.output, parts, true, soundtrackMs, &frames, reason, sizeof reason);
-        if (!joined && !platformStopSignal()) std::fprintf(stderr, "velotrine: %s\n", reason);
-    }
-    if (joined && whole && allFinished) {
-        removeStretches(jobs, folder);
-        std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
-                     double(frames) / options.fps);
-        return 0;
-    }
-    if (joined) {
-        if (signal) std::fprintf(stderr, "Interrupted after %d frames.\n", frames);
-        std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
-                     double(frames) / options.fps);
+        // Stopped or failed: the frames made from the start on still make a
+        // video that plays, kept as the partial video (the output is left as
+        // it was, the stretches stay for the next run).
+        const std::string partial = partialVideoPath(options.output);
+        int32_t frames = 0;
+        if (tarnJoinStretches(partial, parts, true, soundtrackMs, &frames, reason, sizeof reason)) {
+            if (signal) std::fprintf(stderr, "Interrupted after %d frames.\n", frames);
+            std::fprintf(stderr, "Kept the %d frames made from the start on as %s (%.2f s); %s is as it was.\n",
+                         frames, partial.c_str(), double(frames) / options.fps, options.output.c_str());
+        } else if (platformStopSignalCount() < 2) {
+            std::fprintf(stderr, "velotrine: %s\n", reason);
+        }
     }
     sayKept(jobs, folder);
     if (signal) return 128 + signal;
