@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/file_replace.h"
 
 bool platformOwnProgram(char* out, std::size_t size) {
     if (size == 0) return false;

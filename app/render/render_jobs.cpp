@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/render/render_join.h"
-#include "app/render/render_tool.h"
+#include "app/render/render_encoder.h"
+#include "app/render/render_output.h"
 #include "app/render/render_video.h"
+#include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/program_location.h"
@@ -50,7 +52,7 @@ static std::vector<StretchJob> planStretches(const RenderOptions& options, const
 // exactly these frames at this size, rate and quality (its streams checked,
 // not only its tag). One that is there but not so is said, and drawn again.
 static bool finishedBefore(const StretchJob& job, const RenderOptions& options) {
-    if (!platformIsRegularFile(job.path.c_str())) return false;
+    if (platformPathKind(job.path.c_str()) != PATH_REGULAR) return false;
     StretchInfo info;
     char reason[1024];
     if (!tarnReadStretch(job.path, &info, reason, sizeof reason)) {
@@ -79,9 +81,8 @@ static void shareRasteriser(int drawn) {
 }
 
 static void sayPlan(const RenderOptions& options, const RenderRange& range, const std::vector<StretchJob>& jobs) {
-    std::fprintf(stderr, "Rendering %d frames at %dx%d, %d per second, to %s in %zu stretches side by side:",
-                 range.last - range.first + 1, options.width, options.height, options.fps, options.output.c_str(),
-                 jobs.size());
+    tarnSayRendering(range.last - range.first + 1, options.width, options.height, options.fps, options.output);
+    std::fprintf(stderr, " in %zu stretches side by side:", jobs.size());
     for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
     std::fprintf(stderr, "\n");
 }
@@ -213,12 +214,6 @@ static bool reapStretches(std::vector<StretchJob>* jobs) {
     return allDone;
 }
 
-// NAME.partial.mp4 for NAME.mp4, where a video of some of the frames goes.
-static std::string partialVideoPath(const std::string& output) {
-    const std::string folder = tarnStretchesFolder(output);
-    return folder.substr(0, folder.size() - std::string(".stretches").size()) + ".partial.mp4";
-}
-
 // A stretch is finished when its render ended well: its file is then whole.
 static bool finished(const StretchJob& job) { return job.exitCode == 0; }
 
@@ -237,11 +232,11 @@ static std::vector<std::string> joinable(const std::vector<StretchJob>& jobs, bo
         *whole = false;
         // A stopped stretch keeps its frames as its own partial video (or,
         // made by an older program, in its file itself).
-        const std::string partial = partialVideoPath(job.path);
+        const std::string partial = tarnPartialOutputPath(job.path);
         if (job.done > 0) {
-            if (platformIsRegularFile(partial.c_str()))
+            if (platformPathKind(partial.c_str()) == PATH_REGULAR)
                 parts.push_back(partial);
-            else if (platformIsRegularFile(job.path.c_str()))
+            else if (platformPathKind(job.path.c_str()) == PATH_REGULAR)
                 parts.push_back(job.path);
         }
         break;
@@ -274,7 +269,7 @@ static void sayKept(const std::vector<StretchJob>& jobs, const std::string& fold
 static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
     for (const StretchJob& job : jobs) {
         platformRemoveFile(job.path.c_str());
-        platformRemoveFile(partialVideoPath(job.path).c_str());
+        platformRemoveFile(tarnPartialOutputPath(job.path).c_str());
     }
     platformRemoveEmptyFolder(folder);
 }
@@ -290,7 +285,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
     // stretches go first of all.
     const std::string folder = tarnStretchesFolder(options.output);
     if (!tarnHaveTool("ffmpeg", reason, sizeof reason) || !tarnHaveTool("ffprobe", reason, sizeof reason) ||
-        !platformCanWriteFile(options.output.c_str(), reason, sizeof reason) ||
+        !tarnCheckRenderOutput(options.output, {}, reason, sizeof reason) ||
         !platformMakeFolder(folder, reason, sizeof reason)) {
         std::fprintf(stderr, "velotrine: %s\n", reason);
         return 1;
@@ -316,12 +311,14 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
 
     bool whole = false;
     const std::vector<std::string> parts = joinable(jobs, &whole);
+    RenderOutput written;   // what is said of the output: the join writes it
+    written.path = options.output;
+    written.partial = tarnPartialOutputPath(options.output);
     if (whole && allFinished && !signal) {
         int32_t frames = 0;
         if (tarnJoinStretches(options.output, parts, false, soundtrackMs, &frames, reason, sizeof reason)) {
             removeStretches(jobs, folder);
-            std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
-                         double(frames) / options.fps);
+            tarnSayRenderEnd(written, OUTPUT_WHOLE, frames, options.fps, false);
             return 0;
         }
         std::fprintf(stderr, "velotrine: %s\n", reason);
@@ -329,12 +326,9 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
         // Stopped or failed: the frames made from the start on still make a
         // video that plays, kept as the partial video (the output is left as
         // it was, the stretches stay for the next run).
-        const std::string partial = partialVideoPath(options.output);
         int32_t frames = 0;
-        if (tarnJoinStretches(partial, parts, true, soundtrackMs, &frames, reason, sizeof reason)) {
-            if (signal) std::fprintf(stderr, "Interrupted after %d frames.\n", frames);
-            std::fprintf(stderr, "Kept the %d frames made from the start on as %s (%.2f s); %s is as it was.\n",
-                         frames, partial.c_str(), double(frames) / options.fps, options.output.c_str());
+        if (tarnJoinStretches(written.partial, parts, true, soundtrackMs, &frames, reason, sizeof reason)) {
+            tarnSayRenderEnd(written, OUTPUT_PARTIAL, frames, options.fps, signal != 0);
         } else if (platformStopSignalCount() < 2) {
             std::fprintf(stderr, "velotrine: %s\n", reason);
         }

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "app/render/render_encoder.h"
+#include "app/render/render_output.h"
 #include "app/render/render_range.h"
-#include "app/render/render_tool.h"
 #include "app/soundtrack.h"
 #include "app/whole_number.h"
+#include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
@@ -133,7 +134,7 @@ bool tarnCheckStretchStreams(StretchInfo* claimed, const StretchStreams& found, 
 
 bool tarnReadStretch(const std::string& path, StretchInfo* out, char* reason, std::size_t reasonSize) {
     // A FIFO would hold ffprobe (and us) until someone writes into it.
-    if (!platformIsRegularFile(path.c_str())) {
+    if (platformPathKind(path.c_str()) != PATH_REGULAR) {
         std::snprintf(reason, reasonSize, "%s is not a file (missing, a folder, a FIFO or a device)", path.c_str());
         return false;
     }
@@ -142,7 +143,7 @@ bool tarnReadStretch(const std::string& path, StretchInfo* out, char* reason, st
     bool stopped = false;
     // Every packet counted: the index at the front of the file lists the
     // frames of a whole stretch even when the file was cut short after it.
-    const int code = tarnRunTool({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
+    const int code = platformRunTool({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
                                   "-show_entries",
                                   "stream=codec_name,width,height,r_frame_rate,duration,nb_frames,nb_read_packets:"
                                   "format_tags=comment",
@@ -211,7 +212,7 @@ bool tarnCheckStretches(const std::vector<StretchInfo>& stretches, bool partialL
 
 int32_t tarnCountVideoFrames(const std::string& path) {
     std::string said, lastError;
-    const int code = tarnRunTool({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
+    const int code = platformRunTool({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
                                   "-show_entries", "stream=nb_read_packets", "-of", "default=noprint_wrappers=1",
                                   "file:" + path},
                                  &said, &lastError);
@@ -237,26 +238,14 @@ static std::string quoted(const std::string& path) {
     return out + "'";
 }
 
-// The output may be none of the files the join reads, by any spelling
-// (another path, a link): ffmpeg would write over what it reads.
-static bool outputIsNoInput(const std::string& output, const std::vector<std::string>& inputs, char* reason,
-                            std::size_t reasonSize) {
-    for (const std::string& input : inputs) {
-        if (platformSameFile(output.c_str(), input.c_str())) {
-            std::snprintf(reason, reasonSize, "%s is the same file as %s, which the join reads: write elsewhere",
-                          output.c_str(), input.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
 bool tarnJoinStretches(const std::string& output, const std::vector<std::string>& parts, bool partialLastAllowed,
                        int64_t soundtrackMs, int32_t* framesJoined, char* reason, std::size_t reasonSize) {
     if (!tarnHaveTool("ffmpeg", reason, reasonSize)) return false;
+    // The output may be none of the files the join reads, by any spelling
+    // (./b.mp4, a link, a hard link): it would replace what it reads.
     std::vector<std::string> inputs = parts;
     inputs.push_back(tarnSoundtrackFile());
-    if (!outputIsNoInput(output, inputs, reason, reasonSize)) return false;
+    if (!tarnCheckRenderOutput(output, inputs, reason, reasonSize)) return false;
     std::vector<StretchInfo> stretches;
     for (const std::string& part : parts) {
         if (part.find('\n') != std::string::npos || part.find('\r') != std::string::npos) {
@@ -268,7 +257,6 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
         stretches.push_back(info);
     }
     if (!tarnCheckStretches(stretches, partialLastAllowed, soundtrackMs, reason, reasonSize)) return false;
-    if (!platformCanWriteFile(output.c_str(), reason, reasonSize)) return false;
 
     // The list goes beside the output, which is written there anyway (no
     // temporary folder of the system to fail after all the drawing).
@@ -283,7 +271,8 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
     if (file) {
         std::fprintf(file, "ffconcat version 1.0\n");
         for (const StretchInfo& s : stretches) {
-            std::fprintf(file, "file %s\n", quoted(platformAbsolutePath(s.path)).c_str());
+            const std::string resolved = platformResolvedPath(s.path);
+            std::fprintf(file, "file %s\n", quoted(resolved.empty() ? s.path : resolved).c_str());
             frames += s.frames;
         }
     }
@@ -292,24 +281,38 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
         std::snprintf(reason, reasonSize, "cannot write the join's list in %s", folder.c_str());
         return false;
     }
+    RenderOutput out;
+    if (!tarnOpenRenderOutput(output, inputs, &out, reason, reasonSize)) {
+        platformRemoveFolder(folder);
+        return false;
+    }
     const StretchInfo& head = stretches.front();
     // The pictures are copied as they are (each stretch begins with a key
     // frame, made with the same settings); the sound is encoded once, so the
     // soundtrack runs on across every join.
     std::string lastError;
-    std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                        "-f", "concat", "-safe", "0", "-i", "file:" + list};
+    std::vector<std::string> command = {"ffmpeg"};
+    const std::vector<std::string> opening = tarnFfmpegHead(), closing = tarnFfmpegTail(out.temporary);
+    command.insert(command.end(), opening.begin(), opening.end());
+    command.insert(command.end(), {"-f", "concat", "-safe", "0", "-i", "file:" + list});
     const std::vector<std::string> sound = tarnSoundtrackInput(head.first, frames, head.fps);
     const std::vector<std::string> encoding = tarnSoundEncoding();
     command.insert(command.end(), sound.begin(), sound.end());
     command.insert(command.end(), {"-map", "0:v", "-map", "1:a", "-c:v", "copy"});
     command.insert(command.end(), encoding.begin(), encoding.end());
-    command.insert(command.end(), {"-movflags", "+faststart", "-f", "mp4", "file:" + output});
+    command.insert(command.end(), closing.begin(), closing.end());
     bool stopped = false;
-    const int code = tarnRunTool(command, nullptr, &lastError, &stopped);
+    const int code = platformRunTool(command, nullptr, &lastError, &stopped);
     platformRemoveFolder(folder);
+    // What was written, counted in the file itself: only a video of every
+    // frame of the stretches replaces the output.
+    const int32_t written = code == 0 && !stopped ? tarnCountVideoFrames(out.temporary) : -1;
+    const bool whole = written == frames;
+    char closeReason[1200] = "";
+    const bool closed = tarnCloseRenderOutput(&out, whole ? OUTPUT_WHOLE : OUTPUT_NOTHING, closeReason,
+                                              sizeof closeReason);
     if (stopped) {
-        std::snprintf(reason, reasonSize, "stopped during the join");
+        std::snprintf(reason, reasonSize, "stopped during the join; %s is as it was", output.c_str());
         return false;
     }
     if (code != 0) {
@@ -317,11 +320,13 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
                       lastError.c_str());
         return false;
     }
-    // What was written, counted in the file itself.
-    const int32_t written = tarnCountVideoFrames(output);
-    if (written != frames) {
-        std::snprintf(reason, reasonSize, "the joined video %s holds %d frames, the stretches %d", output.c_str(),
-                      written < 0 ? 0 : written, frames);
+    if (!whole) {
+        std::snprintf(reason, reasonSize, "the joined video held %d frames, the stretches %d; %s is as it was",
+                      written < 0 ? 0 : written, frames, output.c_str());
+        return false;
+    }
+    if (!closed) {
+        std::snprintf(reason, reasonSize, "%s", closeReason);
         return false;
     }
     if (framesJoined) *framesJoined = written;

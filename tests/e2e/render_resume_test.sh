@@ -111,9 +111,9 @@ j.mp4|far.mp4|far.mp4 ends at frame 200024, after the show's last frame
 j.mp4|size.mp4|size.mp4 holds pictures of 160x90, its tag says 320x180
 j.mp4|huge.mp4|huge.mp4 is not a stretch
 j.mp4|fifo.mp4 b.mp4|fifo.mp4 is not a file
-b.mp4|a.mp4 b.mp4|the same file as b.mp4
-./b.mp4|a.mp4 b.mp4|the same file as b.mp4
-data/../data/kelmo-trovaskv4.mp3|a.mp4 b.mp4|the same file as data/kelmo-trovaskv4.mp3
+b.mp4|a.mp4 b.mp4|b.mp4 is also read by this command (as b.mp4)
+./b.mp4|a.mp4 b.mp4|./b.mp4 is also read by this command (as b.mp4)
+data/../data/kelmo-trovaskv4.mp3|a.mp4 b.mp4|kelmo-trovaskv4.mp3
 CASES
 [ ! -e j.mp4 ] || e2e_fail "a refused join wrote a video"
 cmp -s b.mp4 b.keep || e2e_fail "a refused join changed its stretch b.mp4"
@@ -125,7 +125,9 @@ grep -q "Wrote j.mp4 (50 frames)" join.txt || e2e_fail "the join did not report 
 echo "== a join stopped by a signal ends at once with 128 + the signal"
 for signal in TERM INT; do
   rm -f join-held
-  PATH="$E2E_DIR/fakebin:$PATH" FAKE_HOLD=join "$V" --join held.mp4 a.mp4 b.mp4 2>held.txt &
+  # A shell starts a background job with SIGINT ignored (and the program
+  # keeps an ignored signal ignored): env gives it back, as at a terminal.
+  env --default-signal=INT PATH="$E2E_DIR/fakebin:$PATH" FAKE_HOLD=join "$V" --join held.mp4 a.mp4 b.mp4 2>held.txt &
   pid=$!
   wait_for "[ -s join-held ]" 120 "join started"
   kill -"$signal" "$pid"
@@ -161,7 +163,7 @@ for frames in 2465-2489 2515-2539; do
   [ "$(frames_of "failed.stretches/stretch-$frames.mp4")" = 25 ] || e2e_fail "the finished stretch $frames was not kept"
 done
 [ ! -e failed.mp4 ] || e2e_fail "a failed render wrote failed.mp4"
-grep -q "Kept the 25 frames made from the start on as $E2E_DIR/failed.partial.mp4" failed.txt ||
+grep -q "Kept the 25 frames made as $E2E_DIR/failed.partial.mp4" failed.txt ||
   e2e_fail "the render did not say where the video of the frames from the start on is"
 [ "$(frames_of failed.partial.mp4)" = 25 ] || e2e_fail "failed.partial.mp4 does not hold the first stretch's 25 frames"
 # Every ffmpeg the render started: its standard input, output and error
