@@ -25,12 +25,7 @@ struct StretchJob {
     int exitCode = -1;
 };
 
-std::string tarnStretchesFolder(const std::string& output) {
-    const std::string suffix = ".mp4";
-    const bool mp4 = output.size() > suffix.size() && output.compare(output.size() - suffix.size(), suffix.size(),
-                                                                     suffix) == 0;
-    return (mp4 ? output.substr(0, output.size() - suffix.size()) : output) + ".stretches";
-}
+std::string tarnStretchesFolder(const std::string& output) { return tarnOutputStem(output) + ".stretches"; }
 
 static int32_t planned(const StretchJob& job) { return job.frames.last - job.frames.first + 1; }
 
@@ -274,48 +269,57 @@ static void removeStretches(const std::vector<StretchJob>& jobs, const std::stri
     platformRemoveEmptyFolder(folder);
 }
 
-int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int64_t soundtrackMs) {
+// Everything the render needs to end in a joined video, checked before any
+// drawing: the tools, the output, and the folder the stretches go to (made
+// now, or found from an earlier run).
+static bool readyToDraw(const RenderOptions& options, const std::string& folder, char* program,
+                        std::size_t programSize) {
     char reason[1024];
-    char program[4096];
-    if (!platformOwnProgram(program, sizeof program)) {
+    if (!platformOwnProgram(program, programSize)) {
         std::fprintf(stderr, "velotrine: cannot find this program's own file to start its stretches\n");
-        return 1;
+        return false;
     }
-    // Everything the join needs is checked before any drawing, where the
-    // stretches go first of all.
-    const std::string folder = tarnStretchesFolder(options.output);
     if (!tarnHaveTool("ffmpeg", reason, sizeof reason) || !tarnHaveTool("ffprobe", reason, sizeof reason) ||
         !tarnCheckRenderOutput(options.output, {}, reason, sizeof reason) ||
         !platformMakeFolder(folder, reason, sizeof reason)) {
         std::fprintf(stderr, "velotrine: %s\n", reason);
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    std::vector<StretchJob> jobs = planStretches(options, range, folder);
-    sayPlan(options, range, jobs);
-    int32_t reusedFrames = 0;
-    int reusedStretches = 0, drawn = 0;
-    for (StretchJob& job : jobs) {
+struct Reused {
+    int stretches = 0;
+    int32_t frames = 0;
+};
+
+// Marks the stretches an earlier run finished, which are not drawn again.
+static Reused reuseFinished(std::vector<StretchJob>* jobs, const RenderOptions& options) {
+    Reused reused;
+    for (StretchJob& job : *jobs) {
         job.reused = finishedBefore(job, options);
-        reusedFrames += job.reused ? planned(job) : 0;
-        reusedStretches += job.reused;
-        drawn += !job.reused;
+        if (!job.reused) continue;
+        reused.stretches++;
+        reused.frames += planned(job);
     }
-    shareRasteriser(drawn);
-    sayReused(jobs, folder);
+    return reused;
+}
 
-    const bool allStarted = startStretches(program, options, &jobs);
-    followProgress(&jobs, reusedFrames, reusedStretches);
-    const bool allFinished = reapStretches(&jobs) && allStarted;
+// Joins what was made and returns the exit code: the whole video when
+// every stretch is finished (then the stretches are removed); else, after a
+// stop or a failure, the frames made from the start on as the partial video
+// (the output left as it was), the stretches kept for the next run.
+static int joinWhatWasMade(const RenderOptions& options, const std::vector<StretchJob>& jobs,
+                           const std::string& folder, bool allFinished, int64_t soundtrackMs) {
+    char reason[1024];
     const int signal = platformStopSignal();
-
     bool whole = false;
     const std::vector<std::string> parts = joinable(jobs, &whole);
     RenderOutput written;   // what is said of the output: the join writes it
     written.path = options.output;
     written.partial = tarnPartialOutputPath(options.output);
+    int32_t frames = 0;
     if (whole && allFinished && !signal) {
-        int32_t frames = 0;
         if (tarnJoinStretches(options.output, parts, false, soundtrackMs, &frames, reason, sizeof reason)) {
             removeStretches(jobs, folder);
             tarnSayRenderEnd(written, OUTPUT_WHOLE, frames, options.fps, false);
@@ -323,17 +327,27 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
         }
         std::fprintf(stderr, "velotrine: %s\n", reason);
     } else if (!parts.empty()) {
-        // Stopped or failed: the frames made from the start on still make a
-        // video that plays, kept as the partial video (the output is left as
-        // it was, the stretches stay for the next run).
-        int32_t frames = 0;
-        if (tarnJoinStretches(written.partial, parts, true, soundtrackMs, &frames, reason, sizeof reason)) {
+        if (tarnJoinStretches(written.partial, parts, true, soundtrackMs, &frames, reason, sizeof reason))
             tarnSayRenderEnd(written, OUTPUT_PARTIAL, frames, options.fps, signal != 0);
-        } else if (platformStopSignalCount() < 2) {
+        else if (platformStopSignalCount() < 2)   // a second Ctrl-C stops this join too, on purpose
             std::fprintf(stderr, "velotrine: %s\n", reason);
-        }
     }
     sayKept(jobs, folder);
-    if (signal) return 128 + signal;
-    return 1;
+    return signal ? 128 + signal : 1;
+}
+
+int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int64_t soundtrackMs) {
+    const std::string folder = tarnStretchesFolder(options.output);
+    char program[4096];
+    if (!readyToDraw(options, folder, program, sizeof program)) return 1;
+    std::vector<StretchJob> jobs = planStretches(options, range, folder);
+    sayPlan(options, range, jobs);
+    const Reused reused = reuseFinished(&jobs, options);
+    shareRasteriser(int(jobs.size()) - reused.stretches);
+    sayReused(jobs, folder);
+
+    const bool allStarted = startStretches(program, options, &jobs);
+    followProgress(&jobs, reused.frames, reused.stretches);
+    const bool allFinished = reapStretches(&jobs) && allStarted;
+    return joinWhatWasMade(options, jobs, folder, allFinished, soundtrackMs);
 }

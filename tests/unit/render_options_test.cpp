@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/setup/command_line.h"
+#include "app/render/render_jobs.h"
 #include "app/render/render_join.h"
 #include "app/render/render_options.h"
 #include "app/render/render_range.h"
@@ -399,4 +400,11 @@ TEST(RenderJoin, StretchStreamsAgainstTheirTag) {
     // 20 s: frames 0 to 464 ((20000 - 1400) / 40 - 1).
     EXPECT_TRUE(tarnCheckStretches({stretch(440, 464)}, false, 20000, reason, sizeof reason)) << reason;
     EXPECT_FALSE(tarnCheckStretches({stretch(441, 465)}, false, 20000, reason, sizeof reason));
+}
+
+TEST(RenderJobs, TheStretchesFolderIsNamedAfterTheOutput) {
+    EXPECT_EQ(tarnStretchesFolder("velotrine.mp4"), "velotrine.stretches");
+    EXPECT_EQ(tarnStretchesFolder("out/v.mp4"), "out/v.stretches");
+    EXPECT_EQ(tarnStretchesFolder("v.mov"), "v.mov.stretches");
+    EXPECT_EQ(tarnStretchesFolder(".mp4"), ".mp4.stretches");   // no name before the extension
 }
