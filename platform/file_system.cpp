@@ -40,15 +40,21 @@ bool platformMakeFolder(const std::string& path, char* reason, std::size_t reaso
     return true;
 }
 
-void platformRemoveFolder(const std::string& path) {
-    if (path.empty()) return;
+std::vector<std::string> platformFolderNames(const std::string& path) {
+    std::vector<std::string> names;
     if (DIR* folder = opendir(path.c_str())) {
         while (struct dirent* entry = readdir(folder)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            unlink((path + "/" + entry->d_name).c_str());
+            names.push_back(entry->d_name);
         }
         closedir(folder);
     }
+    return names;
+}
+
+void platformRemoveFolder(const std::string& path) {
+    if (path.empty()) return;
+    for (const std::string& name : platformFolderNames(path)) unlink((path + "/" + name).c_str());
     rmdir(path.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // fopen whose descriptor is not passed on to programs started later (a
 // file held open while a child starts would stay open in it).
@@ -16,6 +17,8 @@ bool platformMakeTempFolder(std::string* path, const std::string& prefix);
 bool platformMakeFolder(const std::string& path, char* reason, std::size_t reasonSize);
 // Removes a folder and the files in it (not below).
 void platformRemoveFolder(const std::string& path);
+// The names in a folder (not "." and ".."); none when it cannot be read.
+std::vector<std::string> platformFolderNames(const std::string& path);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool platformRemoveEmptyFolder(const std::string& path);
 void platformRemoveFile(const char* path);

@@ -259,12 +259,25 @@ static void sayKept(const std::vector<StretchJob>& jobs, const std::string& fold
                  count == 1 ? "" : "es", kept.c_str(), jobs.size(), count == 1 ? "is" : "are", folder.c_str());
 }
 
-// The stretches' files removed once the joined video is whole (and the
-// folder, when nothing else is in it).
+// True for the name of the temporary file a stretch's render writes
+// (.NAME.mp4.XXXXXX.part, app/render/render_output.h), left behind by a
+// stretch killed outright.
+static bool isTemporaryOf(const std::string& name, const std::string& stretchPath) {
+    const std::string head = "." + platformBaseName(stretchPath) + ".", tail = ".part";
+    return name.size() > head.size() + tail.size() && name.compare(0, head.size(), head) == 0 &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The stretches' files removed once the joined video is whole: each one,
+// its partial video and temporary files from earlier runs (and the folder,
+// when nothing else is in it: only what the render made is removed).
 static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
+    const std::vector<std::string> names = platformFolderNames(folder);
     for (const StretchJob& job : jobs) {
         platformRemoveFile(job.path.c_str());
         platformRemoveFile(tarnPartialOutputPath(job.path).c_str());
+        for (const std::string& name : names)
+            if (isTemporaryOf(name, job.path)) platformRemoveFile((folder + "/" + name).c_str());
     }
     platformRemoveEmptyFolder(folder);
 }

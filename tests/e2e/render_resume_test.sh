@@ -220,11 +220,14 @@ for frames in 2490-2514 2515-2539; do
   [ "$(frames_of "$part" 2>/dev/null)" != 25 ] || e2e_fail "the stretch $frames was drawn to its end after the render was killed"
 done
 finished=1
+# What a stretch killed outright leaves: its temporary file, hidden beside it.
+touch resumed.stretches/.stretch-2490-2514.mp4.Ab12Cd.part
 render_jobs resumed.mp4 2>resumed.txt || { cat resumed.txt >&2; e2e_fail "the resumed render failed"; }
 grep -v '^\[' resumed.txt
 grep -q "Reusing $finished finished stretch" resumed.txt || e2e_fail "the resumed render did not reuse $finished stretches"
 grep -q "/$((75 - 25 * finished)) frames .*, $finished of 3 stretches reused ($((25 * finished)) frames)" resumed.txt ||
   e2e_fail "the progress line does not show the frames left to draw and the stretches reused"
+[ ! -e resumed.stretches ] || e2e_fail "the stretches' folder was not removed after the join: $(ls -A resumed.stretches)"
 # The same command from scratch, in a folder of its own.
 render_jobs scratch.mp4 2>scratch.txt || { cat scratch.txt >&2; e2e_fail "the render from scratch failed"; }
 grep -q "Reusing" scratch.txt && e2e_fail "the render from scratch reused a stretch"
