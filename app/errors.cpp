@@ -1,5 +1,6 @@
 #include "app/errors.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,12 @@ const char* tarnLastWarningText() { return warningText; }
 void fatalError(const char* text) {
     // The box comes before the restore, so in full screen the viewer reads it
     // over the switched mode.
-    platformMessageBox(text, "TARN", ICON_ERROR);
-    if (std::getenv("FUCK_TARN")) return;
+    int signalNumber = platformMessageBox(text, "TARN", ICON_ERROR);
+    if (std::getenv("FUCK_TARN") && !signalNumber) return;
     tarnCloseWindow();
-    std::exit(kFatalExitCode);
+    // A signal that closed the box ends the program as a signal would have
+    // (the status a shell reports for it), once the display is put back.
+    std::exit(signalNumber ? 128 + signalNumber : kFatalExitCode);
 }
 
 void fatalErrorf(const char* format, ...) {
@@ -34,7 +37,11 @@ void fatalErrorf(const char* format, ...) {
     fatalError(fatalText);
 }
 
-void showWarning(const char* text) { platformMessageBox(text, "TARN", ICON_WARNING); }
+void showWarning(const char* text) {
+    // A signal that closed the box is handled as it would have been without
+    // one: the show's own quit, or the end of the program.
+    if (int signalNumber = platformMessageBox(text, "TARN", ICON_WARNING)) std::raise(signalNumber);
+}
 
 void showWarningf(const char* format, ...) {
     va_list args;

@@ -12,6 +12,7 @@
 #include "app/soundtrack.h"
 #include "app/standard_output.h"
 #include "app/startup.h"
+#include "engine/startup/start_up.h"
 #include "app/window.h"
 #include "demo/compose.h"
 #include "demo/content.h"
@@ -37,13 +38,13 @@ void startDemo(const StartUpRequest& request) {
 
     tarnResetState(&tarnBlack);
     tarnSwapBuffers();
-    if (AppState.captureMode != kCaptureModeVideo) platformSleep(2000);
+    if (AppState.frameSource != FRAME_SOURCE_RENDER) platformSleep(2000);
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     // The sound layer reads the path it is given; the data folder is the
     // application's to find.
     tarnMusicPlay(tarnSoundtrackFile(), 60.0f, DemoConfig.loop);
-    if (AppState.captureMode != 0) {
+    if (AppState.frameSource != FRAME_SOURCE_LIVE) {
         // A first frame past the end of a soundtrack that does not loop is
         // refused before anything is sought or drawn.
         if (DemoConfig.loop == 0) tarnCheckCaptureSoundtrack(tarnMusicLengthMs());
@@ -91,8 +92,7 @@ int main(int argc, char** argv) {
         tarnFindDataFolder(dataFolders, 2);
         return tarnFinishStandardOutput(kProgram.name, tarnRunRenderMode(line.render));
     }
-    AppState.captureMode = line.capture ? 1 : 0;
-    if (AppState.captureMode != 0) tarnStartCaptureRange();
+    if (line.capture) tarnStartCaptureRange();
 
     tarnFindDataFolder(dataFolders, 2);
 

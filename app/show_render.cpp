@@ -63,8 +63,6 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
         return 1;
     }
 
-    tarnSetRenderChoices(options.width, options.height);
-    AppState.captureMode = kCaptureModeVideo;
     CaptureRange.framesPerSecond = range.fps;
     CaptureRange.firstWritten = range.first;
     CaptureRange.firstDrawn = range.first - range.runUp;
@@ -80,7 +78,11 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
     }
     tarnStartProgress(&RenderVideoProgress, total, options.progressFd);
 
-    startDemo(StartUpRequest{});
+    StartUpRequest request;
+    request.frameSource = FRAME_SOURCE_RENDER;
+    request.renderWidth = options.width;
+    request.renderHeight = options.height;
+    startDemo(request);
     while (AppState.quitRequested == 0 && platformStopSignal() == 0) {
         PlatformMessage message;
         while (platformPeekMessage(&message)) platformDispatchMessage(message);

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "app/app_state.h"
 #include "app/setup/command_line.h"
 #include "app/setup/setup_choices.h"
 
@@ -8,11 +11,17 @@ struct StartUpRequest {
     bool dialog = true;                    // ask the viewer first
     bool modeRequired = false;             // the mode was named on the command line: not offered is fatal
     const char* settingsPath = nullptr;    // where the choices the show starts with are kept; null: nowhere
+    FrameSource frameSource = FRAME_SOURCE_LIVE;
+    // A render's picture, exactly: its choices are those of a window of that
+    // size with a 16:9 picture, and no dialog or settings file is involved.
+    int32_t renderWidth = 0;
+    int32_t renderHeight = 0;
 };
 
 // The request a command line makes: the choices remembered in the file at
 // `settingsPath` (when not null) under those the line gives; the dialog
-// when the line gives none, or asks for it with --dialog.
+// when the line gives none, or asks for it with --dialog; capture's frame
+// source for "dw".
 StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsPath);
 
 // Fills DemoConfig's choices: through the dialog, pre-filled with the
@@ -22,9 +31,3 @@ StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsP
 // the modes there are. A remembered mode that is gone gives way to the
 // first offered one.
 int tarnSettleChoices(const StartUpRequest& request);
-
-// The engine's part of the start-up: defaults, the set-up choices (above),
-// remembering them, window and context, extension checks, render targets,
-// the alpha check, the overlay and the white texture. Exit in the dialog
-// ends the process with code 0.
-void tarnStartUp(const StartUpRequest& request = StartUpRequest{});

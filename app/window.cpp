@@ -68,14 +68,24 @@ static PlatformWindow* createWindow(const char* title, int x, int y, const Platf
     return window;
 }
 
+static PlatformDisplayMode sizeOnly(int width, int height) {
+    PlatformDisplayMode mode{};
+    mode.width = width;
+    mode.height = height;
+    mode.bitsPerPixel = 32;
+    return mode;
+}
+
 // The display mode the windows are made for. A video render draws off
-// screen at exactly the size it was asked for, whatever a display offers.
-static bool windowMode(PlatformDisplayMode* mode) {
-    if (AppState.captureMode == kCaptureModeVideo) {
-        *mode = PlatformDisplayMode{};
-        mode->width = DemoConfig.width;
-        mode->height = DemoConfig.height;
-        mode->bitsPerPixel = 32;
+// screen at exactly the size it was asked for, whatever a display offers; a
+// window of its own size needs no mode either.
+static bool windowMode(int fullscreen, PlatformDisplayMode* mode) {
+    if (AppState.frameSource == FRAME_SOURCE_RENDER) {
+        *mode = sizeOnly(DemoConfig.width, DemoConfig.height);
+        return true;
+    }
+    if (!fullscreen && DemoConfig.windowWidth > 0 && DemoConfig.windowHeight > 0) {
+        *mode = sizeOnly(DemoConfig.windowWidth, DemoConfig.windowHeight);
         return true;
     }
     return platformGetDisplayMode(DemoConfig.modeIndex, mode);
@@ -84,7 +94,7 @@ static bool windowMode(PlatformDisplayMode* mode) {
 PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title, int x, int y,
                                TarnWindowProc proc) {
     PlatformDisplayMode mode;
-    if (!windowMode(&mode)) return nullptr;
+    if (!windowMode(fullscreen, &mode)) return nullptr;
     DemoConfig.width = mode.width;
     DemoConfig.height = mode.height;
 
@@ -112,7 +122,7 @@ int tarnReopenWindow(int fullscreen, int depthBits, const char* title, int x, in
     }
 
     PlatformDisplayMode mode;
-    if (!windowMode(&mode)) return 0;
+    if (!windowMode(fullscreen, &mode)) return 0;
 
     PlatformGlAttributes attributes = mainAttributes(depthBits, antiAlias);
     PlatformWindowError error = WINDOW_OK;

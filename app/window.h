@@ -15,7 +15,8 @@ extern int windowRecreating;
 
 typedef PlatformWindowProc TarnWindowProc;
 
-// Enumerates DemoConfig.modeIndex, sets DemoConfig.width/height from it,
+// Enumerates DemoConfig.modeIndex (or takes a window's own size), sets
+// DemoConfig.width/height from it,
 // switches the display in full screen, hides or shows the cursor and opens
 // the bootstrap window with a first context. Null on failure.
 PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title, int x, int y,

@@ -5,6 +5,7 @@
 
 #include "app/demo_config.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 
 inline void useBenchDisplay(int width, int height) {
     static PlatformDisplayMode mode{"bench", 0, 0, 32, 60};

@@ -94,7 +94,7 @@ void composeCredits() {
 }
 
 float frameClock() {
-    if (AppState.captureMode == 0) {
+    if (AppState.frameSource == FRAME_SOURCE_LIVE) {
         const float t = tarnMusicGetTime();
         tarnMusicAnalyse();
         return t;
@@ -115,11 +115,11 @@ void composeFrame() {
     else
         composeCredits();
 
-    if (AppState.captureMode != 0) {
+    if (AppState.frameSource != FRAME_SOURCE_LIVE) {
         // Run-up frames are drawn only for what the trail carries forward.
         const int32_t next = AppState.captureFrameIndex;
         if (next > CaptureRange.firstWritten)
-            AppState.captureMode == kCaptureModeVideo ? tarnRenderVideoFrame() : tarnCaptureFrame();
+            AppState.frameSource == FRAME_SOURCE_RENDER ? tarnRenderVideoFrame() : tarnCaptureFrame();
         // The last frame is the one before the soundtrack's end: every frame
         // up to there is written however slowly they render. (A looping
         // soundtrack never ends, in capture mode as in a normal run, until

@@ -13,6 +13,16 @@
 // Columns of a list's store: the line's text and the caller's number.
 enum { LIST_TEXT_COLUMN = 0, LIST_DATA_COLUMN = 1 };
 
+// What a dialog's window is on the GTK side (PlatformDialog::window).
+struct GtkDialogWindow {
+    GtkBuilder* builder = nullptr;
+    bool windowGone = false;    // destroyed from outside the dialog
+    bool painting = false;      // inside DIALOG_PAINT
+    cairo_t* painter = nullptr; // only during DIALOG_PAINT
+};
+
+static GtkDialogWindow* gtkWindowOf(PlatformDialog* dialog) { return static_cast<GtkDialogWindow*>(dialog->window); }
+
 static bool gtkReady(const char** reason) {
     if (platformGtkReady()) return true;
     if (reason) *reason = "no window system for the dialog";
@@ -38,11 +48,12 @@ static void onClicked(GtkButton* button, gpointer data) {
 
 static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* dialog = static_cast<PlatformDialog*>(data);
-    dialog->painter = cr;
-    dialog->painting = true;
+    GtkDialogWindow* window = gtkWindowOf(dialog);
+    window->painter = cr;
+    window->painting = true;
     send(dialog, DIALOG_PAINT, 0);
-    dialog->painting = false;
-    dialog->painter = nullptr;
+    window->painting = false;
+    window->painter = nullptr;
     return FALSE;
 }
 
@@ -79,7 +90,7 @@ static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 static void onDestroy(GtkWidget*, gpointer data) {
     auto* dialog = static_cast<PlatformDialog*>(data);
-    dialog->windowGone = true;
+    gtkWindowOf(dialog)->windowGone = true;
     send(dialog, DIALOG_DESTROY, 0);
     // A window that is gone cannot be ended by anything else.
     platformEndDialog(dialog, 0);
@@ -94,7 +105,7 @@ static void applyStyleSheet(GtkWidget* window, const PlatformDialogTemplate& t) 
     g_object_unref(css);
 }
 
-static int gtkRunDialog(const PlatformDialogTemplate& t, PlatformDialogProc proc, const char** reason) {
+static int gtkRunDialog(PlatformDialog* dialog, const PlatformDialogTemplate& t, const char** reason) {
     if (!gtkReady(reason)) return DIALOG_NOT_SHOWN;
     GtkBuilder* builder = gtk_builder_new();
     GError* error = nullptr;
@@ -114,9 +125,9 @@ static int gtkRunDialog(const PlatformDialogTemplate& t, PlatformDialogProc proc
     }
     GtkWidget* window = GTK_WIDGET(windowObject);
 
-    auto* dialog = new PlatformDialog;
-    dialog->proc = proc;
-    dialog->builder = builder;
+    GtkDialogWindow record;
+    record.builder = builder;
+    dialog->window = &record;
 
     GSList* objects = gtk_builder_get_objects(builder);
     for (GSList* node = objects; node; node = node->next) {
@@ -156,7 +167,7 @@ static int gtkRunDialog(const PlatformDialogTemplate& t, PlatformDialogProc proc
     // The result is taken before the window goes, so the destroy event
     // cannot overwrite it.
     int result = dialog->result;
-    if (!dialog->windowGone) {
+    if (!record.windowGone) {
         g_signal_handler_disconnect(window, destroyHandler);
         gtk_widget_destroy(window);
     }
@@ -164,70 +175,42 @@ static int gtkRunDialog(const PlatformDialogTemplate& t, PlatformDialogProc proc
     // Let the window really leave the screen before anything else opens.
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     gdk_display_sync(gdk_display_get_default());
-    delete dialog;
+    dialog->window = nullptr;
     return result;
 }
 
-// ---- the calls, for both kinds of dialog
+// ---- controls: each is the widget of its id in the description
 
-int platformRunDialog(const PlatformDialogTemplate& dialogTemplate, PlatformDialogProc proc, const char** reason) {
-    if (PlatformScriptedDialog* script = platformScriptedDialog()) return scriptedRunDialog(script, proc);
-    return gtkRunDialog(dialogTemplate, proc, reason);
+static void* gtkFindControl(PlatformDialog* dialog, int id) {
+    GtkDialogWindow* window = gtkWindowOf(dialog);
+    if (!window) return nullptr;
+    char name[16];
+    std::snprintf(name, sizeof name, "%d", id);
+    GObject* object = gtk_builder_get_object(window->builder, name);
+    return object && GTK_IS_WIDGET(object) ? object : nullptr;
 }
 
-void platformEndDialog(PlatformDialog* dialog, int result) {
-    if (!dialog || dialog->ended) return;
-    dialog->ended = true;
-    dialog->result = result;
+static GtkToggleButton* toggle(void* control) {
+    return GTK_IS_TOGGLE_BUTTON(control) ? GTK_TOGGLE_BUTTON(control) : nullptr;
 }
 
-PlatformDialogItem* platformDialogItem(PlatformDialog* dialog, int id) {
-    if (!dialog) return nullptr;
-    for (int i = 0; i < dialog->itemCount; i++)
-        if (dialog->items[i].id == id) return &dialog->items[i];
-    if (dialog->itemCount >= kDialogItemCapacity) return nullptr;
-    PlatformDialogItem item;
-    item.dialog = dialog;
-    item.id = id;
-    if (dialog->script) {
-        item.scripted = scriptedFindItem(dialog->script, id);
-        if (!item.scripted) return nullptr;
-    } else {
-        char name[16];
-        std::snprintf(name, sizeof name, "%d", id);
-        GObject* object = gtk_builder_get_object(static_cast<GtkBuilder*>(dialog->builder), name);
-        if (!object || !GTK_IS_WIDGET(object)) return nullptr;
-        item.widget = object;
-    }
-    dialog->items[dialog->itemCount] = item;
-    return &dialog->items[dialog->itemCount++];
-}
-
-static GtkToggleButton* toggle(PlatformDialogItem* item) {
-    return GTK_IS_TOGGLE_BUTTON(item->widget) ? GTK_TOGGLE_BUTTON(item->widget) : nullptr;
-}
-
-bool platformSetChecked(PlatformDialogItem* item, bool checked) {
-    if (!item) return false;
-    if (item->scripted) return scriptedSetChecked(item->scripted, checked);
-    GtkToggleButton* button = toggle(item);
+static bool gtkSetChecked(void* control, bool checked) {
+    GtkToggleButton* button = toggle(control);
     if (!button) return false;
     gtk_toggle_button_set_active(button, checked);
     return true;
 }
 
-bool platformIsChecked(PlatformDialogItem* item) {
-    if (!item) return false;
-    if (item->scripted) return scriptedIsChecked(item->scripted);
-    GtkToggleButton* button = toggle(item);
+static bool gtkIsChecked(void* control) {
+    GtkToggleButton* button = toggle(control);
     return button && gtk_toggle_button_get_active(button);
 }
 
 // A list is a tree view over a list store whose first two columns are the
 // text and the data.
-static GtkListStore* listStore(PlatformDialogItem* item) {
-    if (!GTK_IS_TREE_VIEW(item->widget)) return nullptr;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(item->widget));
+static GtkListStore* listStore(void* control) {
+    if (!GTK_IS_TREE_VIEW(control)) return nullptr;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(control));
     if (!model || !GTK_IS_LIST_STORE(model) || gtk_tree_model_get_n_columns(model) < 2) return nullptr;
     if (gtk_tree_model_get_column_type(model, LIST_TEXT_COLUMN) != G_TYPE_STRING ||
         gtk_tree_model_get_column_type(model, LIST_DATA_COLUMN) != G_TYPE_INT64)
@@ -239,46 +222,38 @@ static bool listLine(GtkListStore* store, int index, GtkTreeIter* iter) {
     return index >= 0 && gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(store), iter, nullptr, index);
 }
 
-int platformListAdd(PlatformDialogItem* item, const char* text) {
-    if (!item) return -1;
-    if (item->scripted) return scriptedListAdd(item->scripted, text);
-    GtkListStore* store = listStore(item);
+static int gtkListAdd(void* control, const char* text) {
+    GtkListStore* store = listStore(control);
     if (!store) return -1;
     GtkTreeIter iter;
     gtk_list_store_insert_with_values(store, &iter, -1, LIST_TEXT_COLUMN, text, LIST_DATA_COLUMN, gint64(0), -1);
     return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr) - 1;
 }
 
-bool platformListSetData(PlatformDialogItem* item, int index, std::intptr_t data) {
-    if (!item) return false;
-    if (item->scripted) return scriptedListSetData(item->scripted, index, data);
-    GtkListStore* store = listStore(item);
+static bool gtkListSetData(void* control, int index, std::intptr_t data) {
+    GtkListStore* store = listStore(control);
     GtkTreeIter iter;
     if (!store || !listLine(store, index, &iter)) return false;
     gtk_list_store_set(store, &iter, LIST_DATA_COLUMN, gint64(data), -1);
     return true;
 }
 
-bool platformListSelect(PlatformDialogItem* item, int index) {
-    if (!item) return false;
-    if (item->scripted) return scriptedListSelect(item->scripted, index);
-    GtkListStore* store = listStore(item);
+static bool gtkListSelect(void* control, int index) {
+    GtkListStore* store = listStore(control);
     GtkTreeIter iter;
     if (!store || !listLine(store, index, &iter)) return false;
     // The cursor follows the selection, so the arrow keys start from it.
     GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
-    gtk_tree_view_set_cursor(GTK_TREE_VIEW(item->widget), path, nullptr, FALSE);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(control), path, nullptr, FALSE);
     // And the line is scrolled into view, also when the list is not shown yet.
-    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(item->widget), path, nullptr, FALSE, 0, 0);
+    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(control), path, nullptr, FALSE, 0, 0);
     gtk_tree_path_free(path);
     return true;
 }
 
-int platformListSelection(PlatformDialogItem* item) {
-    if (!item) return -1;
-    if (item->scripted) return scriptedListSelection(item->scripted);
-    if (!listStore(item)) return -1;
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(item->widget));
+static int gtkListSelection(void* control) {
+    if (!listStore(control)) return -1;
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(control));
     GtkTreeModel* model = nullptr;
     GtkTreeIter iter;
     if (!gtk_tree_selection_get_selected(selection, &model, &iter)) return -1;
@@ -288,10 +263,8 @@ int platformListSelection(PlatformDialogItem* item) {
     return index;
 }
 
-bool platformListData(PlatformDialogItem* item, int index, std::intptr_t* data) {
-    if (!item) return false;
-    if (item->scripted) return scriptedListData(item->scripted, index, data);
-    GtkListStore* store = listStore(item);
+static bool gtkListData(void* control, int index, std::intptr_t* data) {
+    GtkListStore* store = listStore(control);
     GtkTreeIter iter;
     if (!store || !listLine(store, index, &iter)) return false;
     gint64 value = 0;
@@ -302,46 +275,37 @@ bool platformListData(PlatformDialogItem* item, int index, std::intptr_t* data) 
 
 // ---- pictures
 
-PlatformPicture* platformLoadPicture(const unsigned char* bytes, std::size_t size) {
-    if (platformScriptedDialog()) return scriptedLoadPicture(bytes, size);
-    if (!bytes || size == 0) return nullptr;
+static bool gtkLoadPicture(const unsigned char* bytes, std::size_t size, PlatformPicture* picture) {
+    if (!bytes || size == 0) return false;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", nullptr);
-    if (!loader) return nullptr;
+    if (!loader) return false;
     bool written = gdk_pixbuf_loader_write(loader, bytes, size, nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
     GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (pixbuf) g_object_ref(pixbuf);
     g_object_unref(loader);
-    if (!pixbuf) return nullptr;
-    auto* picture = new PlatformPicture;
-    picture->pixbuf = pixbuf;
+    if (!pixbuf) return false;
+    picture->image = pixbuf;
     picture->width = gdk_pixbuf_get_width(pixbuf);
     picture->height = gdk_pixbuf_get_height(pixbuf);
-    return picture;
-}
-
-bool platformPictureSize(PlatformPicture* picture, int* width, int* height) {
-    if (!picture || picture->width <= 0 || picture->height <= 0) return false;
-    *width = picture->width;
-    *height = picture->height;
     return true;
 }
 
-bool platformDrawDialogPicture(PlatformDialog* dialog, PlatformPicture* picture, int x, int y) {
-    if (!dialog || !picture) return false;
-    if (dialog->script) return scriptedDrawPicture(dialog, picture, x, y);
-    if (!dialog->painting || !dialog->painter || !picture->pixbuf) return false;
-    auto* cr = static_cast<cairo_t*>(dialog->painter);
+static bool gtkDrawPicture(PlatformDialog* dialog, PlatformPicture* picture, int x, int y) {
+    GtkDialogWindow* window = gtkWindowOf(dialog);
+    if (!window || !window->painting || !window->painter || !picture->image) return false;
+    cairo_t* cr = window->painter;
     cairo_save(cr);
-    gdk_cairo_set_source_pixbuf(cr, static_cast<GdkPixbuf*>(picture->pixbuf), x, y);
+    gdk_cairo_set_source_pixbuf(cr, static_cast<GdkPixbuf*>(picture->image), x, y);
     cairo_rectangle(cr, x, y, picture->width, picture->height);
     cairo_fill(cr);
     cairo_restore(cr);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 
-void platformFreePicture(PlatformPicture* picture) {
-    if (!picture) return;
-    if (picture->pixbuf) g_object_unref(static_cast<GdkPixbuf*>(picture->pixbuf));
-    delete picture;
-}
+static void gtkFreeImage(void* image) { g_object_unref(static_cast<GdkPixbuf*>(image)); }
+
+const PlatformDialogBackend kSystemDialog = {
+    gtkRunDialog, gtkFindControl, gtkSetChecked,  gtkIsChecked,   gtkListAdd,     gtkListSetData,
+    gtkListSelect, gtkListSelection, gtkListData, gtkLoadPicture, gtkDrawPicture, gtkFreeImage,
+};

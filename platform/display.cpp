@@ -1,17 +1,17 @@
-// The display calls, answered by the real display or, while a test has
-// installed one, by the stand-in; the mode switched to is kept here for both.
+// The display calls, answered by the backend in place (the system's display
+// unless one was put there); the mode switched to is kept here for every one.
 #include "platform/display_internal.h"
 
-static PlatformScriptedDisplay* standIn = nullptr;
+static const PlatformDisplayBackend* backend = nullptr;   // null: the system's
 static bool displaySwitched = false;
 static PlatformDisplayMode switchedMode{};
 
-bool platformGetDisplayMode(int index, PlatformDisplayMode* out) {
-    return standIn ? scriptedGetDisplayMode(standIn, index, out) : sdlGetDisplayMode(index, out);
-}
+static const PlatformDisplayBackend& display() { return backend ? *backend : kSystemDisplay; }
+
+bool platformGetDisplayMode(int index, PlatformDisplayMode* out) { return display().getMode(index, out); }
 
 int platformSwitchDisplayMode(const PlatformDisplayMode& mode) {
-    int result = standIn ? scriptedSwitchDisplayMode(standIn, mode) : sdlSwitchDisplayMode(mode);
+    int result = display().switchMode(mode);
     if (result == DISPLAY_CHANGE_SUCCESSFUL) {
         displaySwitched = true;
         switchedMode = mode;
@@ -21,17 +21,16 @@ int platformSwitchDisplayMode(const PlatformDisplayMode& mode) {
 
 int platformRestoreDisplayMode() {
     displaySwitched = false;
-    return standIn ? scriptedRestoreDisplayMode(standIn, platformOpenWindowCount()) : sdlRestoreDisplayMode();
+    return display().restoreMode();
 }
 
 const PlatformDisplayMode* platformSwitchedDisplayMode() { return displaySwitched ? &switchedMode : nullptr; }
 
 FullscreenTarget displayFullscreenTarget(int width, int height) {
-    if (standIn) return scriptedFullscreenTarget(standIn, width, height);
-    return sdlFullscreenTarget(width, height, platformSwitchedDisplayMode());
+    return display().fullscreenTarget(width, height, platformSwitchedDisplayMode());
 }
 
-void platformUseScriptedDisplay(PlatformScriptedDisplay* display) {
-    standIn = display;
+void platformUseDisplayBackend(const PlatformDisplayBackend* next) {
+    backend = next;
     displaySwitched = false;
 }

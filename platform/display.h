@@ -1,7 +1,7 @@
 #pragma once
 // Display modes of the screen the show runs on, and the full-screen mode
 // switch with its restore. The rest of the program sees modes only through
-// here, so a stand-in display can replace the real one in tests.
+// here, so another display (display_backend.h) can stand behind them.
 
 struct PlatformDisplayMode {
     char deviceName[32];   // name of the display the mode belongs to
@@ -39,25 +39,3 @@ int platformRestoreDisplayMode();
 
 // The mode a switch asked for, or null when the display is not switched.
 const PlatformDisplayMode* platformSwitchedDisplayMode();
-
-// A stand-in display: a scripted list of modes, and switch/restore calls
-// that are recorded and answered with scripted results instead of touching
-// the screen. Installing one affects only the display-mode calls above.
-struct PlatformScriptedDisplay {
-    const PlatformDisplayMode* modes = nullptr;
-    int modeCount = 0;
-    int currentMode = 0;          // what index -1 answers
-    int switchResult = DISPLAY_CHANGE_SUCCESSFUL;
-    int fullscreenResult = DISPLAY_CHANGE_SUCCESSFUL;   // a window going full screen in the mode
-    // Non-zero: full-screen windows get this size instead of the mode's, as
-    // under a compositor that accepts the switch but never changes modes.
-    int grantedWidth = 0;
-    int grantedHeight = 0;
-    int restoreResult = DISPLAY_CHANGE_SUCCESSFUL;
-    // recorded:
-    int switchCalls = 0;
-    int restoreCalls = 0;
-    int windowsAtRestore = 0;     // windows still open when the restore was asked
-    PlatformDisplayMode lastSwitch{};
-};
-void platformUseScriptedDisplay(PlatformScriptedDisplay* display);  // null: the real display again

@@ -17,18 +17,20 @@ static bool haveWindowSystem() {
     return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
-void platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
+int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
     std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
     std::fflush(stderr);
     if (messageBoxHook) {
         messageBoxHook(text, title, icon);
-        return;
+        return 0;
     }
-    if (!haveWindowSystem()) return;
+    if (!haveWindowSystem()) return 0;
     // GTK draws its own box on X and on Wayland alike. SDL's needs the X core
     // fonts on X (a bare X server lacks them) and an outside helper program
     // on Wayland, so it serves only where GTK cannot start.
-    if (gtkMessageBox(text, title, icon)) return;
+    int signalNumber = 0;
+    if (gtkMessageBox(text, title, icon, &signalNumber)) return signalNumber;
     Uint32 flags = icon == ICON_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
     SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+    return 0;
 }

@@ -5,7 +5,11 @@
 
 enum PlatformIcon { ICON_ERROR, ICON_WARNING };
 
-void platformMessageBox(const char* text, const char* title, PlatformIcon icon);
+// Returns once the box is dismissed: 0, or the number of the signal (SIGINT,
+// SIGTERM) that closed it, which the caller ends the program with as a
+// signal ends any program. The signal's own handling (and an ignored
+// signal's being ignored) is as it was before the box.
+int platformMessageBox(const char* text, const char* title, PlatformIcon icon);
 
 // Tests replace the box (never the standard-error line) with their own
 // handler, so a report can be checked without anyone there to close it.

@@ -1,12 +1,65 @@
 // Message boxes over GTK 3: an icon, the text and an OK button in a modal
 // window above every other (a full-screen show's window too), shown until
-// OK, Enter, Escape or the window manager's close.
+// OK, Enter, Escape or the window manager's close, or until SIGINT or
+// SIGTERM, which would otherwise wait behind the box's loop until OK.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include "platform/gtk_start.h"
 #include "platform/message_box_internal.h"
 
-bool gtkMessageBox(const char* text, const char* title, PlatformIcon icon) {
+namespace {
+
+// SIGINT and SIGTERM watched by the box's loop for as long as it is shown.
+// GLib's signal source replaces the process's handler and leaves the default
+// one behind when removed, so each handler is put back as it was.
+struct SignalWatch {
+    GtkDialog* box = nullptr;
+    int received = 0;
+    static constexpr int kCount = 2;
+    int numbers[kCount] = {SIGINT, SIGTERM};
+    guint sources[kCount] = {};
+    struct sigaction saved[kCount] = {};
+    bool watched[kCount] = {};
+};
+
+struct SignalSource {
+    SignalWatch* watch;
+    int number;
+};
+
+gboolean onSignal(gpointer data) {
+    auto* source = static_cast<SignalSource*>(data);
+    if (!source->watch->received) source->watch->received = source->number;
+    gtk_dialog_response(source->watch->box, GTK_RESPONSE_NONE);
+    return G_SOURCE_CONTINUE;   // removed with the others after the box
+}
+
+void watchSignals(SignalWatch* watch, SignalSource* sources) {
+    for (int i = 0; i < SignalWatch::kCount; i++) {
+        sigaction(watch->numbers[i], nullptr, &watch->saved[i]);
+        // An ignored signal stays ignored (a background job, nohup).
+        if (watch->saved[i].sa_handler == SIG_IGN) continue;
+        sources[i] = {watch, watch->numbers[i]};
+        watch->sources[i] = g_unix_signal_add(watch->numbers[i], onSignal, &sources[i]);
+        watch->watched[i] = true;
+    }
+}
+
+void unwatchSignals(SignalWatch* watch) {
+    for (int i = 0; i < SignalWatch::kCount; i++) {
+        if (!watch->watched[i]) continue;
+        g_source_remove(watch->sources[i]);
+        sigaction(watch->numbers[i], &watch->saved[i], nullptr);
+    }
+}
+
+}  // namespace
+
+bool gtkMessageBox(const char* text, const char* title, PlatformIcon icon, int* signalNumber) {
+    *signalNumber = 0;
     if (!platformGtkReady()) return false;
     GtkWidget* box = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, "_OK", GTK_RESPONSE_OK, nullptr);
     GtkWindow* window = GTK_WINDOW(box);
@@ -34,7 +87,13 @@ bool gtkMessageBox(const char* text, const char* title, PlatformIcon icon) {
     gtk_widget_show_all(box);
     if (ok) gtk_widget_grab_focus(ok);
     gtk_window_present(window);
+    SignalWatch watch;
+    watch.box = GTK_DIALOG(box);
+    SignalSource sources[SignalWatch::kCount];
+    watchSignals(&watch, sources);
     gtk_dialog_run(GTK_DIALOG(box));
+    unwatchSignals(&watch);
+    *signalNumber = watch.received;
     gtk_widget_destroy(box);
     // Let the box really leave the screen before the caller goes on (a fatal
     // error ends the process right after it).

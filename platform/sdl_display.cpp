@@ -37,7 +37,7 @@ static void fillMode(const SDL_DisplayMode& sdlMode, PlatformDisplayMode* out) {
     out->refreshRate = sdlMode.refresh_rate;
 }
 
-bool sdlGetDisplayMode(int index, PlatformDisplayMode* out) {
+static bool sdlGetDisplayMode(int index, PlatformDisplayMode* out) {
     if (!platformVideoReady()) return false;
     SDL_DisplayMode mode;
     int result = index == -1 ? SDL_GetCurrentDisplayMode(0, &mode) : SDL_GetDisplayMode(0, index, &mode);
@@ -46,7 +46,7 @@ bool sdlGetDisplayMode(int index, PlatformDisplayMode* out) {
     return true;
 }
 
-int sdlSwitchDisplayMode(const PlatformDisplayMode& mode) {
+static int sdlSwitchDisplayMode(const PlatformDisplayMode& mode) {
     if (!platformVideoReady()) return DISPLAY_CHANGE_FAILED;
     SDL_DisplayMode want{};
     want.w = mode.width;
@@ -65,7 +65,7 @@ int sdlSwitchDisplayMode(const PlatformDisplayMode& mode) {
     return DISPLAY_CHANGE_SUCCESSFUL;
 }
 
-int sdlRestoreDisplayMode() {
+static int sdlRestoreDisplayMode() {
     // SDL puts the desktop's mode back when a full-screen window leaves full
     // screen, and says only then whether it could (destroying the window
     // restores it too, but without a word).
@@ -78,7 +78,7 @@ int sdlRestoreDisplayMode() {
     return result;
 }
 
-FullscreenTarget sdlFullscreenTarget(int width, int height, const PlatformDisplayMode* switched) {
+static FullscreenTarget sdlFullscreenTarget(int width, int height, const PlatformDisplayMode* switched) {
     FullscreenTarget target;
     target.windowWidth = target.modeWidth = width;
     target.windowHeight = target.modeHeight = height;
@@ -89,3 +89,6 @@ FullscreenTarget sdlFullscreenTarget(int width, int height, const PlatformDispla
     }
     return target;
 }
+
+const PlatformDisplayBackend kSystemDisplay = {sdlGetDisplayMode, sdlSwitchDisplayMode, sdlRestoreDisplayMode,
+                                               sdlFullscreenTarget};

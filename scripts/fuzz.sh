@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside bytes (soundtrack tags, soundtrack decode,
-# pictures) with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
+# pictures, the settings file) with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
-#   bash scripts/fuzz.sh [-t SECONDS] [tags] [decode] [picture]
+#   bash scripts/fuzz.sh [-t SECONDS] [tags] [decode] [picture] [key_file]
 #
 # Builds the targets with clang into build-fuzz/ (or $FUZZ_BUILD_DIR), makes
-# the seed corpus, then runs each target named (default: all three) for
+# the seed corpus, then runs each target named (default: all four) for
 # SECONDS (default 600) at low priority, one after another, keeping what it
 # learns in build-fuzz/fuzz-corpus/<target>/. At the end it prints, for each,
 # the inputs run, the coverage reached and any finding with the command that
@@ -20,11 +20,11 @@ targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -t) seconds="$2"; shift 2 ;;
-    tags|decode|picture) targets+=("$1"); shift ;;
-    *) echo "usage: $0 [-t SECONDS] [tags] [decode] [picture]" >&2; exit 2 ;;
+    tags|decode|picture|key_file) targets+=("$1"); shift ;;
+    *) echo "usage: $0 [-t SECONDS] [tags] [decode] [picture] [key_file]" >&2; exit 2 ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(tags decode picture)
+[ ${#targets[@]} -gt 0 ] || targets=(tags decode picture key_file)
 
 # Only fuzzing needs these, so the default install leaves them out.
 bash "$root/scripts/install.sh" clang libclang-rt-14-dev
@@ -37,7 +37,7 @@ fi
 nice -n 10 cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
 
 seeds="$build/fuzz-seeds"
-[ -d "$seeds/decode" ] || bash "$root/tests/fuzz/make_seeds.sh" "$seeds" >/dev/null
+[ -d "$seeds/key_file" ] || bash "$root/tests/fuzz/make_seeds.sh" "$seeds" >/dev/null
 summary=()
 findings_total=0
 for target in "${targets[@]}"; do

@@ -14,7 +14,7 @@
 
 RenderProgress RenderVideoProgress;
 static bool encoderFailed = false;
-static int32_t renderWidth = 0, renderHeight = 0;
+static int32_t videoWidth = 0, videoHeight = 0;   // what the encoder takes
 
 void tarnProgressLine(char* out, int size, int32_t done, int32_t total, double elapsedMs) {
     const int32_t safeTotal = total > 0 ? total : 1;
@@ -67,18 +67,15 @@ void tarnEndProgress(RenderProgress* progress) {
     }
 }
 
-void tarnSetRenderChoices(int32_t width, int32_t height) {
-    renderWidth = width;
-    renderHeight = height;
-}
-
-void tarnTakeRenderChoices() {
+void tarnTakeRenderChoices(int32_t width, int32_t height) {
+    videoWidth = width;
+    videoHeight = height;
     DemoConfig.fullscreen = 0;
     DemoConfig.loop = 0;
     DemoConfig.antiAlias = 0;
     DemoConfig.modeIndex = -1;
-    DemoConfig.width = renderWidth;
-    DemoConfig.height = renderHeight;
+    DemoConfig.width = width;
+    DemoConfig.height = height;
     DemoConfig.aspect = float(16.0 / 9.0);
     DemoConfig.aspectFactor = tarnSetupAspectFactor(DemoConfig.aspect);
 }
@@ -89,9 +86,9 @@ void tarnRenderVideoFrame() {
     const int32_t height = DemoConfig.height;
     // The encoder reads frames of the size asked; a picture of another size
     // would be cut into wrong rows, so it ends the render instead.
-    if (width != renderWidth || height != renderHeight) {
-        std::fprintf(stderr, "velotrine: the picture is %d x %d, the video %d x %d\n", width, height, renderWidth,
-                     renderHeight);
+    if (width != videoWidth || height != videoHeight) {
+        std::fprintf(stderr, "velotrine: the picture is %d x %d, the video %d x %d\n", width, height, videoWidth,
+                     videoHeight);
         encoderFailed = true;
         AppState.quitRequested++;
         return;

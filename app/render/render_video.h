@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// AppState.captureMode of a video render: capture mode's fixed frame steps
-// and range, frames going to the encoder instead of picture files.
-constexpr int32_t kCaptureModeVideo = 2;
-
 // Progress on standard error: frames done of the total, frames per second
 // and the time left; on a terminal one line redrawn, else (a log) a line at
 // the first frame, every 5 % and the last frame. With a progress descriptor
@@ -30,12 +26,10 @@ void tarnEndProgress(RenderProgress* progress);
 // The progress line for `done` frames of `total` after elapsedMs.
 void tarnProgressLine(char* out, int size, int32_t done, int32_t total, double elapsedMs);
 
-// The picture size of a video render, kept until start-up takes it as the
-// set-up dialog's choices would be taken: a window of exactly that size whose
-// whole height is the 16:9 picture, not full screen, no loop, no
-// multisampling.
-void tarnSetRenderChoices(int32_t width, int32_t height);
-void tarnTakeRenderChoices();
+// A video render's choices, as start-up takes the set-up dialog's: a window
+// of exactly width x height whose whole height is the 16:9 picture, not full
+// screen, no loop, no multisampling. The encoder's frames are that size.
+void tarnTakeRenderChoices(int32_t width, int32_t height);
 
 // The progress of the render running in this process.
 extern RenderProgress RenderVideoProgress;

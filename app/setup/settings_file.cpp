@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/setup/setup_dialog.h"
 #include "platform/key_file.h"
@@ -17,20 +19,28 @@ static const char* const kComment =
 
 bool tarnSettingsPath(const char* name, char* out, std::size_t size) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* base = "XDG_CONFIG_HOME";
     int wrote = -1;
     // The base directory rules: a relative value is invalid and ignored.
     if (config && config[0] == '/') {
         wrote = std::snprintf(out, size, "%s/%s/%s.conf", config, name, name);
     } else {
+        base = "HOME";
         const char* home = std::getenv("HOME");
         if (!home || home[0] != '/') {
             const passwd* entry = getpwuid(getuid());
             home = entry ? entry->pw_dir : nullptr;
+            base = "the user's home folder";
         }
         if (!home || home[0] != '/') return false;
         wrote = std::snprintf(out, size, "%s/.config/%s/%s.conf", home, name, name);
     }
-    return wrote > 0 && std::size_t(wrote) < size;
+    if (wrote > 0 && std::size_t(wrote) < size) return true;
+    // A cut path would name another file: say why nothing is remembered
+    // instead of dropping the choices without a word.
+    std::fprintf(stderr, "TARN: the choices are not remembered: the settings file's path under %s is %d bytes long, "
+                 "over the limit of %zu\n", base, wrote, size - 1);
+    return false;
 }
 
 static bool readSwitch(const char* text, int32_t* value) {
@@ -46,21 +56,19 @@ static bool readSwitch(const char* text, int32_t* value) {
 }
 
 int tarnLoadSettings(const char* path, SetupChoices* choices) {
-    constexpr int kCapacity = 16;
-    PlatformKeyValue pairs[kCapacity];
-    int count = 0;
-    char reason[256] = "";
-    PlatformKeyFileResult result = platformReadKeyFile(path, kGroup, pairs, kCapacity, &count, reason, sizeof reason);
+    std::vector<PlatformKeyValue> pairs;
+    std::string reason;
+    PlatformKeyFileResult result = platformReadKeyFile(path, kGroup, &pairs, &reason);
     if (result == KEY_FILE_MISSING) return 0;
     if (result == KEY_FILE_FAILED) {
-        std::fprintf(stderr, "TARN: ignoring the remembered choices in %s: %s\n", path, reason);
+        std::fprintf(stderr, "TARN: ignoring the remembered choices in %s: %s\n", path, reason.c_str());
         return 0;
     }
     SetupChoices read = *choices;
     int given = 0;
-    for (int i = 0; i < count; i++) {
-        const char* key = pairs[i].key;
-        const char* value = pairs[i].value;
+    for (const PlatformKeyValue& pair : pairs) {
+        const char* key = pair.key.c_str();
+        const char* value = pair.value.c_str();
         if (std::strcmp(key, "mode") == 0) {
             if (tarnParseModeText(value, &read)) given |= CHOICE_MODE;
         } else if (std::strcmp(key, "aspect") == 0) {
@@ -77,24 +85,18 @@ int tarnLoadSettings(const char* path, SetupChoices* choices) {
     return given;
 }
 
-static void setPair(PlatformKeyValue* pair, const char* key, const char* value) {
-    std::snprintf(pair->key, sizeof pair->key, "%s", key);
-    std::snprintf(pair->value, sizeof pair->value, "%s", value);
-}
-
 bool tarnSaveSettings(const char* path, const SetupChoices& choices) {
-    PlatformKeyValue pairs[5];
-    int count = 0;
-    char mode[kKeyFileTextSize];
+    std::vector<PlatformKeyValue> pairs;
+    char mode[64];
     tarnFormatModeText(choices, mode, sizeof mode);
-    if (choices.width > 0 && choices.height > 0) setPair(&pairs[count++], "mode", mode);
+    if (choices.width > 0 && choices.height > 0) pairs.push_back({"mode", mode});
     int aspect = choices.aspectIndex >= 0 && choices.aspectIndex < kSetupAspectCount ? choices.aspectIndex : 0;
-    setPair(&pairs[count++], "aspect", kSetupAspects[aspect].text);
-    setPair(&pairs[count++], "fullscreen", choices.fullscreen ? "true" : "false");
-    setPair(&pairs[count++], "loop", choices.loop ? "true" : "false");
-    setPair(&pairs[count++], "antialias", choices.antiAlias ? "true" : "false");
-    char reason[512] = "";
-    if (platformWriteKeyFile(path, kComment, kGroup, pairs, count, reason, sizeof reason)) return true;
-    std::fprintf(stderr, "TARN: the choices could not be remembered in %s: %s\n", path, reason);
+    pairs.push_back({"aspect", kSetupAspects[aspect].text});
+    pairs.push_back({"fullscreen", choices.fullscreen ? "true" : "false"});
+    pairs.push_back({"loop", choices.loop ? "true" : "false"});
+    pairs.push_back({"antialias", choices.antiAlias ? "true" : "false"});
+    std::string reason;
+    if (platformWriteKeyFile(path, kComment, kGroup, pairs, &reason)) return true;
+    std::fprintf(stderr, "TARN: the choices could not be remembered in %s: %s\n", path, reason.c_str());
     return false;
 }

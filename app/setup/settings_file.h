@@ -8,7 +8,8 @@
 
 // The file of program `name`: $XDG_CONFIG_HOME/<name>/<name>.conf, or
 // ~/.config/<name>/<name>.conf when that variable is unset, empty or not an
-// absolute path. False when neither gives a folder.
+// absolute path. False when neither gives a folder, or when the path would
+// not fit in `size` bytes (then said on standard error in one line).
 bool tarnSettingsPath(const char* name, char* out, std::size_t size);
 
 // Overlays the choices the file at `path` holds onto `choices` and returns

@@ -73,6 +73,25 @@ int tarnFindOfferedMode(const SetupChoices& choices) {
     return -1;
 }
 
+bool tarnWindowSizeFits(const SetupChoices& choices) {
+    PlatformDisplayMode size{};
+    size.width = choices.width;
+    size.height = choices.height;
+    size.bitsPerPixel = 32;   // a window takes the desktop's pixels
+    if (!tarnSetupModeAccepted(size, anySizeAllowed())) return false;
+    PlatformDisplayMode desktop;
+    if (!platformGetDisplayMode(-1, &desktop)) return false;
+    return choices.width <= desktop.width && choices.height <= desktop.height;
+}
+
+void tarnDesktopSizeText(char* out, std::size_t size) {
+    PlatformDisplayMode desktop;
+    if (platformGetDisplayMode(-1, &desktop))
+        std::snprintf(out, size, "%d x %d", desktop.width, desktop.height);
+    else
+        std::snprintf(out, size, "unknown");
+}
+
 void tarnOfferedModesText(char* out, std::size_t size) {
     if (size == 0) return;
     out[0] = 0;
@@ -95,15 +114,27 @@ void tarnApplyChoices(const SetupChoices& choices, int modeIndex) {
     DemoConfig.loop = choices.loop ? 1 : 0;
     DemoConfig.antiAlias = choices.antiAlias ? 1 : 0;
     DemoConfig.modeIndex = modeIndex;
+    DemoConfig.windowWidth = 0;
+    DemoConfig.windowHeight = 0;
     if (choices.aspectIndex >= 0 && choices.aspectIndex < kSetupAspectCount)
         DemoConfig.aspect = kSetupAspects[choices.aspectIndex].aspect;
     DemoConfig.aspectFactor = tarnSetupAspectFactor(DemoConfig.aspect);
 }
 
+void tarnApplyWindowChoices(const SetupChoices& choices) {
+    tarnApplyChoices(choices, -1);
+    DemoConfig.fullscreen = 0;
+    DemoConfig.windowWidth = choices.width;
+    DemoConfig.windowHeight = choices.height;
+}
+
 SetupChoices tarnChoicesFromConfig() {
     SetupChoices choices;
     PlatformDisplayMode mode;
-    if (platformGetDisplayMode(DemoConfig.modeIndex, &mode)) {
+    if (!DemoConfig.fullscreen && DemoConfig.windowWidth > 0) {
+        choices.width = DemoConfig.windowWidth;
+        choices.height = DemoConfig.windowHeight;
+    } else if (platformGetDisplayMode(DemoConfig.modeIndex, &mode)) {
         choices.width = mode.width;
         choices.height = mode.height;
         choices.refreshRate = mode.refreshRate;

@@ -39,6 +39,13 @@ bool tarnParseAspectText(const char* text, int32_t* aspectIndex);
 // Number of the first display mode the dialog would offer that matches the
 // choice's size and rate (the first offered one for 0 x 0); -1 when none.
 int tarnFindOfferedMode(const SetupChoices& choices);
+// True when a window may have the choice's size: within the dialog's limits
+// (any size with the developer switch) and no larger than the desktop (the
+// display's current mode).
+bool tarnWindowSizeFits(const SetupChoices& choices);
+// The desktop's size, for a report: "800 x 600"; "unknown" when the display
+// does not say.
+void tarnDesktopSizeText(char* out, std::size_t size);
 // What the dialog's list offers, for a report: "800 x 600 (60 Hz), ...",
 // cut to fit.
 void tarnOfferedModesText(char* out, std::size_t size);
@@ -46,5 +53,9 @@ void tarnOfferedModesText(char* out, std::size_t size);
 // Stores the choices into DemoConfig as the dialog's Run does, with display
 // mode number `modeIndex`.
 void tarnApplyChoices(const SetupChoices& choices, int modeIndex);
-// The choices DemoConfig holds, its mode read back from the display.
+// The same for a window of the choice's own size, which no display mode need
+// have (the mode is the desktop's current one).
+void tarnApplyWindowChoices(const SetupChoices& choices);
+// The choices DemoConfig holds, its mode read back from the display (or the
+// window's own size).
 SetupChoices tarnChoicesFromConfig();

@@ -164,6 +164,8 @@ static void storeChoices(PlatformDialog* dialog) {
 
     std::intptr_t mode = selectedData(dialog, IDC_MODES, "Error 9456", "Error 7678", "Error 3256");
     DemoConfig.modeIndex = int32_t(mode);
+    DemoConfig.windowWidth = 0;   // the dialog offers display modes only
+    DemoConfig.windowHeight = 0;
 
     std::intptr_t aspectData = selectedData(dialog, IDC_ASPECTS, "Error 4589", "Error 9822", "Error 6123");
     float aspect = DemoConfig.aspect;

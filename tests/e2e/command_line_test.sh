@@ -67,6 +67,25 @@ xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key Escape
 e2e_expect_quit "Escape in a show started with options"
 
+# A window needs no display mode: on this 800x600 screen, which lists
+# 800x600 only, a 640x480 window opens as asked and is remembered; one
+# larger than the desktop is fatal, naming the rule.
+e2e_launch --window --mode 640x480
+show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "--window --mode 640x480 did not start: $(cat "$E2E_DIR/stderr.txt")"
+size="$(xdotool getwindowgeometry "$show" | awk '/Geometry/ {print $2}')"
+[ "$size" = "640x480" ] || e2e_fail "the window is $size, not 640x480"
+grep -qx "mode=640x480" "$config" || e2e_fail "the settings lack mode=640x480: $(cat "$config")"
+xdotool windowfocus --sync "$show" 2>/dev/null
+xdotool key Escape
+e2e_expect_quit "Escape in a 640x480 window"
+cp "$config" remembered.conf
+e2e_launch --window --mode 1024x768
+e2e_answer_box
+e2e_wait_exit 60
+[ "$E2E_EXIT" = 1 ] || e2e_fail "a window larger than the desktop: exit code $E2E_EXIT, expected 1"
+e2e_expect_stderr "TARN error: A window of 1024x768 does not fit: a window may be 640 x 360 to 1920 x 1200 and no larger than the desktop (800 x 600)"
+cmp -s "$config" remembered.conf || e2e_fail "a run that did not start changed the remembered choices"
+
 # The kiosk's start: full screen at a chosen mode, no dialog; the other
 # choices are the remembered ones (16:9, loop).
 e2e_launch --fullscreen --mode 800x600

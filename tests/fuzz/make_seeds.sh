@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Writes a small seed corpus for each fuzz target under $1 (tags/, decode/,
-# picture/), made with the real encoders the tests use: short MP3s of several
+# picture/, key_file/), made with the real encoders the tests use: short MP3s of several
 # kinds (rates, channels, tags of each version, no Info header, a change of
 # rate, a WAV), JPEGs and BMPs of several layouts.
 set -euo pipefail
 out="${1:?usage: make_seeds.sh <folder>}"
-mkdir -p "$out/tags" "$out/decode" "$out/picture"
+mkdir -p "$out/tags" "$out/decode" "$out/picture" "$out/key_file"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -72,4 +72,10 @@ header = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
 info = struct.pack("<IiiHHIIiiII", 40, 2, -2, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
 open(f"{sys.argv[1]}/topdown.bmp", "wb").write(header + info + pixels)
 PY
+# Settings files: one as the show writes it, and the format's corners.
+printf '# The set-up choices\n# of the last run\n\n[setup]\nmode=1920x1080@60\naspect=16:9\nfullscreen=true\nloop=false\nantialias=false\n' \
+  >"$out/key_file/written.conf"
+printf '\xef\xbb\xbf[setup]\r\n  mode = 800x600 \r\n[other]\nx=1\n[setup]  \nname[de_DE.UTF-8@euro]=\\s\\n\\t\\r\\\\ k\xc3\xa4se\n' \
+  >"$out/key_file/corners.conf"
+printf '[setup]\nbad=\\q\nend=\\\nutf=\xff\xfe\n[set\n' >"$out/key_file/broken.conf"
 echo "seeds: $(find "$out" -type f | wc -l) files in $out"

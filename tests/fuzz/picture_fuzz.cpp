@@ -11,7 +11,7 @@
 
 #include "engine/texture/texture.h"
 #include "platform/dialog.h"
-#include "platform/dialog_internal.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/view.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 #include "platform/messages.h"
 #include "support/gl_context.h"
 

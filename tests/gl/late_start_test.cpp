@@ -109,7 +109,7 @@ TEST(LateCaptureStart, FirstFramesDrawTheLinesAndDistortionOfAWholeRun) {
     skipCaptureFrames(CaptureRange.firstDrawn);
     const FrameSeen late = drawNextFrame();
     const FrameSeen lateNext = drawNextFrame();
-    AppState.captureMode = 0;
+    AppState.frameSource = FRAME_SOURCE_LIVE;
     tarnMusicClose();
 
     EXPECT_EQ(late.highBand, whole.highBand);

@@ -12,9 +12,12 @@
 #include "app/errors.h"
 #include "app/setup/setup_dialog.h"
 #include "app/startup.h"
+#include "engine/startup/start_up.h"
 #include "app/window.h"
 #include "platform/dialog.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 #include "support/gl_context.h"
 #include "support/setup_stand_in.h"
 

@@ -150,7 +150,7 @@ TEST_F(ShowPicture, CapturedFramesMatchTheTable) {
         // Only the compared frames are kept.
         std::system(("rm -f '" + folder.file("pim") + "'*.bmp").c_str());
     }
-    AppState.captureMode = 0;
+    AppState.frameSource = FRAME_SOURCE_LIVE;
     tarnMusicClose();
 
     if (const char* out = std::getenv("SHOW_PICTURE_WRITE_TABLE")) {

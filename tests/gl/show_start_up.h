@@ -24,5 +24,5 @@ inline void startShowForCapture(int width, int height) {
     tarnMusicPlay("data/kelmo-trovaskv4.mp3", 60.0f, 0);
     ASSERT_NE(MusicState.stream, nullptr);
     platformSoundSetPaused(MusicState.channel, true);
-    AppState.captureMode = 1;
+    AppState.frameSource = FRAME_SOURCE_CAPTURE;
 }

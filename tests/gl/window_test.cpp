@@ -13,6 +13,7 @@
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 #include "platform/messages.h"
 #include "support/gl_context.h"
 

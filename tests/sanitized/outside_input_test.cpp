@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
-#include "platform/dialog_internal.h"
+#include "stand_ins/scripted_dialog.h"
 #include "sound/music.h"
 #include "support/gl_context.h"
 #include "support/sound_fixtures.h"

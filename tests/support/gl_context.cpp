@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 
 static std::vector<RecordedReport> reports;
 

@@ -3,6 +3,7 @@
 // scripted dialog with the controls of the dialog's description.
 #include "app/setup/setup_dialog.h"
 #include "platform/dialog.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
 
 // A mode of the display "screen".

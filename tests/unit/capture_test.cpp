@@ -127,10 +127,10 @@ TEST(CaptureMode, PlaybackReachingTheEndDoesNotEndACapture) {
     // Between the per-frame seeks the soundtrack plays on in real time; in
     // capture mode its end notification must not cut the last frames off.
     AppState.quitRequested = 0;
-    AppState.captureMode = 1;
+    AppState.frameSource = FRAME_SOURCE_CAPTURE;
     EXPECT_EQ(tarnMusicCallback(nullptr, nullptr, 0, nullptr), 1);
     EXPECT_EQ(AppState.quitRequested, 0);
-    AppState.captureMode = 0;
+    AppState.frameSource = FRAME_SOURCE_LIVE;
     EXPECT_EQ(tarnMusicCallback(nullptr, nullptr, 0, nullptr), 1);
     EXPECT_EQ(AppState.quitRequested, 1);
     AppState.quitRequested = 0;

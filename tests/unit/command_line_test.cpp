@@ -15,7 +15,9 @@
 #include "app/setup/setup_dialog.h"
 #include "app/startup.h"
 #include "platform/dialog.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 #include "support/gl_context.h"
 #include "support/setup_stand_in.h"
 
@@ -328,6 +330,68 @@ TEST_F(CommandLineStartUp, AModeTheDialogWouldNotOfferIsFatalNamingWhatIsOffered
     ScopedEnv developer("FUCK_TARN", "");
     EXPECT_EQ(settle({"--mode", "2560x1440"}), SETUP_IDOK);
     EXPECT_EQ(DemoConfig.modeIndex, 4);
+}
+
+// A window needs no display mode: any size within the dialog's limits that
+// fits the desktop opens as asked; only full screen takes a listed mode.
+TEST_F(CommandLineStartUp, AWindowMayHaveAnySizeThatFitsTheDesktop) {
+    display.currentMode = 0;   // the desktop: 800 x 600
+    struct Case {
+        std::vector<std::string> args;
+        int windowWidth, windowHeight, modeIndex;
+    } const fits[] = {
+        {{"--window", "--mode", "640x480"}, 640, 480, -1},
+        {{"--window", "--mode", "700x400@75"}, 700, 400, -1},   // a window has no rate
+        {{"--window", "--mode", "800x600"}, 0, 0, 0},           // a listed mode stays the mode
+        {{"--window", "--mode", "1920x1080@50"}, 0, 0, 2},      // as before, larger than the desktop
+        {{"--mode", "640x360", "-w", "--loop"}, 640, 360, -1},
+    };
+    for (const Case& c : fits) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        DemoConfig = DemoConfigRecord{};
+        EXPECT_EQ(settle(c.args), SETUP_IDOK);
+        EXPECT_TRUE(recordedReports().empty());
+        EXPECT_EQ(DemoConfig.fullscreen, 0);
+        EXPECT_EQ(DemoConfig.windowWidth, c.windowWidth);
+        EXPECT_EQ(DemoConfig.windowHeight, c.windowHeight);
+        EXPECT_EQ(DemoConfig.modeIndex, c.modeIndex);
+        if (c.windowWidth > 0) {
+            SetupChoices kept = tarnChoicesFromConfig();   // what the settings file keeps
+            EXPECT_EQ(kept.width, c.windowWidth);
+            EXPECT_EQ(kept.height, c.windowHeight);
+            EXPECT_EQ(kept.fullscreen, 0);
+        }
+    }
+    // Full screen still needs a mode the display offers.
+    EXPECT_EXIT(settle({"--fullscreen", "--mode", "640x480"}), testing::ExitedWithCode(1),
+                "The display does not offer the mode 640x480; it offers 800 x 600");
+    // A window larger than the desktop or outside the dialog's limits.
+    for (const char* asked : {"1024x768", "800x601", "320x200", "2000x1000"}) {
+        SCOPED_TRACE(asked);
+        EXPECT_EXIT(settle({"--window", "--mode", asked}), testing::ExitedWithCode(1),
+                    std::string("A window of ") + asked +
+                        " does not fit: a window may be 640 x 360 to 1920 x 1200 and no larger than the desktop "
+                        "\\(800 x 600\\)");
+    }
+    // On a larger desktop the larger window fits.
+    display.currentMode = 3;   // 1920 x 1080
+    DemoConfig = DemoConfigRecord{};
+    EXPECT_EQ(settle({"--window", "--mode", "1024x768"}), SETUP_IDOK);
+    EXPECT_EQ(DemoConfig.windowWidth, 1024);
+    // A remembered window size that does not fit gives way to the first mode.
+    DemoConfig = DemoConfigRecord{};
+    CommandLine line;
+    line.choices.fullscreen = 0;
+    line.given = CHOICE_FULLSCREEN;
+    StartUpRequest request = tarnStartUpRequest(line, nullptr);
+    request.choices.width = 2000;
+    request.choices.height = 1000;
+    EXPECT_EQ(tarnSettleChoices(request), SETUP_IDOK);
+    EXPECT_EQ(DemoConfig.modeIndex, 0);
+    EXPECT_EQ(DemoConfig.windowWidth, 0);
+    EXPECT_TRUE(recordedReports().empty());
 }
 
 TEST_F(CommandLineStartUp, NoModeToOfferIsReportedAsTheDialogDoes) {

@@ -376,8 +376,8 @@ TEST(MusicCapture, FramesAreAnalysedAtTheirOwnPosition) {
     MusicState.frozenTime = 0.0f;
     tarnMusicPlay(path.c_str(), 60.0f, 0);
     ASSERT_NE(MusicState.stream, nullptr);
-    const int keepMode = AppState.captureMode;
-    AppState.captureMode = 1;
+    const FrameSource keepSource = AppState.frameSource;
+    AppState.frameSource = FRAME_SOURCE_CAPTURE;
 
     // Frame n lies at 1400 + 40 n ms of the stream: demo time 40 n / 16000.
     struct Case {
@@ -395,7 +395,7 @@ TEST(MusicCapture, FramesAreAnalysedAtTheirOwnPosition) {
         EXPECT_EQ(AppState.captureFrameIndex, c.frame + 1);
         expectToneBands(c.streamMs);
     }
-    AppState.captureMode = keepMode;
+    AppState.frameSource = keepSource;
     tarnMusicClose();
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -179,6 +180,95 @@ TEST_F(SettingsFile, BrokenOrMissingFilesGiveTheDefaults) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(tarnLoadSettings(aFolder.c_str(), &choices), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ignoring the remembered choices"), std::string::npos);
+}
+
+// Unknown keys (a later version's, or a hand edit's) never push the known
+// ones out, however many come first.
+TEST_F(SettingsFile, EveryKeyCounts) {
+    for (int unknown : {16, 17, 1000}) {
+        SCOPED_TRACE(unknown);
+        std::string text = "[setup]\n";
+        for (int i = 0; i < unknown; i++) text += "other" + std::to_string(i) + "=x\n";
+        text += "aspect=16:9\nloop=true\n";
+        write(path, text);
+        SetupChoices choices;
+        EXPECT_EQ(tarnLoadSettings(path.c_str(), &choices), CHOICE_ASPECT | CHOICE_LOOP);
+        EXPECT_EQ(choices.aspectIndex, 2);
+        EXPECT_EQ(choices.loop, 1);
+    }
+}
+
+// A file too large for settings is refused unread, in one line, and the
+// defaults hold; one at the limit is read.
+TEST_F(SettingsFile, AFileOver64KBIsRefused) {
+    std::string head = "[setup]\nloop=true\n# ";
+    std::string tail = "\naspect=16:9\n";
+    std::string atLimit = head + std::string(64 * 1024 - head.size() - tail.size(), 'x') + tail;
+    write(path, atLimit);
+    SetupChoices choices;
+    EXPECT_EQ(tarnLoadSettings(path.c_str(), &choices), CHOICE_LOOP | CHOICE_ASPECT);
+
+    for (std::size_t size : {std::size_t(64 * 1024 + 1), std::size_t(20) << 20}) {
+        SCOPED_TRACE(size);
+        write(path, head + std::string(size - head.size() - tail.size(), 'x') + tail);
+        SetupChoices defaults, loaded;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tarnLoadSettings(path.c_str(), &loaded), 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("TARN: ignoring the remembered choices in " + path + ": ", 0), 0u) << err;
+        EXPECT_NE(err.find("64 KB"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(loaded.loop, defaults.loop);
+        EXPECT_EQ(loaded.aspectIndex, defaults.aspectIndex);
+    }
+}
+
+// A configuration folder whose path does not fit: said once, not silently
+// dropped.
+TEST_F(SettingsFile, APathTooLongIsSaid) {
+    std::string longFolder = "/" + std::string(5000, 'c');
+    char out[4096];
+    for (const char* variable : {"XDG_CONFIG_HOME", "HOME"}) {
+        SCOPED_TRACE(variable);
+        ScopedEnv config("XDG_CONFIG_HOME", std::strcmp(variable, "HOME") == 0 ? nullptr : longFolder.c_str());
+        ScopedEnv home("HOME", longFolder.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(tarnSettingsPath("velotrine", out, sizeof out));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("TARN: the choices are not remembered: ", 0), 0u) << err;
+        EXPECT_NE(err.find(variable), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+// The file the earlier builds wrote (through GLib), byte for byte.
+TEST_F(SettingsFile, TheFileReadsAsItAlwaysHas) {
+    const std::string written =
+        "# The set-up choices of the last run that started; the set-up dialog begins with them.\n"
+        "# mode=WIDTHxHEIGHT@RATE, aspect=4:3|16:10|16:9, the rest true or false.\n"
+        "\n"
+        "[setup]\n"
+        "mode=1920x1080@60\n"
+        "aspect=16:9\n"
+        "fullscreen=true\n"
+        "loop=true\n"
+        "antialias=false\n";
+    SetupChoices choices;
+    choices.width = 1920;
+    choices.height = 1080;
+    choices.refreshRate = 60;
+    choices.aspectIndex = 2;
+    choices.fullscreen = 1;
+    choices.loop = 1;
+    choices.antiAlias = 0;
+    ASSERT_TRUE(tarnSaveSettings(path.c_str(), choices));
+    EXPECT_EQ(read(path), written);
+    write(path, written);
+    SetupChoices loaded;
+    EXPECT_EQ(tarnLoadSettings(path.c_str(), &loaded), CHOICE_MODE | CHOICE_ASPECT | CHOICE_FULLSCREEN | CHOICE_LOOP |
+                                                             CHOICE_ANTIALIAS);
+    EXPECT_EQ(loaded.width, 1920);
+    EXPECT_EQ(loaded.aspectIndex, 2);
 }
 
 TEST_F(SettingsFile, UnwritablePlacesAreANoteNotAStop) {

@@ -13,7 +13,9 @@
 #include "app/demo_config.h"
 #include "app/setup/setup_dialog.h"
 #include "platform/dialog.h"
+#include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
+#include "stand_ins/scripted_display.h"
 #include "support/gl_context.h"
 #include "support/setup_stand_in.h"
 

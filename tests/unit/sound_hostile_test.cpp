@@ -14,7 +14,7 @@
 #include <random>
 
 #include "app/errors.h"
-#include "app/sound_hooks.h"
+#include "engine/startup/sound_hooks.h"
 #include "platform/sound.h"
 #include "platform/sound_stream.h"
 #include "sound/music.h"

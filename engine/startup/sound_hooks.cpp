@@ -1,4 +1,4 @@
-#include "app/sound_hooks.h"
+#include "engine/startup/sound_hooks.h"
 
 #include "app/app_state.h"
 #include "app/errors.h"
@@ -10,7 +10,7 @@ static void soundtrackEnded() {
     // runs on in real time between the per-frame seeks and reaches the end
     // while a slow frame renders, which would lose the last frames. The frame
     // composition ends the show when the captured position gets there.
-    if (AppState.captureMode == 0) AppState.quitRequested++;
+    if (AppState.frameSource == FRAME_SOURCE_LIVE) AppState.quitRequested++;
 }
 
 void tarnConnectSound() {
