@@ -11,6 +11,7 @@
 #include "app/errors.h"
 #include "app/gl.h"
 #include "app/whole_number.h"
+#include "platform/file_system.h"
 #include "sound/music.h"
 
 int32_t tarnCaptureCounter = 0;
@@ -175,7 +176,7 @@ bool tarnWriteBmp(const char* path, unsigned char* pixels, int32_t width, int32_
     tarnBmpHeader(header, width, height);
     const std::size_t imageSize = static_cast<std::size_t>(rowSize) * static_cast<std::size_t>(height);
 
-    FILE* file = std::fopen(path, "wb");
+    FILE* file = platformOpenFile(path, "wb");
     if (!file) return false;
     bool written = std::fwrite(header, 1, kBmpHeaderSize, file) == kBmpHeaderSize &&
                    std::fwrite(pixels, 1, imageSize, file) == imageSize;

@@ -9,6 +9,7 @@
 #include "app/gl.h"
 #include "app/window.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 
 static char fatalText[kReportBufferSize];
@@ -71,7 +72,7 @@ FILE* tarnOpenFile(const char* path) {
     // The show's files come from the data folder found at start-up.
     char resolved[4096];
     path = tarnDataPath(path, resolved, sizeof resolved);
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = platformOpenFile(path, "rb");
     if (!file) fatalErrorf("error opening file: %s", path);
     return file;
 }

@@ -123,11 +123,16 @@ int tarnRunRenderMode(const RenderOptions& options) {
     // A fatal error must end the render, not return into it.
     unsetenv("FUCK_TARN");
 
+    // A stretch's progress descriptor, handed to it on purpose, goes no
+    // further (not to its ffmpeg).
+    if (options.progressFd >= 0) platformKeepFromChildren(options.progressFd);
+
     if (options.command == RENDER_JOIN) {
         int32_t frames = 0;
-        if (!tarnJoinStretches(options.output, options.parts, false, &frames, reason, sizeof reason)) {
+        if (!tarnJoinStretches(options.output, options.parts, false, soundtrackLengthMs(), &frames, reason,
+                               sizeof reason)) {
             std::fprintf(stderr, "velotrine: %s\n", reason);
-            return 1;
+            return platformStopSignal() ? 128 + platformStopSignal() : 1;
         }
         RenderOutput written;
         written.path = options.output;
@@ -136,7 +141,8 @@ int tarnRunRenderMode(const RenderOptions& options) {
     }
 
     RenderRange range;
-    if (!tarnRenderRange(options, soundtrackLengthMs(), &range, reason, sizeof reason)) {
+    const int64_t soundtrackMs = soundtrackLengthMs();
+    if (!tarnRenderRange(options, soundtrackMs, &range, reason, sizeof reason)) {
         std::fprintf(stderr, "velotrine: %s\n", reason);
         return 1;
     }
@@ -145,6 +151,6 @@ int tarnRunRenderMode(const RenderOptions& options) {
             std::printf("%d-%d\n", s.first, s.last);
         return 0;
     }
-    if (options.jobs > 1 && range.last > range.first) return tarnRenderWithJobs(options, range);
+    if (options.jobs > 1 && range.last > range.first) return tarnRenderWithJobs(options, range, soundtrackMs);
     return renderHere(options, range);
 }

@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "app/extensions.h"
+#include "platform/file_system.h"
 
 namespace tgl {
 PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
@@ -103,7 +104,7 @@ void initShaderEntryPoints() {
 }
 
 char* loadTextFile(const char* path) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = platformOpenFile(path, "rb");
     long size = -1;
     if (file && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     // A directory opens fine on Linux but has no readable size; it is as

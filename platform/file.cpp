@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_system.h"
+
 unsigned char* platformReadFile(const char* path, std::size_t* size, const char** failure) {
     if (size) *size = 0;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = platformOpenFile(path, "rb");
     if (!file) {
         *failure = "error opening file";
         return nullptr;

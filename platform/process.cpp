@@ -1,11 +1,11 @@
-// POSIX: posix_spawnp for children, pipes, poll and sigaction.
+// POSIX (with Linux's parent-death signal): fork and exec for children,
+// pipes, poll and sigaction.
 #include "platform/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -22,43 +22,83 @@
 
 extern char** environ;
 
+// The child's side of platformSpawn, between fork and exec: only calls that
+// are safe in a copy of a process with threads, nothing that allocates.
+[[noreturn]] static void startChild(const char* file, const char* const* argv, const PlatformSpawnOptions& options,
+                                    const int* wanted, pid_t parent, int failurePipe) {
+    // Nothing we start outlives us: a parent killed outright (SIGKILL)
+    // takes its stretches and their encoders with it. SIGTERM, so that an
+    // encoder still finishes the file it writes. Checked against the parent
+    // having gone already, before the request took hold.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    if (options.ownProcessGroup) setpgid(0, 0);
+    // Default SIGPIPE handling (ours, ignored, would otherwise carry over)
+    // and nothing blocked. The stop signals we catch start at their defaults
+    // anyway; one ignored when we started (nohup) stays ignored here too.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    sigaction(SIGPIPE, &defaults, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Descriptors 0 to 3 as asked: each first copied out of the way, so that
+    // one target never overwrites another's source. Every other descriptor
+    // is close-on-exec and stays behind.
+    int copies[4];
+    for (int target = 0; target < 4; target++)
+        copies[target] = wanted[target] >= 0 ? fcntl(wanted[target], F_DUPFD_CLOEXEC, 10) : -1;
+    for (int target = 0; target < 4; target++)
+        if (copies[target] >= 0) dup2(copies[target], target);   // dup2 clears close-on-exec on the target
+    execve(file, const_cast<char* const*>(argv), environ);
+    const int error = errno;
+    ssize_t ignored = write(failurePipe, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
 bool platformSpawn(const char* const* argv, const PlatformSpawnOptions& options, PlatformChild* child, char* reason,
                    std::size_t reasonSize) {
+    // Found on PATH here, before the fork: the child only executes.
+    std::string file = argv[0];
+    if (file.find('/') == std::string::npos && !platformFindOnPath(argv[0], &file)) {
+        std::snprintf(reason, reasonSize, "cannot start %s: it is not on PATH", argv[0]);
+        return false;
+    }
     int inputRead = -1, inputWrite = -1;
     if (options.inputPipe && !platformPipe(&inputRead, &inputWrite)) {
         std::snprintf(reason, reasonSize, "no pipe for %s: %s", argv[0], std::strerror(errno));
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (inputRead >= 0) posix_spawn_file_actions_adddup2(&actions, inputRead, 0);
-    if (options.outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.outputFd, 1);
-    if (options.errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.errorFd, 2);
-    if (options.extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.extraFd, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (options.ownProcessGroup) flags |= POSIX_SPAWN_SETPGROUP;
-    posix_spawnattr_setflags(&attributes, flags);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    // The child starts with default SIGPIPE handling (ours, ignored, would
-    // otherwise carry over) and nothing blocked. The stop signals we catch
-    // start at their defaults anyway; one ignored when we started (nohup)
-    // stays ignored in the child too.
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-
-    pid_t pid = -1;
-    int error = posix_spawnp(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (inputRead >= 0) close(inputRead);
+    int failureRead = -1, failureWrite = -1;
+    if (!platformPipe(&failureRead, &failureWrite)) {
+        platformCloseFd(inputRead);
+        platformCloseFd(inputWrite);
+        std::snprintf(reason, reasonSize, "no pipe for %s: %s", argv[0], std::strerror(errno));
+        return false;
+    }
+    const int wanted[4] = {inputRead, options.outputFd, options.errorFd, options.extraFd};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) startChild(file.c_str(), argv, options, wanted, parent, failureWrite);
+    const int forkError = errno;
+    close(failureWrite);
+    platformCloseFd(inputRead);
+    int error = pid < 0 ? forkError : 0;
+    if (pid > 0) {
+        // The pipe ends at the exec (close-on-exec) or carries why it failed.
+        int said = 0;
+        if (platformRead(failureRead, &said, sizeof said) == long(sizeof said)) {
+            error = said;
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    close(failureRead);
     if (error != 0) {
-        if (inputWrite >= 0) close(inputWrite);
+        platformCloseFd(inputWrite);
         std::snprintf(reason, reasonSize, "cannot start %s: %s", argv[0], std::strerror(error));
         return false;
     }
@@ -91,7 +131,7 @@ void platformSignalChild(const PlatformChild& child, int signalNumber) {
     if (child.pid > 0) kill(child.pid, signalNumber);
 }
 
-bool platformFindOnPath(const char* name) {
+bool platformFindOnPath(const char* name, std::string* found) {
     const char* path = std::getenv("PATH");
     if (!path || !*path) path = "/usr/local/bin:/usr/bin:/bin";
     std::string folders = path;
@@ -105,19 +145,13 @@ bool platformFindOnPath(const char* name) {
         candidate += '/';
         candidate += name;
         struct stat info;
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+            if (found) *found = candidate;
             return true;
+        }
         start = end + 1;
     }
     return false;
-}
-
-bool platformOwnProgram(char* out, std::size_t size) {
-    if (size == 0) return false;
-    ssize_t length = readlink("/proc/self/exe", out, size - 1);
-    if (length <= 0 || std::size_t(length) >= size - 1) return false;
-    out[length] = 0;
-    return true;
 }
 
 int platformProcessorCount() {
@@ -216,28 +250,57 @@ static std::vector<const char*> argumentVector(const std::vector<std::string>& a
     return pointers;
 }
 
-int platformRunTool(const std::vector<std::string>& argv, std::string* output, std::string* complaint) {
-    std::FILE* out = output ? std::tmpfile() : nullptr;
-    std::FILE* err = std::tmpfile();
+int platformRunTool(const std::vector<std::string>& argv, std::string* output, std::string* complaint,
+                    bool* stopped) {
+    if (stopped) *stopped = false;
+    const int signalsBefore = platformStopSignalCount();
+    // Its output and messages come through pipes (no temporary file, which
+    // a missing $TMPDIR would lose), read while it runs so that it never
+    // waits on a full pipe.
+    int outRead = -1, outWrite = -1, errRead = -1, errWrite = -1;
+    if (!platformPipe(&outRead, &outWrite) || !platformPipe(&errRead, &errWrite)) {
+        for (int fd : {outRead, outWrite, errRead, errWrite}) platformCloseFd(fd);
+        if (complaint) *complaint = "no pipe for " + argv[0];
+        return -1;
+    }
     PlatformSpawnOptions options;
-    options.outputFd = out ? fileno(out) : -1;
-    options.errorFd = err ? fileno(err) : -1;
+    options.outputFd = outWrite;
+    options.errorFd = errWrite;
     options.ownProcessGroup = true;
     PlatformChild child;
     char reason[512];
     std::vector<const char*> pointers = argumentVector(argv);
-    int code = -1;
-    if (platformSpawn(pointers.data(), options, &child, reason, sizeof reason)) {
-        code = platformWaitChild(&child);
-        if (complaint) *complaint = platformToolComplaint(platformReadLog(err));
-    } else if (complaint) {
-        *complaint = reason;
+    const bool started = platformSpawn(pointers.data(), options, &child, reason, sizeof reason);
+    platformCloseFd(outWrite);
+    platformCloseFd(errWrite);
+    std::string said, errors;
+    int fds[2] = {outRead, errRead};
+    bool told = false;
+    while (started && (fds[0] >= 0 || fds[1] >= 0)) {
+        // A stop signal that comes while it runs ends it (its pipes with it).
+        if (platformStopSignalCount() != signalsBefore && !told) {
+            kill(child.pid, SIGTERM);
+            told = true;
+        }
+        bool readable[2] = {};
+        if (!platformWaitInput(fds, 2, 100, readable)) continue;
+        for (int k = 0; k < 2; k++) {
+            if (!readable[k]) continue;
+            char buffer[4096];
+            const long got = platformRead(fds[k], buffer, sizeof buffer);
+            if (got <= 0) {
+                platformCloseFd(fds[k]);
+                fds[k] = -1;
+            } else {
+                (k == 0 ? said : errors).append(buffer, std::size_t(got));
+            }
+        }
     }
-    if (out) {
-        *output = platformReadLog(out);
-        std::fclose(out);
-    }
-    if (err) std::fclose(err);
+    for (int fd : fds) platformCloseFd(fd);
+    const int code = started ? platformWaitChild(&child) : -1;
+    if (stopped) *stopped = told;
+    if (output) *output = said;
+    if (complaint) *complaint = started ? platformToolComplaint(errors) : reason;
     return code;
 }
 
@@ -251,6 +314,11 @@ bool platformPipe(int* readEnd, int* writeEnd) {
 
 void platformCloseFd(int fd) {
     if (fd >= 0) close(fd);
+}
+
+void platformKeepFromChildren(int fd) {
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
 bool platformWaitInput(const int* fds, int count, int timeoutMs, bool* readable) {
@@ -277,10 +345,12 @@ long platformRead(int fd, void* buffer, std::size_t size) {
 }
 
 static std::atomic<int> stopSignal{0};
+static std::atomic<int> stopSignals{0};
 
 static void onStopSignal(int number) {
     int none = 0;
     stopSignal.compare_exchange_strong(none, number);
+    stopSignals.fetch_add(1);
 }
 
 void platformCatchStopSignals() {
@@ -302,6 +372,7 @@ void platformCatchStopSignals() {
 
 int platformStopSignal() { return stopSignal.load(); }
 
+int platformStopSignalCount() { return stopSignals.load(); }
 int platformFinishChild(PlatformChild* child) {
     platformCloseChildInput(child);
     if (child->pid <= 0) return -1;
@@ -327,59 +398,3 @@ int platformFinishChild(PlatformChild* child) {
 }
 
 bool platformIsTerminal(int fd) { return isatty(fd) == 1; }
-
-bool platformCanWriteFile(const char* path, char* reason, std::size_t reasonSize) {
-    struct stat info;
-    if (stat(path, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            std::snprintf(reason, reasonSize, "%s is a folder", path);
-            return false;
-        }
-        if (access(path, W_OK) != 0) {
-            std::snprintf(reason, reasonSize, "cannot write %s: %s", path, std::strerror(errno));
-            return false;
-        }
-        return true;
-    }
-    std::string folder = path;
-    const std::size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::snprintf(reason, reasonSize, "cannot write %s: no folder %s", path, folder.c_str());
-        return false;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        std::snprintf(reason, reasonSize, "cannot write %s: %s", path, std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-bool platformMakeTempFolder(std::string* path, const std::string& prefix) {
-    std::string pattern = prefix + "XXXXXX";
-    if (!mkdtemp(pattern.data())) return false;
-    *path = pattern;
-    return true;
-}
-
-void platformRemoveFolder(const std::string& path) {
-    if (path.empty()) return;
-    if (DIR* folder = opendir(path.c_str())) {
-        while (struct dirent* entry = readdir(folder)) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            unlink((path + "/" + entry->d_name).c_str());
-        }
-        closedir(folder);
-    }
-    rmdir(path.c_str());
-}
-
-std::string platformAbsolutePath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string result = resolved;
-    std::free(resolved);
-    return result;
-}
-
-void platformRemoveFile(const char* path) { unlink(path); }

@@ -21,7 +21,10 @@ struct PlatformSpawnOptions {
 };
 
 // Starts argv[0] (searched on PATH when it has no slash) with the arguments
-// argv[1..] (null-terminated). False with the reason when it cannot start.
+// argv[1..] (null-terminated). The child gets descriptors 0 to 3 as asked
+// and no other of ours (every descriptor we open is close-on-exec), and is
+// sent SIGTERM when we end, however we end. False with the reason when it
+// cannot start.
 bool platformSpawn(const char* const* argv, const PlatformSpawnOptions& options, PlatformChild* child, char* reason,
                    std::size_t reasonSize);
 // Closes the pipe to the child's input, if any (the child then sees its end).
@@ -32,10 +35,9 @@ int platformWaitChild(PlatformChild* child);
 // Sends a signal to a running child (no-op once it has been waited for).
 void platformSignalChild(const PlatformChild& child, int signalNumber);
 
-// True when `name` is an executable file in a folder of PATH.
-bool platformFindOnPath(const char* name);
-// The running program's own file, for starting more of itself.
-bool platformOwnProgram(char* out, std::size_t size);
+// True when `name` is an executable file in a folder of PATH; `found`
+// (when given) receives its path.
+bool platformFindOnPath(const char* name, std::string* found = nullptr);
 // Number of processors this process may run on.
 int platformProcessorCount();
 
@@ -52,8 +54,10 @@ bool platformWriteAllUnlessStopped(int fd, const void* data, std::size_t size);
 // own: its exit code (-1 when it could not start), its standard output in
 // `output` when given, and in `complaint` (when given) what it said on its
 // standard error that tells why it failed (platformToolComplaint) or why it
-// could not start.
-int platformRunTool(const std::vector<std::string>& argv, std::string* output, std::string* complaint);
+// could not start. A stop signal (platformCatchStopSignals) that comes
+// while it runs ends it too (SIGTERM); `stopped` (when given) then says so.
+int platformRunTool(const std::vector<std::string>& argv, std::string* output, std::string* complaint,
+                    bool* stopped = nullptr);
 // What a program's standard error `log` says of why it failed, on one line:
 // its last line, after the last earlier lines that name an error (ffmpeg's
 // "Error writing trailer: No space left on device" comes before its final
@@ -68,6 +72,9 @@ std::string platformReadLog(std::FILE* log);
 // none can be made.
 bool platformPipe(int* readEnd, int* writeEnd);
 void platformCloseFd(int fd);
+// Marks a descriptor close-on-exec: one we were handed on purpose (the
+// progress descriptor of a stretch) is not passed on further.
+void platformKeepFromChildren(int fd);
 // Waits up to timeoutMs (-1: no limit) for input on any of the descriptors
 // (negative ones are left out); readable[i] says which have some (or their
 // end). False when interrupted by a signal or on an error.
@@ -83,6 +90,9 @@ long platformRead(int fd, void* buffer, std::size_t size);
 void platformCatchStopSignals();
 // The first stop signal received since platformCatchStopSignals, or 0.
 int platformStopSignal();
+// How many stop signals came so far: a wait that began after the first one
+// (the video made of a stopped render's frames) still ends at the next.
+int platformStopSignalCount();
 // platformWaitChild for a child that finishes our work after a stop signal
 // (ffmpeg finishing the video of the frames made): once a stop signal has
 // come, a child found suspended (SIGSTOP: a program that ends while ffmpeg
@@ -92,13 +102,3 @@ int platformFinishChild(PlatformChild* child);
 
 // True when the descriptor is a terminal (progress is then one line redrawn).
 bool platformIsTerminal(int fd);
-// Whether a file can be written there: an existing file we may write, or a
-// new one in a folder we may write to. False with the reason otherwise.
-bool platformCanWriteFile(const char* path, char* reason, std::size_t reasonSize);
-// A new empty folder named prefix + 6 random characters; false when none can be made.
-bool platformMakeTempFolder(std::string* path, const std::string& prefix);
-// Removes a folder and the files in it (not below).
-void platformRemoveFolder(const std::string& path);
-// The absolute form of an existing path, or the path itself.
-std::string platformAbsolutePath(const std::string& path);
-void platformRemoveFile(const char* path);

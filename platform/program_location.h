@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
 
+// The running program's own file (symbolic links followed), for starting
+// more of itself. False when the system does not say or `size` cannot hold it.
+bool platformOwnProgram(char* out, std::size_t size);
 // The folder that holds the running program's file (symbolic links
 // followed), without a trailing slash. False when the system does not say.
 bool platformProgramFolder(char* out, std::size_t size);

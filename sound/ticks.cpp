@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sound/music.h"
+#include "platform/file_system.h"
 #include "sound/reports.h"
 
 int32_t tarnTickTable[kTickCapacity];
@@ -30,7 +31,7 @@ void tarnSplitTick(int32_t tick, int32_t* whole, int32_t* row) {
 
 void tarnWriteTicks() {
     const char* path = "ticks.inc";
-    FILE* file = std::fopen(path, "w");
+    FILE* file = platformOpenFile(path, "w");
     if (!file) {
         soundWarningBoxf("cannot write %s: %s", path, std::strerror(errno));
         return;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/soundtrack.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 std::vector<std::string> tarnSoundtrackInput(int32_t firstFrame, int32_t frameCount, int32_t fps) {
@@ -90,7 +91,7 @@ bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t
     if (!tarnHaveTool("ffmpeg", reason, reasonSize)) return false;
     encoder = EncoderRecord{};
     if (!tarnOpenRenderOutput(settings.output, {}, &encoder.output, reason, reasonSize)) return false;
-    encoder.log = std::tmpfile();
+    encoder.log = platformTempFile();
     EncoderSettings written = settings;
     written.output = encoder.output.temporary;
     std::vector<std::string> argv = {"ffmpeg"};

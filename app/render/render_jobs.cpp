@@ -5,23 +5,95 @@
 #include <string>
 #include <vector>
 
-#include "app/render/render_encoder.h"
 #include "app/render/render_join.h"
+#include "app/render/render_encoder.h"
 #include "app/render/render_output.h"
 #include "app/render/render_video.h"
+#include "platform/file_replace.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/program_location.h"
 
 struct StretchJob {
     FrameStretch frames;
     std::string path;
+    bool reused = false;   // whole from an earlier run: not drawn again
+    bool started = false;
     PlatformChild child;
-    int progress = -1;   // read end of its progress pipe; -1 once it ended
-    int32_t done = 0;
+    int progress = -1;     // read end of its progress pipe; -1 once it ended
+    int32_t done = 0;      // frames drawn so far
     int exitCode = -1;
 };
 
-static bool startJob(const char* program, const RenderOptions& options, StretchJob* job, char* reason,
-                     std::size_t reasonSize) {
+std::string tarnStretchesFolder(const std::string& output) { return tarnOutputStem(output) + ".stretches"; }
+
+static int32_t planned(const StretchJob& job) { return job.frames.last - job.frames.first + 1; }
+
+// The stretches of the range, each named by its frames, so that a stretch
+// left by an earlier run is found again whatever --jobs it had.
+static std::vector<StretchJob> planStretches(const RenderOptions& options, const RenderRange& range,
+                                             const std::string& folder) {
+    std::vector<StretchJob> jobs;
+    for (const FrameStretch& stretch : tarnSplitFrames(range.first, range.last, options.jobs)) {
+        StretchJob job;
+        job.frames = stretch;
+        job.path = folder + "/stretch-" + std::to_string(stretch.first) + "-" + std::to_string(stretch.last) + ".mp4";
+        jobs.push_back(job);
+    }
+    return jobs;
+}
+
+// A stretch finished by an earlier run of the same command: whole, made for
+// exactly these frames at this size, rate and quality (its streams checked,
+// not only its tag). One that is there but not so is said, and drawn again.
+static bool finishedBefore(const StretchJob& job, const RenderOptions& options) {
+    if (platformPathKind(job.path.c_str()) != PATH_REGULAR) return false;
+    StretchInfo info;
+    char reason[1024];
+    if (!tarnReadStretch(job.path, &info, reason, sizeof reason)) {
+        std::fprintf(stderr, "Drawing %s again: %s\n", job.path.c_str(), reason);
+        return false;
+    }
+    if (info.first != job.frames.first || info.last != job.frames.last || info.fps != options.fps ||
+        info.width != options.width || info.height != options.height || info.crf != options.crf) {
+        std::fprintf(stderr, "Drawing %s again: it was made with other settings\n", job.path.c_str());
+        return false;
+    }
+    if (info.frames != planned(job)) {
+        std::fprintf(stderr, "Drawing %s again: it holds %d of its %d frames\n", job.path.c_str(), info.frames,
+                     planned(job));
+        return false;
+    }
+    return true;
+}
+
+// The rasteriser's threads shared out between the stretches drawn: each
+// process would otherwise start one per processor.
+static void shareRasteriser(int drawn) {
+    if (std::getenv("LP_NUM_THREADS") || drawn < 1) return;
+    const int threads = platformProcessorCount() / drawn;
+    setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
+}
+
+static void sayPlan(const RenderOptions& options, const RenderRange& range, const std::vector<StretchJob>& jobs) {
+    tarnSayRendering(range.last - range.first + 1, options.width, options.height, options.fps, options.output);
+    std::fprintf(stderr, " in %zu stretches side by side:", jobs.size());
+    for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
+    std::fprintf(stderr, "\n");
+}
+
+static void sayReused(const std::vector<StretchJob>& jobs, const std::string& folder) {
+    int reused = 0;
+    for (const StretchJob& job : jobs) reused += job.reused;
+    if (reused == 0) return;
+    std::fprintf(stderr, "Reusing %d finished stretch%s in %s/:", reused, reused == 1 ? "" : "es", folder.c_str());
+    for (const StretchJob& job : jobs)
+        if (job.reused) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
+    std::fprintf(stderr, "\n");
+}
+
+static bool startStretch(const char* program, const RenderOptions& options, StretchJob* job, char* reason,
+                         std::size_t reasonSize) {
     int readEnd = -1, writeEnd = -1;
     if (!platformPipe(&readEnd, &writeEnd)) {
         std::snprintf(reason, reasonSize, "no pipe for a stretch's progress");
@@ -33,7 +105,7 @@ static bool startJob(const char* program, const RenderOptions& options, StretchJ
     const char* argv[] = {program, "--render", job->path.c_str(), "--frames", frames.c_str(), "--size", size.c_str(),
                           "--fps", fps.c_str(), "--crf", crf.c_str(), "--progress-fd", "3", nullptr};
     PlatformSpawnOptions spawn;
-    spawn.extraFd = writeEnd;
+    spawn.extraFd = writeEnd;   // its descriptor 3, the one it is told of
     const bool started = platformSpawn(argv, spawn, &job->child, reason, reasonSize);
     platformCloseFd(writeEnd);
     if (!started) {
@@ -41,138 +113,254 @@ static bool startJob(const char* program, const RenderOptions& options, StretchJ
         return false;
     }
     job->progress = readEnd;
+    job->started = true;
     return true;
 }
 
-int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
+// Starts every stretch still to draw; false (with the reason said) when one
+// cannot start, the ones started go on.
+static bool startStretches(const char* program, const RenderOptions& options, std::vector<StretchJob>* jobs) {
     char reason[1024];
-    char program[4096];
-    if (!platformOwnProgram(program, sizeof program)) {
-        std::fprintf(stderr, "velotrine: cannot find this program's own file to start its stretches\n");
-        return 1;
-    }
-    if (!tarnHaveTool("ffmpeg", reason, sizeof reason) ||
-        !tarnCheckRenderOutput(options.output, {}, reason, sizeof reason)) {
-        std::fprintf(stderr, "velotrine: %s\n", reason);
-        return 1;
-    }
-    // The stretches go beside the video (the same disk, written anyway).
-    const std::size_t slash = options.output.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : options.output.substr(0, slash + 1);
-    std::string parts;
-    if (!platformMakeTempFolder(&parts, (folder == "." ? std::string("./") : folder) + ".velotrine-stretches.")) {
-        std::fprintf(stderr, "velotrine: cannot make a folder for the stretches beside %s\n", options.output.c_str());
-        return 1;
-    }
-
-    std::vector<StretchJob> jobs;
-    for (const FrameStretch& stretch : tarnSplitFrames(range.first, range.last, options.jobs)) {
-        StretchJob job;
-        job.frames = stretch;
-        job.path = parts + "/stretch" + std::to_string(jobs.size() + 1) + ".mp4";
-        jobs.push_back(job);
-    }
-    // The rasteriser's threads shared out: each process would otherwise
-    // start one per processor.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        int threads = platformProcessorCount() / int(jobs.size());
-        setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
-    }
-    tarnSayRendering(range.last - range.first + 1, options.width, options.height, options.fps, options.output);
-    std::fprintf(stderr, " in %zu stretches side by side:", jobs.size());
-    for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
-    std::fprintf(stderr, "\n");
-
-    int started = 0;
-    for (StretchJob& job : jobs) {
-        if (!startJob(program, options, &job, reason, sizeof reason)) {
+    for (StretchJob& job : *jobs) {
+        if (job.reused) continue;
+        if (!startStretch(program, options, &job, reason, sizeof reason)) {
             std::fprintf(stderr, "velotrine: %s\n", reason);
-            break;
+            return false;
         }
-        started++;
     }
+    return true;
+}
 
+// Ctrl-C at a terminal reaches the stretches too; a signal sent to this
+// process alone is passed on, once.
+static void forwardStopSignal(const std::vector<StretchJob>& jobs, int* forwarded) {
+    const int signal = platformStopSignal();
+    if (!signal || *forwarded) return;
+    for (const StretchJob& job : jobs)
+        if (job.started) platformSignalChild(job.child, signal);
+    *forwarded = signal;
+}
+
+// The stretches' progress (one byte a frame each) summed into one line,
+// until every stretch has closed its pipe.
+static void followProgress(std::vector<StretchJob>* jobs, int32_t reusedFrames, int reusedStretches) {
     RenderProgress progress;
-    tarnStartProgress(&progress, range.last - range.first + 1, -1);
+    int32_t toDraw = 0;
+    for (const StretchJob& job : *jobs)
+        if (!job.reused) toDraw += planned(job);
+    tarnStartProgress(&progress, toDraw, -1);
+    if (reusedStretches > 0)
+        progress.note = std::to_string(reusedStretches) + " of " + std::to_string(jobs->size()) +
+                        " stretches reused (" + std::to_string(reusedFrames) + " frames)";
     int forwarded = 0;
     for (;;) {
         std::vector<int> fds;
-        for (const StretchJob& job : jobs) fds.push_back(job.progress);
+        for (const StretchJob& job : *jobs) fds.push_back(job.progress);
         bool open = false;
         for (int fd : fds) open = open || fd >= 0;
         if (!open) break;
-        const int signal = platformStopSignal();
-        if (signal && !forwarded) {
-            // Ctrl-C at a terminal reaches the stretches too; a signal sent to
-            // this process alone is passed on.
-            for (const StretchJob& job : jobs) platformSignalChild(job.child, signal);
-            forwarded = signal;
-        }
+        forwardStopSignal(*jobs, &forwarded);
         bool readable[64] = {};
         if (!platformWaitInput(fds.data(), int(fds.size()), 1000, readable)) continue;
-        int32_t total = 0;
+        int32_t drawn = 0;
         bool advanced = false;
-        for (std::size_t k = 0; k < jobs.size(); k++) {
+        for (std::size_t k = 0; k < jobs->size(); k++) {
+            StretchJob& job = (*jobs)[k];
             if (readable[k]) {
                 char ticks[256];
-                const long got = platformRead(jobs[k].progress, ticks, sizeof ticks);
+                const long got = platformRead(job.progress, ticks, sizeof ticks);
                 if (got <= 0) {
-                    platformCloseFd(jobs[k].progress);
-                    jobs[k].progress = -1;
+                    platformCloseFd(job.progress);
+                    job.progress = -1;
                 } else {
-                    jobs[k].done += int32_t(got);
+                    job.done += int32_t(got);
                     advanced = true;
                 }
             }
-            total += jobs[k].done;
+            drawn += job.done;
         }
-        if (advanced) tarnShowProgress(&progress, total);
+        if (advanced) tarnShowProgress(&progress, drawn);
     }
     tarnEndProgress(&progress);
+}
 
-    int failed = 0;
-    for (std::size_t k = 0; k < jobs.size(); k++) {
-        if (int(k) >= started) {
-            failed = 1;
+// Waits for every stretch started and names those that failed; false when
+// one did (or could not start). Stretches stopped by a signal are not failures.
+static bool reapStretches(std::vector<StretchJob>* jobs) {
+    bool allDone = true;
+    for (std::size_t k = 0; k < jobs->size(); k++) {
+        StretchJob& job = (*jobs)[k];
+        if (job.reused) {
+            job.exitCode = 0;
             continue;
         }
-        jobs[k].exitCode = platformWaitChild(&jobs[k].child);
-        if (jobs[k].exitCode != 0 && !platformStopSignal()) {
-            std::fprintf(stderr, "velotrine: stretch %zu (frames %d-%d) failed (exit code %d)\n", k + 1,
-                         jobs[k].frames.first, jobs[k].frames.last, jobs[k].exitCode);
-            failed = 1;
+        if (!job.started) {
+            allDone = false;
+            continue;
+        }
+        job.exitCode = platformWaitChild(&job.child);
+        if (job.exitCode != 0) {
+            allDone = false;
+            if (!platformStopSignal())
+                std::fprintf(stderr, "velotrine: stretch %zu (frames %d-%d) failed (exit code %d)\n", k + 1,
+                             job.frames.first, job.frames.last, job.exitCode);
         }
     }
+    return allDone;
+}
 
-    // The stretches whole from the start on, and the one after them as far
-    // as it got: what plays on without a gap.
-    std::vector<std::string> done;
-    bool whole = true;
+// A stretch is finished when its render ended well: its file is then whole.
+static bool finished(const StretchJob& job) { return job.exitCode == 0; }
+
+// What a video can be made of now: every stretch when all are finished,
+// else those finished from the start on and the one after them as far as
+// it got (a stopped stretch's video of the frames it made), which play on
+// without a gap.
+static std::vector<std::string> joinable(const std::vector<StretchJob>& jobs, bool* whole) {
+    std::vector<std::string> parts;
+    *whole = true;
     for (const StretchJob& job : jobs) {
-        if (job.exitCode == 0) {
-            done.push_back(job.path);
+        if (finished(job)) {
+            parts.push_back(job.path);
             continue;
         }
-        whole = false;
-        // A stretch cut short keeps its frames as its partial video.
-        if (job.done > 0) done.push_back(tarnPartialOutputPath(job.path));
+        *whole = false;
+        // A stopped stretch keeps its frames as its own partial video (or,
+        // made by an older program, in its file itself).
+        const std::string partial = tarnPartialOutputPath(job.path);
+        if (job.done > 0) {
+            if (platformPathKind(partial.c_str()) == PATH_REGULAR)
+                parts.push_back(partial);
+            else if (platformPathKind(job.path.c_str()) == PATH_REGULAR)
+                parts.push_back(job.path);
+        }
         break;
     }
-    int32_t frames = 0;
-    bool joined = false;
-    if (!done.empty()) {
-        joined = tarnJoinStretches(options.output, done, !whole, &frames, reason, sizeof reason);
-        if (!joined) {
-            std::fprintf(stderr, "velotrine: %s\n", reason);
-            failed = 1;
-        }
+    return parts;
+}
+
+// Where the finished stretches are, and what the same command does with
+// them, after a render that did not end whole.
+static void sayKept(const std::vector<StretchJob>& jobs, const std::string& folder) {
+    std::string kept;
+    int count = 0;
+    for (std::size_t k = 0; k < jobs.size(); k++) {
+        if (!finished(jobs[k])) continue;
+        kept += (count ? ", " : "") + std::to_string(k + 1);
+        count++;
     }
-    platformRemoveFolder(parts);
+    if (count == 0) {
+        std::fprintf(stderr, "velotrine: no stretch was finished; the same command starts again.\n");
+        return;
+    }
+    std::fprintf(stderr,
+                 "velotrine: the finished stretch%s %s of %zu %s kept in %s/; the same command again draws only the "
+                 "rest.\n",
+                 count == 1 ? "" : "es", kept.c_str(), jobs.size(), count == 1 ? "is" : "are", folder.c_str());
+}
+
+// True for the name of the temporary file a stretch's render writes
+// (.NAME.mp4.XXXXXX.part, app/render/render_output.h), left behind by a
+// stretch killed outright.
+static bool isTemporaryOf(const std::string& name, const std::string& stretchPath) {
+    const std::string head = "." + platformBaseName(stretchPath) + ".", tail = ".part";
+    return name.size() > head.size() + tail.size() && name.compare(0, head.size(), head) == 0 &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The stretches' files removed once the joined video is whole: each one,
+// its partial video and temporary files from earlier runs (and the folder,
+// when nothing else is in it: only what the render made is removed).
+static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
+    const std::vector<std::string> names = platformFolderNames(folder);
+    for (const StretchJob& job : jobs) {
+        platformRemoveFile(job.path.c_str());
+        platformRemoveFile(tarnPartialOutputPath(job.path).c_str());
+        for (const std::string& name : names)
+            if (isTemporaryOf(name, job.path)) platformRemoveFile((folder + "/" + name).c_str());
+    }
+    platformRemoveEmptyFolder(folder);
+}
+
+// Everything the render needs to end in a joined video, checked before any
+// drawing: the tools, the output, and the folder the stretches go to (made
+// now, or found from an earlier run).
+static bool readyToDraw(const RenderOptions& options, const std::string& folder, char* program,
+                        std::size_t programSize) {
+    char reason[1024];
+    if (!platformOwnProgram(program, programSize)) {
+        std::fprintf(stderr, "velotrine: cannot find this program's own file to start its stretches\n");
+        return false;
+    }
+    if (!tarnHaveTool("ffmpeg", reason, sizeof reason) || !tarnHaveTool("ffprobe", reason, sizeof reason) ||
+        !tarnCheckRenderOutput(options.output, {}, reason, sizeof reason) ||
+        !platformMakeFolder(folder, reason, sizeof reason)) {
+        std::fprintf(stderr, "velotrine: %s\n", reason);
+        return false;
+    }
+    return true;
+}
+
+struct Reused {
+    int stretches = 0;
+    int32_t frames = 0;
+};
+
+// Marks the stretches an earlier run finished, which are not drawn again.
+static Reused reuseFinished(std::vector<StretchJob>* jobs, const RenderOptions& options) {
+    Reused reused;
+    for (StretchJob& job : *jobs) {
+        job.reused = finishedBefore(job, options);
+        if (!job.reused) continue;
+        reused.stretches++;
+        reused.frames += planned(job);
+    }
+    return reused;
+}
+
+// Joins what was made and returns the exit code: the whole video when
+// every stretch is finished (then the stretches are removed); else, after a
+// stop or a failure, the frames made from the start on as the partial video
+// (the output left as it was), the stretches kept for the next run.
+static int joinWhatWasMade(const RenderOptions& options, const std::vector<StretchJob>& jobs,
+                           const std::string& folder, bool allFinished, int64_t soundtrackMs) {
+    char reason[1024];
     const int signal = platformStopSignal();
-    RenderOutput written;
+    bool whole = false;
+    const std::vector<std::string> parts = joinable(jobs, &whole);
+    RenderOutput written;   // what is said of the output: the join writes it
     written.path = options.output;
-    tarnSayRenderEnd(written, joined ? OUTPUT_WHOLE : OUTPUT_NOTHING, joined ? frames : 0, options.fps, signal != 0);
-    if (!joined && !signal) failed = 1;
-    if (signal) return 128 + signal;
-    return failed;
+    written.partial = tarnPartialOutputPath(options.output);
+    int32_t frames = 0;
+    if (whole && allFinished && !signal) {
+        if (tarnJoinStretches(options.output, parts, false, soundtrackMs, &frames, reason, sizeof reason)) {
+            removeStretches(jobs, folder);
+            tarnSayRenderEnd(written, OUTPUT_WHOLE, frames, options.fps, false);
+            return 0;
+        }
+        std::fprintf(stderr, "velotrine: %s\n", reason);
+    } else if (!parts.empty()) {
+        if (tarnJoinStretches(written.partial, parts, true, soundtrackMs, &frames, reason, sizeof reason))
+            tarnSayRenderEnd(written, OUTPUT_PARTIAL, frames, options.fps, signal != 0);
+        else if (platformStopSignalCount() < 2)   // a second Ctrl-C stops this join too, on purpose
+            std::fprintf(stderr, "velotrine: %s\n", reason);
+    }
+    sayKept(jobs, folder);
+    return signal ? 128 + signal : 1;
+}
+
+int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int64_t soundtrackMs) {
+    const std::string folder = tarnStretchesFolder(options.output);
+    char program[4096];
+    if (!readyToDraw(options, folder, program, sizeof program)) return 1;
+    std::vector<StretchJob> jobs = planStretches(options, range, folder);
+    sayPlan(options, range, jobs);
+    const Reused reused = reuseFinished(&jobs, options);
+    shareRasteriser(int(jobs.size()) - reused.stretches);
+    sayReused(jobs, folder);
+
+    const bool allStarted = startStretches(program, options, &jobs);
+    followProgress(&jobs, reused.frames, reused.stretches);
+    const bool allFinished = reapStretches(&jobs) && allStarted;
+    return joinWhatWasMade(options, jobs, folder, allFinished, soundtrackMs);
 }

@@ -11,12 +11,14 @@
 #include "platform/file_replace.h"
 #include "platform/process.h"
 
-std::string tarnPartialOutputPath(const std::string& output) {
+std::string tarnOutputStem(const std::string& output) {
     const std::string extension = ".mp4";
     const bool mp4 = output.size() > extension.size() &&
                      output.compare(output.size() - extension.size(), extension.size(), extension) == 0;
-    return (mp4 ? output.substr(0, output.size() - extension.size()) : output) + ".partial.mp4";
+    return mp4 ? output.substr(0, output.size() - extension.size()) : output;
 }
+
+std::string tarnPartialOutputPath(const std::string& output) { return tarnOutputStem(output) + ".partial.mp4"; }
 
 // The folder the show reads its files from.
 static std::string dataFolder() {

@@ -32,6 +32,9 @@ enum RenderOutputEnd {
     OUTPUT_NOTHING,   // no video (no frame, or ffmpeg failed): the temporary file is removed
 };
 
+// NAME for NAME.mp4; any other name as it is. What the files that go with
+// an output are named after (its partial video, --jobs' stretches folder).
+std::string tarnOutputStem(const std::string& output);
 // NAME.partial.mp4 for NAME.mp4; any other name gets ".partial.mp4" added.
 std::string tarnPartialOutputPath(const std::string& output);
 

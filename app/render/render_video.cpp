@@ -55,7 +55,8 @@ void tarnShowProgress(RenderProgress* progress, int32_t done) {
     }
     char line[160];
     tarnProgressLine(line, sizeof line, done, progress->total, platformMilliseconds() - progress->startMs);
-    std::fprintf(stderr, progress->terminal ? "\r%s " : "%s\n", line);
+    std::fprintf(stderr, progress->terminal ? "\r%s%s%s " : "%s%s%s\n", line, progress->note.empty() ? "" : ", ",
+                 progress->note.c_str());
     std::fflush(stderr);
 }
 

@@ -3,6 +3,7 @@
 // from the off-screen picture and handed to the encoder, and the progress
 // shown while it runs.
 #include <cstdint>
+#include <string>
 
 // Progress on standard error: frames done of the total, frames per second
 // and the time left; on a terminal one line redrawn, else (a log) a line at
@@ -16,6 +17,7 @@ struct RenderProgress {
     bool terminal = false;
     int32_t lastStep = -1;
     int fd = -1;
+    std::string note;   // said after the line (a resumed render: the stretches reused)
 };
 void tarnStartProgress(RenderProgress* progress, int32_t total, int fd);
 void tarnShowProgress(RenderProgress* progress, int32_t done);

@@ -58,7 +58,8 @@ echo "== --jobs 3: the same frames, the sound in place at each join"
 render jobs.mp4 --jobs 3
 grep -q "in 3 stretches side by side: 0-21 22-43 44-64" jobs.mp4.txt || e2e_fail "the stretches are not the expected ones"
 grep -q "Wrote jobs.mp4 (65 frames" jobs.mp4.txt || e2e_fail "the joined video was not reported"
-[ -z "$(ls -A . | grep velotrine-stretches)" ] || e2e_fail "the stretches' folder was left behind"
+{ [ ! -e jobs.stretches ] && [ -z "$(ls -A . | grep velotrine-join)" ]; } ||
+  e2e_fail "the stretches' folder or the join's list was left behind: $(ls -A)"
 decode jobs.mp4 jobs.yuv
 sound_of jobs.mp4 jobs.raw
 # Joins after frames 21 and 43 (0.88 s and 1.76 s into the video): half a
@@ -187,13 +188,15 @@ interrupt() {   # output, the video that holds the frames made, then options
     e2e_fail "$kept: the partial video lacks its picture or its sound"
   # What the render started (ffmpeg, stretches) goes with it.
   start=$SECONDS
-  while pgrep -f -- "$E2E_DIR" >/dev/null || [ -n "$(ls -A | grep velotrine-stretches)" ]; do
-    [ $((SECONDS - start)) -lt 60 ] || e2e_fail "$output: left behind: $(pgrep -af -- "$E2E_DIR") $(ls -A | grep velotrine-stretches)"
+  # (The stretches stay in NAME.stretches/ for the next run; the join's list goes.)
+  while pgrep -f -- "$E2E_DIR" >/dev/null || [ -n "$(ls -A | grep velotrine-join)" ]; do
+    [ $((SECONDS - start)) -lt 60 ] || e2e_fail "$output: left behind: $(pgrep -af -- "$E2E_DIR") $(ls -A | grep velotrine-join)"
     sleep 0.3
   done
 }
 # An interrupted render leaves the output alone and keeps its frames beside it.
 interrupt part.mp4 part.partial.mp4
 [ ! -e part.mp4 ] || e2e_fail "an interrupted render wrote part.mp4"
-interrupt partjobs.mp4 partjobs.mp4 --jobs 2
+interrupt partjobs.mp4 partjobs.partial.mp4 --jobs 2
+[ ! -e partjobs.mp4 ] || e2e_fail "an interrupted render with --jobs wrote partjobs.mp4"
 echo "PASS"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/setup/command_line.h"
+#include "app/render/render_jobs.h"
 #include "app/render/render_join.h"
 #include "app/render/render_options.h"
 #include "app/render/render_range.h"
@@ -295,10 +296,115 @@ TEST(RenderJoin, StretchTagsAndTheChecksOfAJoin) {
     };
     for (const auto& c : cases) {
         char reason[512] = "";
-        const bool ok = tarnCheckStretches(c.stretches, c.partialLast, reason, sizeof reason);
+        const bool ok = tarnCheckStretches(c.stretches, c.partialLast, 3600000, reason, sizeof reason);
         EXPECT_EQ(ok, c.says == nullptr) << (c.says ? c.says : "accepted") << ": " << reason;
         if (c.says) {
             EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
         }
     }
+}
+
+TEST(RenderJoin, TagNumbersAreReadWithinBounds) {
+    // Numbers out of range, signs and overflowing digits are no stretch's
+    // tag (sscanf's %d read 2147483648 as a negative number, and a frame
+    // range of 0-2147483647 overflowed its count).
+    for (const char* bad : {"velotrine stretch frames=0-2147483647 fps=25 size=160x90 crf=18",
+                            "velotrine stretch frames=0-99999999999 fps=25 size=160x90 crf=18",
+                            "velotrine stretch frames=-5-20 fps=25 size=160x90 crf=18",
+                            "velotrine stretch frames=+5-20 fps=25 size=160x90 crf=18",
+                            "velotrine stretch frames=5-20 fps=0 size=160x90 crf=18",
+                            "velotrine stretch frames=5-20 fps=25 size=160x90 crf=52",
+                            "velotrine stretch frames=5-20 fps=25 size=8x90 crf=18",
+                            "velotrine stretch frames=5-20 fps=25 size=160x90 crf=18\n",
+                            "velotrine stretch  frames=5-20 fps=25 size=160x90 crf=18"}) {
+        StretchInfo info;
+        EXPECT_FALSE(tarnParseStretchComment(bad, &info)) << bad;
+    }
+    StretchInfo info;
+    ASSERT_TRUE(tarnParseStretchComment("velotrine stretch frames=0-1000000000 fps=60 size=7680x4320 crf=0", &info));
+    EXPECT_EQ(info.last, 1000000000);
+    EXPECT_EQ(info.width, 7680);
+}
+
+TEST(RenderJoin, StretchStreamsAgainstTheirTag) {
+    // What ffprobe says of a whole stretch of frames 100-124 at 160x90, 25
+    // per second (the lines tarnReadStretch asks for).
+    const std::string whole =
+        "codec_name=h264\nwidth=160\nheight=90\nr_frame_rate=25/1\nduration=1.000000\nnb_frames=25\n"
+        "nb_read_packets=25\nTAG:comment=velotrine stretch frames=100-124 fps=25 size=160x90 crf=0\n";
+    StretchStreams read;
+    ASSERT_TRUE(tarnParseStretchProbe(whole, &read));
+    EXPECT_EQ(read.width, 160);
+    EXPECT_EQ(read.rateNum, 25);
+    EXPECT_EQ(read.durationUs, 1000000);
+    EXPECT_EQ(read.listedFrames, 25);
+    EXPECT_EQ(read.readFrames, 25);
+    for (const char* bad : {"width=160\nheight=90\nr_frame_rate=25/1\n",   // no packets counted
+                            "width=160\nheight=90\nr_frame_rate=25\nnb_read_packets=25\n",
+                            "width=-160\nheight=90\nr_frame_rate=25/1\nnb_read_packets=25\n"}) {
+        StretchStreams streams;
+        EXPECT_FALSE(tarnParseStretchProbe(bad, &streams)) << bad;
+    }
+
+    auto streams = [&](void (*change)(StretchStreams*)) {
+        StretchStreams s;
+        tarnParseStretchProbe(whole, &s);
+        if (change) change(&s);
+        return s;
+    };
+    const struct {
+        const char* what;
+        StretchStreams found;
+        const char* says;   // null: accepted
+    } cases[] = {
+        {"whole", streams(nullptr), nullptr},
+        {"duration within half a frame", streams([](StretchStreams* s) { s->durationUs = 1019000; }), nullptr},
+        {"cut short after its index", streams([](StretchStreams* s) { s->readFrames = 13; }), "is not whole"},
+        {"a read error", streams([](StretchStreams* s) { s->readError = true; }), "reading it failed"},
+        {"no index count", streams([](StretchStreams* s) { s->listedFrames = -1; }), "is not whole"},
+        {"pictures of another size", streams([](StretchStreams* s) { s->width = 320; }), "pictures of 320x90"},
+        {"another rate", streams([](StretchStreams* s) { s->rateNum = 50; }), "runs at 50/1"},
+        {"a fractional rate", streams([](StretchStreams* s) { s->rateNum = 25000, s->rateDen = 1001; }),
+         "runs at 25000/1001"},
+        {"too long for its frames", streams([](StretchStreams* s) { s->durationUs = 1040000; }), "lasts 1.040 s"},
+        {"no duration", streams([](StretchStreams* s) { s->durationUs = -1; }), "lasts"},
+        {"not H.264", streams([](StretchStreams* s) { s->codec = "mpeg4"; }), "mpeg4 pictures"},
+    };
+    for (const auto& c : cases) {
+        StretchInfo claimed;
+        claimed.path = "s.mp4";
+        ASSERT_TRUE(tarnParseStretchComment(c.found.comment, &claimed));
+        char reason[512] = "";
+        const bool ok = tarnCheckStretchStreams(&claimed, c.found, reason, sizeof reason);
+        EXPECT_EQ(ok, c.says == nullptr) << c.what << ": " << reason;
+        if (c.says) {
+            EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << c.what << ": " << reason;
+            EXPECT_NE(std::string(reason).find("s.mp4"), std::string::npos) << c.what << ": " << reason;
+        } else {
+            EXPECT_EQ(claimed.frames, 25) << c.what;
+        }
+    }
+
+    // A stretch far past the soundtrack (a re-tagged one) is no part of its
+    // show; one within it is.
+    auto stretch = [](int first, int last) {
+        StretchInfo s;
+        s.path = "far.mp4";
+        s.first = first, s.last = last, s.frames = last - first + 1;
+        s.fps = 25, s.width = 160, s.height = 90, s.crf = 0;
+        return s;
+    };
+    char reason[512] = "";
+    EXPECT_FALSE(tarnCheckStretches({stretch(200000, 200024)}, false, 20000, reason, sizeof reason));
+    EXPECT_NE(std::string(reason).find("after the show's last frame"), std::string::npos) << reason;
+    // 20 s: frames 0 to 464 ((20000 - 1400) / 40 - 1).
+    EXPECT_TRUE(tarnCheckStretches({stretch(440, 464)}, false, 20000, reason, sizeof reason)) << reason;
+    EXPECT_FALSE(tarnCheckStretches({stretch(441, 465)}, false, 20000, reason, sizeof reason));
+}
+
+TEST(RenderJobs, TheStretchesFolderIsNamedAfterTheOutput) {
+    EXPECT_EQ(tarnStretchesFolder("velotrine.mp4"), "velotrine.stretches");
+    EXPECT_EQ(tarnStretchesFolder("out/v.mp4"), "out/v.stretches");
+    EXPECT_EQ(tarnStretchesFolder("v.mov"), "v.mov.stretches");
+    EXPECT_EQ(tarnStretchesFolder(".mp4"), ".mp4.stretches");   // no name before the extension
 }
