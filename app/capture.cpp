@@ -11,7 +11,7 @@
 #include "app/errors.h"
 #include "app/gl.h"
 #include "app/whole_number.h"
-#include "platform/file_system.h"
+#include "platform/file.h"
 #include "sound/music.h"
 
 int32_t tarnCaptureCounter = 0;

@@ -9,7 +9,6 @@
 #include "app/gl.h"
 #include "app/window.h"
 #include "platform/file.h"
-#include "platform/file_system.h"
 #include "platform/message_box.h"
 
 static char fatalText[kReportBufferSize];

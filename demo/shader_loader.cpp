@@ -6,7 +6,7 @@
 
 #include "app/errors.h"
 #include "app/extensions.h"
-#include "platform/file_system.h"
+#include "platform/file.h"
 
 namespace tgl {
 PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/file_system.h"
-
 unsigned char* platformReadFile(const char* path, std::size_t* size, const char** failure) {
     if (size) *size = 0;
     FILE* file = platformOpenFile(path, "rb");

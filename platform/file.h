@@ -1,6 +1,12 @@
 #pragma once
 // Reading a whole file into memory, for every layer that loads one.
 #include <cstddef>
+#include <cstdio>
+
+// fopen whose descriptor is not passed on to programs started later (a
+// file held open while a child starts would stay open in it). Each
+// system's way of saying so is a file of its own (open_file_*.cpp).
+FILE* platformOpenFile(const char* path, const char* mode);
 
 // The whole file in a malloc'd buffer (no terminator added; one byte more
 // than the file is allocated, so an empty file still gets a buffer of its

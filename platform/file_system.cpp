@@ -1,4 +1,4 @@
-// POSIX: mkdir, rmdir, and files opened close-on-exec.
+// POSIX: mkdir, rmdir, and scratch files opened close-on-exec.
 #include "platform/file_system.h"
 
 #include <dirent.h>
@@ -9,12 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-FILE* platformOpenFile(const char* path, const char* mode) {
-    char closing[16];
-    std::snprintf(closing, sizeof closing, "%se", mode);   // glibc: O_CLOEXEC
-    return std::fopen(path, closing);
-}
 
 bool platformMakeTempFolder(std::string* path, const std::string& prefix) {
     std::string pattern = prefix + "XXXXXX";

@@ -1,15 +1,13 @@
 #pragma once
-// Files and folders as the video render handles them: folders of its own,
-// and files that no child process inherits (platform/file_replace.h has
-// the identity of files and replacing one whole).
+// Files and folders as the video render handles them: folders of its own
+// and scratch files that no child process inherits (platform/file_replace.h
+// has the identity of files and replacing one whole; platform/file.h opens
+// files the same way).
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// fopen whose descriptor is not passed on to programs started later (a
-// file held open while a child starts would stay open in it).
-FILE* platformOpenFile(const char* path, const char* mode);
 // A new empty folder named prefix + 6 random characters; false when none can be made.
 bool platformMakeTempFolder(std::string* path, const std::string& prefix);
 // Makes the folder unless it exists already; false with the reason when

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "sound/music.h"
-#include "platform/file_system.h"
+#include "platform/file.h"
 #include "sound/reports.h"
 
 int32_t tarnTickTable[kTickCapacity];

@@ -9,6 +9,7 @@
 #include "app/render/render_range.h"
 #include "app/soundtrack.h"
 #include "app/whole_number.h"
+#include "platform/file.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
