@@ -10,6 +10,7 @@
 #include "app/show.h"
 #include "app/show_render.h"
 #include "app/soundtrack.h"
+#include "app/standard_output.h"
 #include "app/startup.h"
 #include "engine/startup/start_up.h"
 #include "app/window.h"
@@ -86,10 +87,10 @@ int main(int argc, char** argv) {
     const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
     CommandLine line;
     int status = tarnParseCommandLine(argc, argv, kProgram, &line, stdout, stderr);
-    if (status >= 0) return status;
+    if (status >= 0) return tarnFinishStandardOutput(kProgram.name, status);
     if (line.render.command != RENDER_NONE) {
         tarnFindDataFolder(dataFolders, 2);
-        return tarnRunRenderMode(line.render);
+        return tarnFinishStandardOutput(kProgram.name, tarnRunRenderMode(line.render));
     }
     if (line.capture) tarnStartCaptureRange();
 

@@ -15,6 +15,7 @@
 #include "app/render/render_jobs.h"
 #include "app/render/render_join.h"
 #include "app/render/render_options.h"
+#include "app/render/render_output.h"
 #include "app/render/render_range.h"
 #include "app/render/render_video.h"
 #include "app/setup/setup_dialog.h"
@@ -70,8 +71,7 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
 
     const int32_t total = range.last - range.first + 1;
     if (options.progressFd < 0) {
-        std::fprintf(stderr, "Rendering %d frames at %dx%d, %d per second, to %s", total, options.width,
-                     options.height, options.fps, options.output.c_str());
+        tarnSayRendering(total, options.width, options.height, options.fps, options.output);
         if (range.first > 0 || options.fromGiven || options.toGiven || options.framesGiven)
             std::fprintf(stderr, " (frames %d to %d, %d drawn before them)", range.first, range.last, range.runUp);
         std::fprintf(stderr, "\n");
@@ -92,22 +92,26 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
     stopDemo();
 
     const int32_t frames = tarnEncodedFrames();
-    const bool encoded = tarnFinishEncoder(reason, sizeof reason);
+    const bool stopped = platformStopSignal() != 0;
+    // Only a video of every frame asked replaces the output.
+    const bool whole = !stopped && !tarnRenderVideoFailed() && frames == total;
+    EncoderResult result;
+    const bool encoded = tarnFinishEncoder(whole, &result);
     int code = 0;
-    if (tarnRenderVideoFailed() || !encoded) {
-        std::fprintf(stderr, "velotrine: %s\n", encoded ? "ffmpeg stopped taking frames" : reason);
+    if (!encoded) {
+        std::fprintf(stderr, "velotrine: %s\n", result.reason.c_str());
+        code = 1;
+    } else if (tarnRenderVideoFailed()) {
+        // (A stop gives up the frame being handed over: not a failure.)
+        if (!stopped) std::fprintf(stderr, "velotrine: ffmpeg stopped taking frames\n");
+        code = 1;
+    } else if (!stopped && frames != total) {
+        std::fprintf(stderr, "velotrine: the render ended after %d of its %d frames\n", frames, total);
         code = 1;
     }
-    if (frames == 0) {
-        platformRemoveFile(options.output.c_str());
-        if (options.progressFd < 0) std::fprintf(stderr, "velotrine: no frame was rendered.\n");
-        if (code == 0) code = 1;
-    } else if (options.progressFd < 0) {
-        if (platformStopSignal()) std::fprintf(stderr, "Interrupted after %d frames.\n", frames);
-        if (encoded) std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
-                                  double(frames) / options.fps);
-    }
-    if (platformStopSignal()) return 128 + platformStopSignal();
+    if (frames == 0 && code == 0) code = 1;
+    if (options.progressFd < 0) tarnSayRenderEnd(tarnEncoderOutput(), result.end, frames, options.fps, stopped);
+    if (stopped) return 128 + platformStopSignal();
     return code;
 }
 
@@ -125,7 +129,9 @@ int tarnRunRenderMode(const RenderOptions& options) {
             std::fprintf(stderr, "velotrine: %s\n", reason);
             return 1;
         }
-        std::fprintf(stderr, "Wrote %s (%d frames).\n", options.output.c_str(), frames);
+        RenderOutput written;
+        written.path = options.output;
+        tarnSayRenderEnd(written, OUTPUT_WHOLE, frames, 0, false);
         return 0;
     }
 

@@ -27,4 +27,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri")
+# ffmpeg (with ffprobe) is a program the video render runs, not a library:
+# recommended, not a dependency, because the show itself runs without it
+# and it is big. apt installs what is recommended by default, so a usual
+# install renders videos; a kiosk installed without recommends plays the
+# show and says which package a render needs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)

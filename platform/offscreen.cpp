@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+#include "platform/sound.h"
+
 void platformUseOffscreenVideo() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    platformSoundSilentOnPurpose();
     // Nothing of this process may reach a display that happens to be there
     // (a message box, a dialog, EGL picking the X11 platform by default).
     unsetenv("DISPLAY");

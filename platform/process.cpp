@@ -8,14 +8,17 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -38,11 +41,13 @@ bool platformSpawn(const char* const* argv, const PlatformSpawnOptions& options,
     if (options.ownProcessGroup) flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setflags(&attributes, flags);
     posix_spawnattr_setpgroup(&attributes, 0);
-    // The child starts with default signal handling (our ignored SIGPIPE
-    // would otherwise carry over) and nothing blocked.
+    // The child starts with default SIGPIPE handling (ours, ignored, would
+    // otherwise carry over) and nothing blocked. The stop signals we catch
+    // start at their defaults anyway; one ignored when we started (nohup)
+    // stays ignored in the child too.
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, number);
+    sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -139,6 +144,103 @@ bool platformWriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+bool platformWriteAllUnlessStopped(int fd, const void* data, std::size_t size) {
+    // Non-blocking, and waited on in short steps: a blocking write to a
+    // reader that takes nothing would wait for ever once the one signal that
+    // could interrupt it had come (between a check and the write) and gone.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        if (platformStopSignal() != 0) {
+            errno = EINTR;
+            return false;
+        }
+        ssize_t written = write(fd, at, size);
+        if (written < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                struct pollfd polled = {fd, POLLOUT, 0};
+                poll(&polled, 1, 100);
+                continue;
+            }
+            if (errno == EINTR) continue;
+            return false;
+        }
+        at += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+std::string platformReadLog(std::FILE* log) {
+    std::string text;
+    if (!log) return text;
+    std::fflush(log);
+    std::rewind(log);
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, log)) > 0) text.append(buffer, got);
+    return text;
+}
+
+std::string platformToolComplaint(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = log.size();
+        if (end > start) lines.push_back(log.substr(start, std::min<std::size_t>(end - start, 300)));
+        start = end + 1;
+    }
+    if (lines.empty()) return "";
+    // The last line, and before it the last two other lines that name an
+    // error, each said once, in the order written.
+    std::vector<std::string> said = {lines.back()};
+    for (std::size_t k = lines.size() - 1; k-- > 0 && said.size() < 3;) {
+        const std::string& line = lines[k];
+        const bool error = line.find("rror") != std::string::npos || line.find("No space") != std::string::npos ||
+                           line.find("denied") != std::string::npos;
+        bool seen = false;
+        for (const std::string& other : said) seen = seen || other == line;
+        if (error && !seen) said.insert(said.begin(), line);
+    }
+    std::string text;
+    for (const std::string& line : said) text += (text.empty() ? "" : " | ") + line;
+    return text;
+}
+
+static std::vector<const char*> argumentVector(const std::vector<std::string>& argv) {
+    std::vector<const char*> pointers;
+    for (const std::string& arg : argv) pointers.push_back(arg.c_str());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int platformRunTool(const std::vector<std::string>& argv, std::string* output, std::string* complaint) {
+    std::FILE* out = output ? std::tmpfile() : nullptr;
+    std::FILE* err = std::tmpfile();
+    PlatformSpawnOptions options;
+    options.outputFd = out ? fileno(out) : -1;
+    options.errorFd = err ? fileno(err) : -1;
+    options.ownProcessGroup = true;
+    PlatformChild child;
+    char reason[512];
+    std::vector<const char*> pointers = argumentVector(argv);
+    int code = -1;
+    if (platformSpawn(pointers.data(), options, &child, reason, sizeof reason)) {
+        code = platformWaitChild(&child);
+        if (complaint) *complaint = platformToolComplaint(platformReadLog(err));
+    } else if (complaint) {
+        *complaint = reason;
+    }
+    if (out) {
+        *output = platformReadLog(out);
+        std::fclose(out);
+    }
+    if (err) std::fclose(err);
+    return code;
+}
+
 bool platformPipe(int* readEnd, int* writeEnd) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
@@ -188,11 +290,41 @@ void platformCatchStopSignals() {
     // No SA_RESTART: a wait for a child's progress or a blocked write to the
     // encoder returns, so the signal is seen at once.
     action.sa_flags = 0;
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        // An ignored signal stays ignored, as the show's own set-up keeps it:
+        // a render started under nohup goes on when the terminal closes.
+        struct sigaction current {};
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
 }
 
 int platformStopSignal() { return stopSignal.load(); }
+
+int platformFinishChild(PlatformChild* child) {
+    platformCloseChildInput(child);
+    if (child->pid <= 0) return -1;
+    // Polled, not a blocking wait, to see the child suspended.
+    for (;;) {
+        int status = 0;
+        const pid_t got = waitpid(child->pid, &status, WNOHANG | WUNTRACED);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            child->pid = -1;
+            return -1;
+        }
+        if (got == child->pid && !WIFSTOPPED(status)) {
+            child->pid = -1;
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+            return -1;
+        }
+        if (got == child->pid && stopSignal.load() != 0) kill(child->pid, SIGCONT);
+        struct timespec pause = {0, 50 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
 
 bool platformIsTerminal(int fd) { return isatty(fd) == 1; }
 

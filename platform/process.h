@@ -3,7 +3,9 @@
 // programs are started from an argument vector (never through a shell, so a
 // file name is never read as a command), found on PATH like a shell would.
 #include <cstddef>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 struct PlatformChild {
     int pid = -1;
@@ -40,6 +42,28 @@ int platformProcessorCount();
 // Writes all bytes to a descriptor, retrying after interruptions. False on
 // an error (errno says which; EPIPE: the reader has gone).
 bool platformWriteAll(int fd, const void* data, std::size_t size);
+// platformWriteAll for a long write to a child that may stop reading: gives
+// up (false, errno EINTR) as soon as a stop signal has come
+// (platformStopSignal), also while the reader takes nothing. The descriptor
+// is made non-blocking for it.
+bool platformWriteAllUnlessStopped(int fd, const void* data, std::size_t size);
+
+// Runs a program (argv[0] on PATH) to its end in a process group of its
+// own: its exit code (-1 when it could not start), its standard output in
+// `output` when given, and in `complaint` (when given) what it said on its
+// standard error that tells why it failed (platformToolComplaint) or why it
+// could not start.
+int platformRunTool(const std::vector<std::string>& argv, std::string* output, std::string* complaint);
+// What a program's standard error `log` says of why it failed, on one line:
+// its last line, after the last earlier lines that name an error (ffmpeg's
+// "Error writing trailer: No space left on device" comes before its final
+// "Conversion failed!"), joined by " | "; at most three lines, each cut to
+// 300 characters.
+std::string platformToolComplaint(const std::string& log);
+// All a child wrote into `log` (a file given as its output or errors), from
+// its start; "" for none.
+std::string platformReadLog(std::FILE* log);
+
 // A pipe whose ends are not passed on to programs started later; false when
 // none can be made.
 bool platformPipe(int* readEnd, int* writeEnd);
@@ -52,11 +76,19 @@ bool platformWaitInput(const int* fds, int count, int timeoutMs, bool* readable)
 long platformRead(int fd, void* buffer, std::size_t size);
 
 // SIGINT, SIGTERM and SIGHUP are remembered instead of ending the process
+// (each one that was not ignored when the program started: under nohup
+// SIGHUP stays ignored)
 // (the render then stops drawing and finishes its video), and SIGPIPE is
 // ignored (a write to an encoder that has gone fails with EPIPE instead).
 void platformCatchStopSignals();
 // The first stop signal received since platformCatchStopSignals, or 0.
 int platformStopSignal();
+// platformWaitChild for a child that finishes our work after a stop signal
+// (ffmpeg finishing the video of the frames made): once a stop signal has
+// come, a child found suspended (SIGSTOP: a program that ends while ffmpeg
+// is suspended would leave its video unfinished) is continued so that it
+// can finish.
+int platformFinishChild(PlatformChild* child);
 
 // True when the descriptor is a terminal (progress is then one line redrawn).
 bool platformIsTerminal(int fd);

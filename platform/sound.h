@@ -23,6 +23,10 @@ constexpr int kSpectrumWindow = 1024;    // frames of the window ending at the p
 // that advances in real time (said once on standard error). False, with the
 // reason, only when not even that opens. Starting a started output is a no-op.
 bool platformSoundInit(char* reason, std::size_t reasonSize);
+// From here on the output is SDL's silent one, chosen on purpose and not
+// said on standard error (a video render takes its sound from the file, and
+// its own messages say so). Call before platformSoundInit.
+void platformSoundSilentOnPurpose();
 // Stops the output; streams stay open but no longer play.
 void platformSoundClose();
 // True while the output is the silent stand-in for a missing device.

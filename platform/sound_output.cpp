@@ -39,6 +39,7 @@ bool started = false;
 bool silentOutput = false;
 bool subsystemStarted = false;   // SDL_InitSubSystem(AUDIO) holds a reference
 bool driverStartedDirectly = false;
+bool silentOnPurpose = false;    // platformSoundSilentOnPurpose: the silent driver, nothing said
 bool wallPaced = false;          // SDL's silent driver: device frames follow the wall clock
 Clock::time_point outputStart;   // device frame 0 of a wall-paced output
 int bufferFrames = 0;
@@ -147,6 +148,11 @@ PlatformSoundStream* soundChannelHeard(int64_t* heardFrame) {
     return channelStream;
 }
 
+void platformSoundSilentOnPurpose() {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    silentOnPurpose = true;
+}
+
 bool platformSoundInit(char* reason, std::size_t reasonSize) {
     std::lock_guard<std::recursive_mutex> guard(outputLock);
     if (started) return true;
@@ -190,8 +196,9 @@ bool platformSoundInit(char* reason, std::size_t reasonSize) {
     const char* driver = SDL_GetCurrentAudioDriver();
     wallPaced = driver && std::strcmp(driver, "dummy") == 0;
     // Asked for (SDL_AUDIODRIVER=dummy), the silent output is said once too:
-    // whoever runs the show hears nothing and is told why.
-    if (wallPaced && !silentOutput) {
+    // whoever runs the show hears nothing and is told why. A video render
+    // chose it itself and has its sound in the video: nothing to say.
+    if (wallPaced && !silentOutput && !silentOnPurpose) {
         std::fprintf(stderr, "TARN: SDL_AUDIODRIVER is dummy; the soundtrack plays on a silent output\n");
         std::fflush(stderr);
     }

@@ -18,11 +18,21 @@ std::vector<std::string> tarnSoundtrackInput(int32_t firstFrame, int32_t frameCo
 
 std::vector<std::string> tarnSoundEncoding() { return {"-c:a", "aac", "-b:a", "192k", "-shortest"}; }
 
+std::vector<std::string> tarnFfmpegHead() { return {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"}; }
+
+// The file is finished by ffmpeg itself when its input ends, also after an
+// interruption (it runs in a process group of its own, so Ctrl-C does not
+// cut it short): "faststart" moves the index to the front then. "file:"
+// keeps a name with a colon or a leading dash a file name.
+std::vector<std::string> tarnFfmpegTail(const std::string& path) {
+    return {"-movflags", "+faststart", "-f", "mp4", "file:" + path};
+}
+
 std::vector<std::string> tarnEncoderArguments(const EncoderSettings& s) {
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
-                                     "-framerate", std::to_string(s.fps), "-i", "pipe:0"};
+    std::vector<std::string> args = tarnFfmpegHead();
+    args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
+                             std::to_string(s.fps), "-i", "pipe:0"});
     if (s.withSound) {
         const std::vector<std::string> sound = tarnSoundtrackInput(s.firstFrame, s.frameCount, s.fps);
         args.insert(args.end(), sound.begin(), sound.end());
@@ -40,11 +50,8 @@ std::vector<std::string> tarnEncoderArguments(const EncoderSettings& s) {
         args.insert(args.end(), encoding.begin(), encoding.end());
     }
     if (!s.comment.empty()) args.insert(args.end(), {"-metadata", "comment=" + s.comment});
-    // The file is finished by ffmpeg itself when its input ends, also after
-    // an interruption (it runs in a process group of its own, so Ctrl-C
-    // does not cut it short): "faststart" moves the index to the front then.
-    // "file:" keeps a name with a colon or a leading dash a file name.
-    args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", "file:" + s.output});
+    const std::vector<std::string> tail = tarnFfmpegTail(s.output);
+    args.insert(args.end(), tail.begin(), tail.end());
     return args;
 }
 
@@ -53,73 +60,57 @@ struct EncoderRecord {
     FILE* log = nullptr;   // ffmpeg's standard error
     int32_t frameBytes = 0;
     int32_t frames = 0;
+    int32_t fps = 25;
     bool running = false;
-    std::string output;
+    RenderOutput output;
 };
 static EncoderRecord encoder;
 
-// The last non-empty line of a file, from its start.
-static std::string lastLine(FILE* file) {
-    std::string last, line;
-    if (!file) return last;
-    std::fflush(file);
-    std::rewind(file);
-    int c;
-    while ((c = std::fgetc(file)) != EOF) {
-        if (c == '\n' || c == '\r') {
-            if (!line.empty()) last = line;
-            line.clear();
-        } else {
-            line += char(c);
-        }
-    }
-    if (!line.empty()) last = line;
-    return last;
-}
-
 bool tarnHaveTool(const char* name, char* reason, std::size_t reasonSize) {
     if (platformFindOnPath(name)) return true;
-    std::snprintf(reason, reasonSize, "%s is missing: it is not on PATH (bash scripts/install.sh installs it)", name);
+    // ffprobe comes with ffmpeg, in one package of that name.
+    std::snprintf(reason, reasonSize,
+                  "%s is missing: it is not on PATH (install the package ffmpeg, e.g. sudo apt install ffmpeg)", name);
     return false;
-}
-
-static std::vector<const char*> argumentVector(const std::vector<std::string>& argv) {
-    std::vector<const char*> pointers;
-    for (const std::string& arg : argv) pointers.push_back(arg.c_str());
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // An encoder still running when the program ends (a fatal error of the
 // show) gets its input closed and is waited for, so the video made so far
-// is a whole file.
+// is a whole file, kept as the partial video.
 static void finishAtExit() {
-    char ignored[16];
-    const bool running = encoder.running;
-    tarnFinishEncoder(ignored, sizeof ignored);
-    // Without a frame there is no video, only a file that does not play.
-    if (running && encoder.frames == 0) platformRemoveFile(encoder.output.c_str());
+    if (!encoder.running) return;
+    EncoderResult result;
+    tarnFinishEncoder(false, &result);
+    if (!result.reason.empty()) std::fprintf(stderr, "velotrine: %s\n", result.reason.c_str());
+    if (result.end == OUTPUT_PARTIAL)
+        tarnSayRenderEnd(encoder.output, result.end, result.frames, encoder.fps, false);
 }
 
 bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t reasonSize) {
     if (!tarnHaveTool("ffmpeg", reason, reasonSize)) return false;
-    if (!platformCanWriteFile(settings.output.c_str(), reason, reasonSize)) return false;
     encoder = EncoderRecord{};
+    if (!tarnOpenRenderOutput(settings.output, {}, &encoder.output, reason, reasonSize)) return false;
     encoder.log = std::tmpfile();
+    EncoderSettings written = settings;
+    written.output = encoder.output.temporary;
     std::vector<std::string> argv = {"ffmpeg"};
-    for (const std::string& arg : tarnEncoderArguments(settings)) argv.push_back(arg);
+    for (const std::string& arg : tarnEncoderArguments(written)) argv.push_back(arg);
     PlatformSpawnOptions options;
     options.inputPipe = true;
     options.errorFd = encoder.log ? fileno(encoder.log) : -1;
     options.ownProcessGroup = true;
-    std::vector<const char*> pointers = argumentVector(argv);
+    std::vector<const char*> pointers;
+    for (const std::string& arg : argv) pointers.push_back(arg.c_str());
+    pointers.push_back(nullptr);
     if (!platformSpawn(pointers.data(), options, &encoder.child, reason, reasonSize)) {
         if (encoder.log) std::fclose(encoder.log);
         encoder.log = nullptr;
+        char ignored[16];
+        tarnCloseRenderOutput(&encoder.output, OUTPUT_NOTHING, ignored, sizeof ignored);
         return false;
     }
     encoder.frameBytes = settings.width * settings.height * 3;
-    encoder.output = settings.output;
+    encoder.fps = settings.fps;
     encoder.running = true;
     static bool registered = false;
     if (!registered) std::atexit(finishAtExit);
@@ -129,53 +120,37 @@ bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t
 
 bool tarnEncodeFrame(const unsigned char* pixels) {
     if (!encoder.running || encoder.child.input < 0) return false;
-    if (!platformWriteAll(encoder.child.input, pixels, std::size_t(encoder.frameBytes))) return false;
+    if (!platformWriteAllUnlessStopped(encoder.child.input, pixels, std::size_t(encoder.frameBytes))) return false;
     encoder.frames++;
     return true;
 }
 
 int32_t tarnEncodedFrames() { return encoder.frames; }
 
-bool tarnFinishEncoder(char* reason, std::size_t reasonSize) {
+const RenderOutput& tarnEncoderOutput() { return encoder.output; }
+
+bool tarnFinishEncoder(bool whole, EncoderResult* result) {
+    *result = EncoderResult{};
+    result->frames = encoder.frames;
     if (!encoder.running) return true;
     encoder.running = false;
-    const int code = platformWaitChild(&encoder.child);
-    bool ok = code == 0;
-    if (!ok) {
-        std::string said = lastLine(encoder.log);
-        std::snprintf(reason, reasonSize, "ffmpeg failed (exit code %d)%s%s", code, said.empty() ? "" : ": ",
-                      said.c_str());
+    // A frame cut short by a stop signal leaves ffmpeg a part of a frame,
+    // which it drops.
+    const int code = platformFinishChild(&encoder.child);
+    result->encoded = code == 0;
+    if (!result->encoded) {
+        const std::string said = platformToolComplaint(platformReadLog(encoder.log));
+        result->reason = "ffmpeg failed (exit code " + std::to_string(code) + ")" + (said.empty() ? "" : ": " + said);
     }
     if (encoder.log) std::fclose(encoder.log);
     encoder.log = nullptr;
-    return ok;
-}
-
-int tarnRunTool(const std::vector<std::string>& argv, std::string* output, std::string* lastError) {
-    FILE* out = output ? std::tmpfile() : nullptr;
-    FILE* err = std::tmpfile();
-    PlatformSpawnOptions options;
-    options.outputFd = out ? fileno(out) : -1;
-    options.errorFd = err ? fileno(err) : -1;
-    options.ownProcessGroup = true;
-    PlatformChild child;
-    char reason[512];
-    std::vector<const char*> pointers = argumentVector(argv);
-    int code = -1;
-    if (platformSpawn(pointers.data(), options, &child, reason, sizeof reason)) {
-        code = platformWaitChild(&child);
-        if (lastError) *lastError = lastLine(err);
-    } else if (lastError) {
-        *lastError = reason;
+    // ffmpeg's file without a frame, or from a failed ffmpeg, does not play.
+    result->end = !result->encoded || encoder.frames == 0 ? OUTPUT_NOTHING : whole ? OUTPUT_WHOLE : OUTPUT_PARTIAL;
+    char reason[1200];
+    if (!tarnCloseRenderOutput(&encoder.output, result->end, reason, sizeof reason)) {
+        result->reason += (result->reason.empty() ? "" : "; ") + std::string(reason);
+        result->end = OUTPUT_NOTHING;
+        return false;
     }
-    if (out) {
-        std::rewind(out);
-        output->clear();
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, out)) > 0) output->append(buffer, got);
-        std::fclose(out);
-    }
-    if (err) std::fclose(err);
-    return code;
+    return result->encoded;
 }

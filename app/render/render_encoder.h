@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/render/render_output.h"
+
 struct EncoderSettings {
     std::string output;
     int32_t width = 0, height = 0, fps = 25, crf = 18;
@@ -27,21 +29,42 @@ std::vector<std::string> tarnSoundtrackInput(int32_t firstFrame, int32_t frameCo
 // a join alike.
 std::vector<std::string> tarnSoundEncoding();
 
-// Starts ffmpeg. False with a one-line reason when it cannot start (not on
-// PATH, the output not writable).
+// The arguments every ffmpeg run of a render starts with (after "ffmpeg"):
+// no banner, no keyboard, only errors said, an existing file overwritten.
+std::vector<std::string> tarnFfmpegHead();
+// The arguments it ends with: an MP4 whose index is at the front, written
+// to `path` (a name with a colon or a leading dash still a file name).
+std::vector<std::string> tarnFfmpegTail(const std::string& path);
+
+// Starts ffmpeg, writing into a new temporary file beside settings.output
+// (app/render/render_output.h). False with a one-line reason when it cannot
+// start (not on PATH, the output refused), having made nothing.
 bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t reasonSize);
 // Hands one frame (width x height x 3 bytes, rows bottom first) to the
-// encoder, waiting while it is busy. False when the encoder has gone.
+// encoder, waiting while it is busy. False when the encoder has gone, or a
+// stop signal came while it waited (platformStopSignal).
 bool tarnEncodeFrame(const unsigned char* pixels);
 // Frames handed over so far.
 int32_t tarnEncodedFrames();
-// Ends the input and waits for ffmpeg to finish the file. False with
-// ffmpeg's last words when it failed. A second call does nothing.
-bool tarnFinishEncoder(char* reason, std::size_t reasonSize);
 
-// Runs a tool (argv[0] on PATH) to its end: its exit code, its standard
-// output in `output` (when given) and the last line of its standard error in
-// `lastError`.
-int tarnRunTool(const std::vector<std::string>& argv, std::string* output, std::string* lastError);
-// "ffmpeg is missing (...)" when a tool is not on PATH.
+struct EncoderResult {
+    bool encoded = false;                     // ffmpeg finished its file
+    int32_t frames = 0;                       // frames handed to it
+    RenderOutputEnd end = OUTPUT_NOTHING;     // what became of the output
+    std::string reason;                       // why it failed, when it did
+};
+// Ends the input, waits for ffmpeg to finish the file and closes the output:
+// the whole video when `whole` (every frame asked was drawn) and ffmpeg
+// succeeded; else the frames made as the partial video when ffmpeg finished
+// one with at least a frame; else nothing. False when ffmpeg failed or the
+// output could not be closed so (result->reason: ffmpeg's words, a failed
+// rename). A second call does nothing. An encoder still running when the
+// program ends (a fatal error of the show) is finished so, not whole, and
+// what became of it is said on standard error.
+bool tarnFinishEncoder(bool whole, EncoderResult* result);
+// The output being written or last written.
+const RenderOutput& tarnEncoderOutput();
+
+// "ffmpeg is missing (...)" when a tool is not on PATH, naming the package
+// that has it.
 bool tarnHaveTool(const char* name, char* reason, std::size_t reasonSize);

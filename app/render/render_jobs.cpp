@@ -7,6 +7,7 @@
 
 #include "app/render/render_encoder.h"
 #include "app/render/render_join.h"
+#include "app/render/render_output.h"
 #include "app/render/render_video.h"
 #include "platform/process.h"
 
@@ -51,7 +52,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
         return 1;
     }
     if (!tarnHaveTool("ffmpeg", reason, sizeof reason) ||
-        !platformCanWriteFile(options.output.c_str(), reason, sizeof reason)) {
+        !tarnCheckRenderOutput(options.output, {}, reason, sizeof reason)) {
         std::fprintf(stderr, "velotrine: %s\n", reason);
         return 1;
     }
@@ -77,9 +78,8 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
         int threads = platformProcessorCount() / int(jobs.size());
         setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
     }
-    std::fprintf(stderr, "Rendering %d frames at %dx%d, %d per second, to %s in %zu stretches side by side:",
-                 range.last - range.first + 1, options.width, options.height, options.fps, options.output.c_str(),
-                 jobs.size());
+    tarnSayRendering(range.last - range.first + 1, options.width, options.height, options.fps, options.output);
+    std::fprintf(stderr, " in %zu stretches side by side:", jobs.size());
     for (const StretchJob& job : jobs) std::fprintf(stderr, " %d-%d", job.frames.first, job.frames.last);
     std::fprintf(stderr, "\n");
 
@@ -154,7 +154,8 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
             continue;
         }
         whole = false;
-        if (job.done > 0) done.push_back(job.path);
+        // A stretch cut short keeps its frames as its partial video.
+        if (job.done > 0) done.push_back(tarnPartialOutputPath(job.path));
         break;
     }
     int32_t frames = 0;
@@ -168,14 +169,10 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range) {
     }
     platformRemoveFolder(parts);
     const int signal = platformStopSignal();
-    if (joined) {
-        if (signal) std::fprintf(stderr, "Interrupted after %d frames.\n", frames);
-        std::fprintf(stderr, "Wrote %s (%d frames, %.2f s).\n", options.output.c_str(), frames,
-                     double(frames) / options.fps);
-    } else {
-        std::fprintf(stderr, "velotrine: no frame was rendered.\n");
-        if (!signal) failed = 1;
-    }
+    RenderOutput written;
+    written.path = options.output;
+    tarnSayRenderEnd(written, joined ? OUTPUT_WHOLE : OUTPUT_NOTHING, joined ? frames : 0, options.fps, signal != 0);
+    if (!joined && !signal) failed = 1;
     if (signal) return 128 + signal;
     return failed;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/render/render_encoder.h"
+#include "app/render/render_output.h"
 #include "app/soundtrack.h"
 #include "platform/process.h"
 
@@ -32,7 +33,7 @@ bool tarnParseStretchComment(const std::string& comment, StretchInfo* out) {
 bool tarnReadStretch(const std::string& path, StretchInfo* out, char* reason, std::size_t reasonSize) {
     if (!tarnHaveTool("ffprobe", reason, reasonSize)) return false;
     std::string said, lastError;
-    const int code = tarnRunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+    const int code = platformRunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                   "stream=nb_frames:format_tags=comment", "-of", "default=noprint_wrappers=1",
                                   "file:" + path},
                                  &said, &lastError);
@@ -124,7 +125,7 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
         stretches.push_back(info);
     }
     if (!tarnCheckStretches(stretches, partialLastAllowed, reason, reasonSize)) return false;
-    if (!platformCanWriteFile(output.c_str(), reason, reasonSize)) return false;
+    if (!tarnCheckRenderOutput(output, parts, reason, reasonSize)) return false;
     FILE* track = std::fopen(tarnSoundtrackFile(), "rb");
     if (!track) {
         std::snprintf(reason, reasonSize, "no soundtrack at %s (run from the folder that holds data/)",
@@ -159,15 +160,17 @@ bool tarnJoinStretches(const std::string& output, const std::vector<std::string>
     // frame, made with the same settings); the sound is encoded once, so the
     // soundtrack runs on across every join.
     std::string lastError;
-    std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                        "-f", "concat", "-safe", "0", "-i", "file:" + list};
+    std::vector<std::string> command = {"ffmpeg"};
+    const std::vector<std::string> opening = tarnFfmpegHead(), closing = tarnFfmpegTail(output);
+    command.insert(command.end(), opening.begin(), opening.end());
+    command.insert(command.end(), {"-f", "concat", "-safe", "0", "-i", "file:" + list});
     const std::vector<std::string> sound = tarnSoundtrackInput(head.first, frames, head.fps);
     const std::vector<std::string> encoding = tarnSoundEncoding();
     command.insert(command.end(), sound.begin(), sound.end());
     command.insert(command.end(), {"-map", "0:v", "-map", "1:a", "-c:v", "copy"});
     command.insert(command.end(), encoding.begin(), encoding.end());
-    command.insert(command.end(), {"-movflags", "+faststart", "-f", "mp4", "file:" + output});
-    const int code = tarnRunTool(command, nullptr, &lastError);
+    command.insert(command.end(), closing.begin(), closing.end());
+    const int code = platformRunTool(command, nullptr, &lastError);
     platformRemoveFolder(folder);
     if (code != 0) {
         std::snprintf(reason, reasonSize, "ffmpeg could not join the stretches (exit code %d): %s", code,

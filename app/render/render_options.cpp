@@ -49,6 +49,8 @@ bool tarnParseShowTime(const char* text, int64_t* microseconds) {
 constexpr int32_t kMaxWidth = 7680, kMaxHeight = 4320;
 constexpr int32_t kMinSide = 16;
 constexpr int32_t kMaxJobs = 64;
+// The most stretches --split cuts a range into.
+constexpr int32_t kMaxSplit = kMaxJobs * 1000;
 
 static bool refuse(char* reason, std::size_t size, const char* text) {
     std::snprintf(reason, size, "%s", text);
@@ -84,8 +86,10 @@ static bool applyJoin(CommandLine* line, const char* value, char* reason, std::s
 }
 
 static bool applySplit(CommandLine* line, const char* value, char* reason, std::size_t size) {
-    if (!tarnParseWhole(value, 1, kMaxJobs * 1000, &line->render.split))
-        return refuse(reason, size, "expected a number of stretches, 1 or more");
+    if (!tarnParseWhole(value, 1, kMaxSplit, &line->render.split)) {
+        std::snprintf(reason, size, "expected a number of stretches, 1 to %d", kMaxSplit);
+        return false;
+    }
     setCommand(&line->render, RENDER_SPLIT);
     return true;
 }

@@ -121,6 +121,12 @@ int tarnParseCommandLine(int argc, char** argv, const CommandLineProgram& progra
         if (code == ':') {
             const CommandLineOption* o =
                 optopt >= kLongBase ? table.options[optopt - kLongBase] : byLetter(table, optopt);
+            // A value given to an option that takes none ("--loop=yes"): GNU's
+            // getopt_long says '?' there, the BSD one (MinGW's, on Windows) ':'.
+            if (o && !o->valueName) {
+                describeUnknown(table, argv[optind - 1], optopt, what, sizeof what);
+                return usageError(program, err, what);
+            }
             std::snprintf(what, sizeof what, "option '--%s' needs a value (%s)", o ? o->name : "?",
                           o && o->valueName ? o->valueName : "");
             return usageError(program, err, what);

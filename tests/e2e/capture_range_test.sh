@@ -60,7 +60,7 @@ expect_refused far nodialog \
   VELOTRINE_CAPTURE_FIRST=99999999
 
 echo "== a soundtrack shorter than the lead-in"
-sox -q -n -r 44100 -c 2 -b 16 short.wav synth 1 sine 440 vol 0.5 2>/dev/null || e2e_fail "sox failed"
+sox -R -q -n -r 44100 -c 2 -b 16 short.wav synth 1 sine 440 vol 0.5 2>/dev/null || e2e_fail "sox failed"
 lame --quiet -b 128 short.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 expect_refused short dialog "the soundtrack (1000 ms) ends before frame 0 at 1400 ms, so it has no frames"
 echo "PASS"

@@ -48,7 +48,7 @@ said="$(grep -c "$track is damaged; audio was skipped at " "$E2E_DIR/stderr.txt"
 [ "$said" -eq 1 ] || e2e_fail "the damage was said $said times, expected once"
 
 # A quiet dithered recording: its samples hold false frame starts.
-sox -q -n -r 44100 -c 2 -b 16 -t wav "$track" synth 3 sine 440 vol 0.001 dither 2>/dev/null ||
+sox -R -q -n -r 44100 -c 2 -b 16 -t wav "$track" synth 3 sine 440 vol 0.001 dither 2>/dev/null ||
   e2e_fail "sox could not make the WAV"
 e2e_start
 e2e_answer_box

@@ -37,18 +37,18 @@ e2e_make_data() {
   local seconds="${1:-4}"
   mkdir -p data
   if [ "$seconds" -gt 60 ]; then
-    sox -q -n -r 11025 -c 1 -b 16 data/track.wav synth "$seconds" sine 440 vol 0.5 2>/dev/null ||
+    sox -R -q -n -r 11025 -c 1 -b 16 data/track.wav synth "$seconds" sine 440 vol 0.5 2>/dev/null ||
       e2e_fail "sox could not make the test soundtrack"
     lame --quiet -b 16 data/track.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
   else
-    sox -q -n -r 44100 -c 2 -b 16 data/track.wav synth "$seconds" sine 440 sine 660 vol 0.5 2>/dev/null ||
+    sox -R -q -n -r 44100 -c 2 -b 16 data/track.wav synth "$seconds" sine 440 sine 660 vol 0.5 2>/dev/null ||
       e2e_fail "sox could not make the test soundtrack"
     lame --quiet -b 128 data/track.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
   fi
   rm -f data/track.wav
   local picture
   for picture in credits spyke_COLOR spyke_NRM spyke_DISP stars4 cloudsprite; do
-    convert -size 64x64 plasma:fractal -seed 1 "data/$picture.jpg" 2>/dev/null ||
+    convert -seed 1 -size 64x64 plasma:fractal "data/$picture.jpg" 2>/dev/null ||
       convert -size 64x64 xc:gray "data/$picture.jpg" || e2e_fail "convert failed"
   done
 }
@@ -60,7 +60,7 @@ e2e_make_data() {
 # Optional: the MP3 to write (default data/kelmo-trovaskv4.mp3) and its bit rate.
 e2e_noise_soundtrack() {
   local seconds="$1" mp3="${2:-data/kelmo-trovaskv4.mp3}" kbps="${3:-128}"
-  sox -q -n -r 44100 -c 2 -b 16 noise.wav synth "$seconds" pinknoise vol 0.6 2>/dev/null ||
+  sox -R -q -n -r 44100 -c 2 -b 16 noise.wav synth "$seconds" pinknoise vol 0.6 2>/dev/null ||
     e2e_fail "sox could not make noise"
   lame --quiet -b "$kbps" noise.wav "$mp3" || e2e_fail "lame failed"
   rm -f noise.wav

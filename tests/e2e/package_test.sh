@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: built by cpack from the build folder, named
 # velotrine_<version>_<arch>.deb, depending on the packages of the libraries
-# the program needs at run time, holding the program, its data, the desktop
+# the program needs at run time and recommending ffmpeg for the video
+# render, holding the program, its data, the desktop
 # entry and the icon under /usr; unpacked with dpkg-deb -x into a temporary
 # folder, it runs from any folder.
 . "$E2E_LIB"
@@ -27,6 +28,8 @@ for package in $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//; s/|.*//'
   dpkg-query -W "$package" >/dev/null 2>&1 || apt-cache show "$package" >/dev/null 2>&1 ||
     e2e_fail "Depends names $package, which neither dpkg nor apt knows"
 done
+# The render's encoder, a program and not a library: recommended.
+grep -Eq "^ Recommends: (.*, )?ffmpeg(,|$)" info.txt || e2e_fail "the package does not recommend ffmpeg: $(cat info.txt)"
 grep -q "^ Package: velotrine$" info.txt || e2e_fail "not named velotrine: $(cat info.txt)"
 grep -q "^ Version: $version$" info.txt || e2e_fail "not version $version: $(cat info.txt)"
 

@@ -69,7 +69,7 @@ echo "== Page Down past demo time 17.24 shows the credits picture in the letterb
 # demo time up to 26.16, so Escape on the credits is checked two minutes
 # before the soundtrack would end the show by itself), and a credits picture
 # of one clear colour.
-sox -q -n -r 11025 -c 1 -b 16 long.wav synth 420 sine 440 vol 0.3 || e2e_fail "sox failed"
+sox -R -q -n -r 11025 -c 1 -b 16 long.wav synth 420 sine 440 vol 0.3 || e2e_fail "sox failed"
 lame --quiet -b 16 long.wav data/kelmo-trovaskv4.mp3 || e2e_fail "lame failed"
 rm -f long.wav
 convert -size 256x128 xc:'rgb(230,40,160)' data/credits.jpg || e2e_fail "convert failed"

@@ -112,6 +112,9 @@ assert first.size == size, first.size
 scores = {n: psnr(whole[k], first) for k, n in enumerate((40, 50, 60))}
 print("stretch's first picture against the whole render's frames:",
       ", ".join(f"{n}: {s:.1f} dB" for n, s in scores.items()))
+# With this seeded soundtrack the same in every run (10 of 10): frame 50's
+# spread 14.6 (a flat frame is near 0); 45.0 dB against 29.3 and 28.7 dB.
+print(f"frame 50's spread: {whole[1].std():.1f}")
 assert whole[1].std() > 5, "frame 50 shows too little to compare"
 # Compression alone keeps the same frame far above 30 dB; its neighbours
 # 10 frames away, or a picture without the trail's history, score lower.

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 mp3() {   # name rate channels seconds lame-options...
   local name="$1" rate="$2" channels="$3" seconds="$4"
   shift 4
-  sox -q -n -r "$rate" -c "$channels" -b 16 "$work/$name.wav" synth "$seconds" sine 440 vol 0.4 2>/dev/null
+  sox -R -q -n -r "$rate" -c "$channels" -b 16 "$work/$name.wav" synth "$seconds" sine 440 vol 0.4 2>/dev/null
   lame --quiet "$@" "$work/$name.wav" "$out/decode/$name.mp3"
 }
 mp3 stereo44 44100 2 0.2 -b 32
@@ -25,7 +25,7 @@ mp3 v2utf16 44100 1 0.1 -b 32 --id3v2-only --id3v2-utf16 --tt Title --ta Artist
 mp3 noinfo8 8000 1 0.3 -b 8 -t
 mp3 noinfo44 44100 1 0.1 -b 32 -t
 cat "$out/decode/noinfo8.mp3" "$out/decode/noinfo44.mp3" >"$out/decode/ratechange.mp3"
-sox -q -n -r 8000 -c 1 -b 16 -t wav "$out/decode/recording.wav" synth 0.2 sine 440 vol 0.001 dither 2>/dev/null
+sox -R -q -n -r 8000 -c 1 -b 16 -t wav "$out/decode/recording.wav" synth 0.2 sine 440 vol 0.001 dither 2>/dev/null
 ffmpeg -v error -y -i "$out/decode/stereo44.mp3" -c copy -id3v2_version 4 -metadata title=Four \
   -metadata artist=Someone "$out/decode/v24.mp3"
 
@@ -58,9 +58,9 @@ for name, data in seeds.items():
 PY
 
 # Pictures: JPEGs of each colour layout and coding, BMPs both ways up.
-convert -size 16x16 plasma:fractal -seed 1 "$out/picture/colour.jpg"
+convert -seed 1 -size 16x16 plasma:fractal "$out/picture/colour.jpg"
 convert -size 16x8 gradient: -colorspace Gray "$out/picture/grey.jpg"
-convert -size 24x24 plasma:fractal -seed 2 -interlace Plane "$out/picture/progressive.jpg"
+convert -seed 2 -size 24x24 plasma:fractal -interlace Plane "$out/picture/progressive.jpg"
 convert -size 8x8 xc:red -colorspace CMYK "$out/picture/cmyk.jpg"
 convert -size 1x1 xc:white "$out/picture/dot.jpg"
 convert -size 8x8 xc:blue "BMP3:$out/picture/picture.bmp"

@@ -26,7 +26,7 @@ namespace {
 void makeData(const FixtureFolder& folder) {
     ASSERT_EQ(std::system(("mkdir -p '" + folder.file("data") + "'").c_str()), 0);
     folder.convert("-size 64x32 xc:'rgb(255,0,0)'", "data/credits.jpg");
-    folder.convert("-size 64x64 plasma:fractal -seed 3", "data/spyke_COLOR.jpg");
+    folder.convert("-seed 3 -size 64x64 plasma:fractal", "data/spyke_COLOR.jpg");
     folder.convert("-size 64x64 xc:'rgb(128,128,255)'", "data/spyke_NRM.jpg");
     folder.convert("-size 64x64 gradient:white-black", "data/spyke_DISP.jpg");
     folder.convert("-size 128x64 xc:black -fill white -draw 'point 10,10 point 50,30 point 90,20'", "data/stars4.jpg");

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(TextureLoad, PictureGoesTopLeftIntoAPowerOfTwoTextureWithWhitePadding) {
-    std::string path = folder.convert("-size 100x60 plasma:red-blue -seed 7 -quality 95", "picture.jpg");
+    std::string path = folder.convert("-seed 7 -size 100x60 plasma:red-blue -quality 95", "picture.jpg");
     std::vector<unsigned char> reference = folder.decode(path, "rgb");
     ASSERT_EQ(reference.size(), 100u * 60u * 3u);
 
@@ -169,7 +169,7 @@ static uint32_t unchanged(uint32_t texel) { return texel; }
 static uint32_t halfBlue(uint32_t) { return 0x80FF0000u; }   // alpha 128, blue 255
 
 TEST_F(TextureLoad, PixelFilterSeesPictureTexelsOnly) {
-    std::string path = folder.convert("-size 10x6 plasma:green-yellow -seed 3", "filtered.jpg");
+    std::string path = folder.convert("-seed 3 -size 10x6 plasma:green-yellow", "filtered.jpg");
     Texture* plain = tarnLoadTexture(path.c_str(), nullptr, nullptr, 1, 1, 1, RF_NO_MIPMAP);
     Texture* same = tarnLoadTexture(path.c_str(), nullptr, unchanged, 1, 1, 1, RF_NO_MIPMAP);
     Texture* blue = tarnLoadTexture(path.c_str(), nullptr, halfBlue, 1, 1, 1, RF_NO_MIPMAP);
@@ -233,7 +233,7 @@ TEST_F(TextureLoad, FailuresAreReported) {
 }
 
 TEST_F(TextureLoad, LoadJpegReturnsTheDecodedRows) {
-    std::string path = folder.convert("-size 5x3 plasma:white-black -seed 1 -quality 90", "rows.jpg");
+    std::string path = folder.convert("-seed 1 -size 5x3 plasma:white-black -quality 90", "rows.jpg");
     std::vector<unsigned char> reference = folder.decode(path, "rgb");
     int w = 0, h = 0;
     unsigned char* pixels = tarnLoadJpeg(path.c_str(), &w, &h);

@@ -8,6 +8,7 @@
 #include "app/window.h"
 #include "platform/display.h"
 #include "stand_ins/scripted_display.h"
+#include "support/environment.h"
 
 static std::vector<RecordedReport> reports;
 
@@ -46,15 +47,9 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     const char* old = std::getenv(name);
     hadOld_ = old != nullptr;
     if (old) old_ = old;
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
+    testSetEnvironment(name, value);
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (hadOld_)
-        setenv(name_.c_str(), old_.c_str(), 1);
-    else
-        unsetenv(name_.c_str());
+    testSetEnvironment(name_.c_str(), hadOld_ ? old_.c_str() : nullptr);
 }

@@ -26,7 +26,7 @@ std::string makeMp3(const std::string& name, int rate, int channels, const std::
     std::string wav = fixtureDir() + "/" + name + ".wav";
     std::string mp3 = fixtureDir() + "/" + name + ".mp3";
     if (exists(mp3)) return mp3;
-    std::string sox = "sox -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
+    std::string sox = "sox -R -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
                       wav + "' " + soxEffect + " 2>/dev/null";
     std::string lame = "lame --quiet " + lameOptions + " '" + wav + "' '" + mp3 + "'";
     if (!runCommand(sox) || !runCommand(lame)) return "";

@@ -31,6 +31,18 @@ struct Parsed {
     CommandLine line;
 };
 
+// What was written to a stream made by tmpfile(), which every C library
+// has (open_memstream is POSIX's alone); closes it.
+std::string readBack(FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) text.append(chunk, got);
+    std::fclose(stream);
+    return text;
+}
+
 // Parses a copy of the arguments (getopt_long reorders them), catching
 // what the parser prints.
 Parsed parse(std::vector<std::string> args) {
@@ -38,19 +50,12 @@ Parsed parse(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0, errSize = 0;
-    FILE* out = open_memstream(&outText, &outSize);
-    FILE* err = open_memstream(&errText, &errSize);
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
     Parsed p;
     p.status = tarnParseCommandLine(int(args.size()), argv.data(), kTestProgram, &p.line, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    p.out = outText;
-    p.err = errText;
-    std::free(outText);
-    std::free(errText);
+    p.out = readBack(out);
+    p.err = readBack(err);
     return p;
 }
 
@@ -188,13 +193,23 @@ TEST(CommandLine, EachOptionSetsItsChoice) {
 }
 
 // Groups are added by other parts of the program: their names must not
-// clash, and --help must list every option.
+// clash, and --help must list every option of a group with a title; a group
+// without one (the render options on Windows, which only say they are not
+// there) is known but not listed.
 TEST(CommandLine, OptionNamesAreUniqueAndAllInTheHelp) {
     std::set<std::string> names;
     std::set<char> letters;
     Parsed help = parse({"--help"});
     for (int g = 0; g < kCommandLineGroupCount; g++) {
         const CommandLineGroup& group = *kCommandLineGroups[g];
+        if (!group.title) {
+            for (int i = 0; i < group.count; i++) {
+                const CommandLineOption& o = group.options[i];
+                EXPECT_TRUE(names.insert(o.name).second) << "--" << o.name << " twice";
+                EXPECT_EQ(help.out.find(std::string("--") + o.name + " "), std::string::npos) << o.name;
+            }
+            continue;
+        }
         EXPECT_NE(help.out.find(std::string("\n") + group.title + ":\n"), std::string::npos) << group.title;
         for (int i = 0; i < group.count; i++) {
             const CommandLineOption& o = group.options[i];
@@ -327,7 +342,7 @@ TEST_F(CommandLineStartUp, AModeTheDialogWouldNotOfferIsFatalNamingWhatIsOffered
                     std::string("The display does not offer the mode ") + asked + "; it offers " + offered);
     }
     // The developer variable lifts the size limits as it does in the dialog.
-    ScopedEnv developer("FUCK_TARN", "");
+    ScopedEnv developer("FUCK_TARN", "1");   // set at all (Windows holds no empty variable)
     EXPECT_EQ(settle({"--mode", "2560x1440"}), SETUP_IDOK);
     EXPECT_EQ(DemoConfig.modeIndex, 4);
 }

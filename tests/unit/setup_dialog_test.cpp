@@ -207,7 +207,7 @@ TEST_F(SetupDialog, FillsAcceptedModesInEnumerationOrderAndPresetsTheChoices) {
 }
 
 TEST_F(SetupDialog, DeveloperVariableListsEvery32BitSizeButNo16BitMode) {
-    ScopedEnv developer("FUCK_TARN", "");
+    ScopedEnv developer("FUCK_TARN", "1");   // set at all (Windows holds no empty variable)
     run({});
     const PlatformScriptedItem& list = item(IDC_MODES);
     ASSERT_EQ(list.count, 5);
@@ -346,7 +346,7 @@ TEST_F(SetupDialog, EveryFailureReportsItsNumber) {
         SCOPED_TRACE(c.expected);
         TearDown();
         SetUp();
-        ScopedEnv developer("FUCK_TARN", "");
+        ScopedEnv developer("FUCK_TARN", "1");
         c.prepare(*this);
         int result = run({{SCRIPT_PAINT, 0, 0}, {SCRIPT_COMMAND, IDC_RUN, 0}});
         EXPECT_EQ(result, SETUP_IDOK);   // the dialog went on after the report
@@ -358,7 +358,7 @@ TEST_F(SetupDialog, EveryFailureReportsItsNumber) {
 }
 
 TEST_F(SetupDialog, MissingListsReportWhileFillingAndAgainInRun) {
-    ScopedEnv developer("FUCK_TARN", "");
+    ScopedEnv developer("FUCK_TARN", "1");
     struct Case {
         int id;
         const char* filling;
@@ -380,7 +380,7 @@ TEST_F(SetupDialog, MissingListsReportWhileFillingAndAgainInRun) {
 }
 
 TEST_F(SetupDialog, UnknownAspectDataReportsAndKeepsThePreviousAspect) {
-    ScopedEnv developer("FUCK_TARN", "");
+    ScopedEnv developer("FUCK_TARN", "1");
     // A line that is not one of the dialog's own: the filling appends after it.
     PlatformScriptedItem& aspects = item(IDC_ASPECTS);
     std::snprintf(aspects.texts[0], sizeof aspects.texts[0], "21:9");
@@ -452,7 +452,7 @@ TEST_F(SetupDialog, StartsWithThePresetChoicesAndRunKeepsThem) {
 }
 
 TEST_F(SetupDialog, PresetSelectionsThatFailReportLikeTheFirstLines) {
-    ScopedEnv developer("FUCK_TARN", "");
+    ScopedEnv developer("FUCK_TARN", "1");
     struct Case {
         int list, failLine;
         const char* expected;

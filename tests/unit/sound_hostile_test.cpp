@@ -121,7 +121,7 @@ TEST(SoundHostile, WavUnderAnMp3NameIsRefusedAndCutMp3sPlay) {
         for (const Wav& w : wavs) {
             SCOPED_TRACE(std::string(w.name) + " at " + std::to_string(rate));
             std::string wav = fixtureDir() + "/pcm" + std::to_string(rate) + "-" + std::to_string(&w - wavs) + ".mp3";
-            ASSERT_TRUE(runCommand("sox -q -n -r " + std::to_string(rate) + " -c 2 -b 16 -t wav '" + wav + "' " +
+            ASSERT_TRUE(runCommand("sox -R -q -n -r " + std::to_string(rate) + " -c 2 -b 16 -t wav '" + wav + "' " +
                                    w.effect + " 2>/dev/null"));
             std::string reason;
             StreamPtr stream = openBytes(readBytes(wav), &reason);
@@ -152,7 +152,7 @@ TEST(SoundHostile, WavUnderAnMp3NameEndsTheShowNamingIt) {
     ScopedEnv keepGoing("FUCK_TARN", "1");
     recordReports();
     std::string wav = fixtureDir() + "/recording.mp3";
-    ASSERT_TRUE(runCommand("sox -q -n -r 44100 -c 2 -b 16 -t wav '" + wav + "' synth 3 sine 440 vol 0.001 dither"));
+    ASSERT_TRUE(runCommand("sox -R -q -n -r 44100 -c 2 -b 16 -t wav '" + wav + "' synth 3 sine 440 vol 0.001 dither"));
     recordedReports().clear();
     tarnMusicPlay(wav.c_str(), 60.0f, 0);
     ASSERT_EQ(recordedReports().size(), 1u);
@@ -306,11 +306,11 @@ TEST(SoundHostile, OggAndWavUnderAnMp3NameAreRefused) {
     struct Renamed { const char* what; std::string command; };
     const std::string out = fixtureDir() + "/renamed.mp3";
     const Renamed renamed[] = {
-        {"Ogg Vorbis", "sox -q -n -r 44100 -c 2 -t ogg '" + out + "' synth 3 sine 440 vol 0.5"},
-        {"Ogg Vorbis of noise", "sox -q -n -r 48000 -c 2 -t ogg '" + out + "' synth 3 whitenoise vol 0.8"},
-        {"WAV of a tone with noise", "sox -q -n -r 48000 -c 2 -b 16 -t wav '" + out +
+        {"Ogg Vorbis", "sox -R -q -n -r 44100 -c 2 -t ogg '" + out + "' synth 3 sine 440 vol 0.5"},
+        {"Ogg Vorbis of noise", "sox -R -q -n -r 48000 -c 2 -t ogg '" + out + "' synth 3 whitenoise vol 0.8"},
+        {"WAV of a tone with noise", "sox -R -q -n -r 48000 -c 2 -b 16 -t wav '" + out +
                                          "' synth 3 sine 300 vol 0.5 : synth 3 whitenoise vol 0.4"},
-        {"WAV of a dithered quiet tone", "sox -q -n -r 48000 -c 2 -b 16 -t wav '" + out +
+        {"WAV of a dithered quiet tone", "sox -R -q -n -r 48000 -c 2 -b 16 -t wav '" + out +
                                              "' synth 3 sine 440 vol 0.001 dither"},
     };
     for (const Renamed& r : renamed) {

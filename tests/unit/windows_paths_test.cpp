@@ -34,7 +34,9 @@ TEST(WindowsPaths, SettingsFileUnderAFullAppDataFolder) {
         char out[256] = "left over";
         bool made = platformWindowsSettingsPath(c.appData, "velotrine", out, sizeof out);
         EXPECT_EQ(made, c.path != nullptr);
-        if (c.path) EXPECT_STREQ(out, c.path);
+        if (c.path) {
+            EXPECT_STREQ(out, c.path);
+        }
     }
     char none[8];
     EXPECT_FALSE(platformWindowsSettingsPath(nullptr, "velotrine", none, sizeof none));
