@@ -9,7 +9,7 @@
 #            (app/render/render_unavailable_win32.cpp), and the plain frame
 #            arithmetic (render_range.cpp) stays.
 set(VELOTRINE_LINUX_ONLY_SOURCES
-  "/platform/(file_system|gtk_start|message_box|offscreen|process|program_location|sdl_x11)\\.cpp$"
+  "/platform/(file_replace|file_system|gtk_start|message_box|offscreen|process|program_location|sdl_x11)\\.cpp$"
   "_(gtk|posix|xdg|x11)\\.cpp$"
   "/app/show_render\\.cpp$"
   "/app/render/[^/]*\\.cpp$")
