@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/desktop_mode_internal.h"
 #include "platform/display_internal.h"
 #include "platform/sdl_video.h"
 
@@ -55,6 +56,7 @@ static int sdlSwitchDisplayMode(const PlatformDisplayMode& mode) {
     want.format = mode.bitsPerPixel >= 24 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
     SDL_DisplayMode closest;
     if (!SDL_GetClosestDisplayMode(0, &want, &closest)) return DISPLAY_CHANGE_BADMODE;
+    desktopModeRecord();
     // SDL ties a mode switch to a full-screen window: every full-screen window
     // made from here on puts the display into this mode (sdlFullscreenTarget).
     for (PlatformWindow* window : sdlLiveWindows()) {
@@ -68,14 +70,16 @@ static int sdlSwitchDisplayMode(const PlatformDisplayMode& mode) {
 static int sdlRestoreDisplayMode() {
     // SDL puts the desktop's mode back when a full-screen window leaves full
     // screen, and says only then whether it could (destroying the window
-    // restores it too, but without a word).
+    // restores it too, but without a word). Where SDL's idea of the desktop's
+    // mode can be wrong, the system's record of it is put back after that.
     int result = DISPLAY_CHANGE_SUCCESSFUL;
     for (PlatformWindow* window : sdlLiveWindows()) {
         if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) {
             if (SDL_SetWindowFullscreen(window->sdl, 0) != 0) result = DISPLAY_CHANGE_FAILED;
         }
     }
-    return result;
+    int desktop = desktopModeRestore();
+    return result != DISPLAY_CHANGE_SUCCESSFUL ? result : desktop;
 }
 
 static FullscreenTarget sdlFullscreenTarget(int width, int height, const PlatformDisplayMode* switched) {

@@ -11,6 +11,8 @@
 #   windows_path F     the Windows name of the Linux path F (Z:\...)
 #   windows_launch ... starts `wine velotrine.exe ...` in the background
 #                      like e2e_launch (E2E_PID; stderr.txt, stdout.txt)
+#   windows_more_modes gives the test's Xvfb 1024x768 and 800x600 besides
+#                      its screen's size; windows_screen_size prints it
 source "${E2E_LIB:-$TARN_SOURCE_DIR/tests/e2e/lib.sh}"
 
 WINDOWS_BUILD="${WINDOWS_BUILD:-$TARN_BUILD_DIR/windows}"
@@ -58,6 +60,17 @@ windows_cleanup() {
   [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
   e2e_cleanup
 }
+
+# Xvfb offers only its screen's size; these give it two more, which Wine
+# lists and switches to (through XRandR).
+windows_more_modes() {
+  xrandr --newmode 1024x768_60 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync &&
+    xrandr --addmode screen 1024x768_60 &&
+    xrandr --newmode 800x600_60 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync &&
+    xrandr --addmode screen 800x600_60 || e2e_fail "xrandr could not add modes to the X server"
+}
+
+windows_screen_size() { xrandr 2>/dev/null | sed -n 's/.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
 
 windows_path() {
   winepath -w "$1" 2>/dev/null

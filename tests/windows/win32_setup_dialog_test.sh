@@ -10,12 +10,7 @@
 source "$TARN_SOURCE_DIR/tests/windows/lib.sh"
 e2e_workdir
 e2e_own_xvfb 1280x1024x24
-# Xvfb offers only its screen's size; these give it two more, which Wine
-# lists and switches to.
-xrandr --newmode 1024x768_60 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync &&
-  xrandr --addmode screen 1024x768_60 &&
-  xrandr --newmode 800x600_60 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync &&
-  xrandr --addmode screen 800x600_60 || e2e_fail "xrandr could not add modes to the X server"
+windows_more_modes
 windows_wine
 
 # The user's application data in a folder named in Latin, Greek and Cyrillic
@@ -28,7 +23,6 @@ wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(windows_path "$appdata
   e2e_fail "could not set APPDATA"
 settings="$appdata/velotrine/velotrine.conf"
 
-screen_size() { xrandr 2>/dev/null | sed -n 's/.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
 # (import waits for ever on a window that goes while it reads it: bounded.)
 # The pixel values of rows $2 to $3 (from the top) of window $1, one a line.
 rows() { timeout 10 import -window "$1" -crop "$(xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}' | cut -dx -f1)x$(($3 - $2 + 1))+0+$2" +repage -depth 8 txt:- 2>/dev/null | awk 'NR > 1 {print $3}'; }
@@ -63,9 +57,9 @@ done
 xdotool key Tab Down
 e2e_answer_dialog "$dialog" Return
 start=$SECONDS
-until [ "$(screen_size)" = 1024x768 ]; do
+until [ "$(windows_screen_size)" = 1024x768 ]; do
   e2e_running || e2e_fail "the program ended before switching the screen"
-  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the screen stayed $(screen_size), not the chosen 1024x768"
+  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the screen stayed $(windows_screen_size), not the chosen 1024x768"
   sleep 0.2
 done
 show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "Enter did not start the show"
@@ -86,8 +80,8 @@ xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key Escape
 e2e_expect_quit "Escape in the show"
 start=$SECONDS
-until [ "$(screen_size)" = 1280x1024 ]; do
-  [ $((SECONDS - start)) -lt 30 ] || e2e_fail "the screen stayed $(screen_size) after the show, not 1280x1024"
+until [ "$(windows_screen_size)" = 1280x1024 ]; do
+  [ $((SECONDS - start)) -lt 30 ] || e2e_fail "the screen stayed $(windows_screen_size) after the show, not 1280x1024"
   sleep 0.2
 done
 
@@ -97,9 +91,9 @@ windows_launch
 dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog the second time"
 e2e_answer_dialog "$dialog" Return
 start=$SECONDS
-until [ "$(screen_size)" = 1024x768 ]; do
+until [ "$(windows_screen_size)" = 1024x768 ]; do
   e2e_running || e2e_fail "the second show ended before switching the screen"
-  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the remembered mode did not come back: the screen is $(screen_size)"
+  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the remembered mode did not come back: the screen is $(windows_screen_size)"
   sleep 0.2
 done
 show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "the second show did not start"
