@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/message_box_backend.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -7,9 +8,9 @@
 #include "platform/message_box_internal.h"
 #include "platform/window.h"
 
-static PlatformMessageBoxHook messageBoxHook = nullptr;
+static PlatformMessageBoxBackend backend = nullptr;   // null: the system's box
 
-void platformSetMessageBoxHook(PlatformMessageBoxHook hook) { messageBoxHook = hook; }
+void platformUseMessageBoxBackend(PlatformMessageBoxBackend next) { backend = next; }
 
 // A box needs a real window system; the offscreen and dummy drivers have none.
 static bool haveWindowSystem() {
@@ -17,13 +18,7 @@ static bool haveWindowSystem() {
     return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
-int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
-    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
-    std::fflush(stderr);
-    if (messageBoxHook) {
-        messageBoxHook(text, title, icon);
-        return 0;
-    }
+static int systemMessageBox(const char* text, const char* title, PlatformIcon icon) {
     if (!haveWindowSystem()) return 0;
     // GTK draws its own box on X and on Wayland alike. SDL's needs the X core
     // fonts on X (a bare X server lacks them) and an outside helper program
@@ -33,4 +28,10 @@ int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
     Uint32 flags = icon == ICON_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
     SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
     return 0;
+}
+
+int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
+    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
+    std::fflush(stderr);
+    return (backend ? backend : systemMessageBox)(text, title, icon);
 }

@@ -10,8 +10,3 @@ enum PlatformIcon { ICON_ERROR, ICON_WARNING };
 // signal ends any program. The signal's own handling (and an ignored
 // signal's being ignored) is as it was before the box.
 int platformMessageBox(const char* text, const char* title, PlatformIcon icon);
-
-// Tests replace the box (never the standard-error line) with their own
-// handler, so a report can be checked without anyone there to close it.
-typedef void (*PlatformMessageBoxHook)(const char* text, const char* title, PlatformIcon icon);
-void platformSetMessageBoxHook(PlatformMessageBoxHook hook);   // null: real boxes again

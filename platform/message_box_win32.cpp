@@ -8,22 +8,17 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/message_box_backend.h"
 #include "platform/wide_text_win32.h"
 
-static PlatformMessageBoxHook messageBoxHook = nullptr;
+static PlatformMessageBoxBackend backend = nullptr;   // null: the system's box
 
-void platformSetMessageBoxHook(PlatformMessageBoxHook hook) { messageBoxHook = hook; }
+void platformUseMessageBoxBackend(PlatformMessageBoxBackend next) { backend = next; }
 
 // Always 0: a Ctrl-C while the box is up either ends the program at once (as
 // before the show runs) or becomes the show's quit (quit_signals_win32.cpp),
 // which the message loop takes after the box.
-int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
-    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
-    std::fflush(stderr);
-    if (messageBoxHook) {
-        messageBoxHook(text, title, icon);
-        return 0;
-    }
+static int systemMessageBox(const char* text, const char* title, PlatformIcon icon) {
     // A message names what went wrong even when its bytes are not all UTF-8
     // (a broken file name): those show as replacement characters.
     std::wstring wideText, wideTitle;
@@ -33,4 +28,10 @@ int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
                  MB_SETFOREGROUND;
     MessageBoxW(nullptr, wideText.c_str(), wideTitle.c_str(), flags);
     return 0;
+}
+
+int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
+    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
+    std::fflush(stderr);
+    return (backend ? backend : systemMessageBox)(text, title, icon);
 }

@@ -12,10 +12,10 @@
 #include "engine/texture/texture.h"
 #include "platform/dialog.h"
 #include "stand_ins/scripted_dialog.h"
-#include "platform/message_box.h"
+#include "platform/message_box_backend.h"
 
 namespace {
-void quietBox(const char*, const char*, PlatformIcon) {}
+int quietBox(const char*, const char*, PlatformIcon) { return 0; }
 // Textures are at most this many pixels a side here, so that a header
 // claiming a huge picture costs little time per input; the refusal of larger
 // ones is the same code at any bound.
@@ -24,7 +24,7 @@ constexpr int kLargestSide = 1024;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("FUCK_TARN", "1", 1);
-    platformSetMessageBoxHook(quietBox);
+    platformUseMessageBoxBackend(quietBox);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/message_box.h"
+#include "platform/message_box_backend.h"
 #include "platform/window.h"
 
 namespace {
@@ -95,7 +96,7 @@ gboolean lookAtTheBox(gpointer data) {
 }  // namespace
 
 TEST(MessageBox, EachKindShowsAGtkBoxWithItsIconAndTextUntilOk) {
-    platformSetMessageBoxHook(nullptr);
+    platformUseMessageBoxBackend(nullptr);
     PlatformDisplayMode current;
     ASSERT_TRUE(platformGetDisplayMode(-1, &current)) << "the window system starts";
     ASSERT_STREQ(platformVideoDriver(), "x11");

@@ -10,16 +10,6 @@
 #include "stand_ins/scripted_display.h"
 #include "support/environment.h"
 
-static std::vector<RecordedReport> reports;
-
-std::vector<RecordedReport>& recordedReports() { return reports; }
-
-static void recordReport(const char* text, const char* /*title*/, PlatformIcon icon) {
-    reports.push_back({text, icon});
-}
-
-void recordReports() { platformSetMessageBoxHook(recordReport); }
-
 static PlatformDisplayMode testMode;
 static PlatformScriptedDisplay testDisplay;
 

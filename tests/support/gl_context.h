@@ -5,22 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "stand_ins/recorded_message_box.h"   // the tests' reports, recorded
 
 // Opens the main window at width x height (a scripted display mode of that
 // size, so the size does not depend on the X screen). False when no window
 // system or context is available.
 bool openTestGlContext(int width = 256, int height = 256, int antiAlias = 0);
 void closeTestGlContext();
-
-// Every report (fatal or warning) a test provokes lands here instead of a
-// box on the screen; the text still goes to standard error.
-struct RecordedReport {
-    std::string text;
-    PlatformIcon icon;
-};
-std::vector<RecordedReport>& recordedReports();
-void recordReports();   // install the recorder (openTestGlContext does it)
 
 // Sets or clears an environment variable for the rest of a scope.
 class ScopedEnv {

@@ -16,6 +16,7 @@
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "platform/message_box_backend.h"
 #include "support/gl_context.h"
 
 static const char* fakeExtensions = "";
@@ -89,7 +90,7 @@ TEST(Reports, FormattedTextsAreCutToTheirBuffers) {
     EXPECT_EQ(recordedReports()[1].icon, ICON_ERROR);
     fatalErrorf("%s", huge.c_str());
     EXPECT_EQ(std::string(tarnLastFatalText()).size(), kReportBufferSize - 1);
-    platformSetMessageBoxHook(nullptr);
+    platformUseMessageBoxBackend(nullptr);
 }
 
 TEST(Reports, FuckTarnMakesFatalErrorsReturnEvenWhenEmpty) {
@@ -101,7 +102,7 @@ TEST(Reports, FuckTarnMakesFatalErrorsReturnEvenWhenEmpty) {
         ASSERT_EQ(recordedReports().size(), 1u);
         EXPECT_EQ(recordedReports()[0].text, "still here");
     }
-    platformSetMessageBoxHook(nullptr);
+    platformUseMessageBoxBackend(nullptr);
 }
 
 TEST(ReportsDeathTest, FatalErrorEndsTheProcessWithCodeOne) {
@@ -152,7 +153,7 @@ TEST(Files, ReadSizeAndOpen) {
     EXPECT_EQ(tarnFileSize("/nonexistent/z"), 0);
     ASSERT_EQ(recordedReports().size(), 3u);
     EXPECT_EQ(recordedReports()[0].text, "error opening file: /nonexistent/z");
-    platformSetMessageBoxHook(nullptr);
+    platformUseMessageBoxBackend(nullptr);
 }
 
 TEST(WindowProc, DestroyEscapeAndMouse) {
