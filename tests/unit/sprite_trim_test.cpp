@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "paths/sprite_trim.h"
+#include "engine/particles/sprite_trim.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ TEST(SpriteTrim, ShapesHoldEverySampleAndCloseRoundThePicture) {
     const Levels wrapped = mipLevels(base);
 
     for (const Levels* levels : {&disc, &wrapped})
-        for (int sides : {4, 8, 16, 32}) {
+        for (int sides : {4, 6, 8, 16, 32}) {
             const SpriteTrim trim = trimOf(*levels, 0.0f, sides);
             ASSERT_EQ(trim.levels, 6);
             ASSERT_EQ(trim.sides, sides);

@@ -1,5 +1,5 @@
 // Trim shapes of a sprite picture and the draw that uses them.
-#include "paths/sprite_trim.h"
+#include "engine/particles/sprite_trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +33,10 @@ Bounds boundsAlong(int sides) {
     Bounds b{};
     b.count = sides;
     for (int j = 0; j < sides; j++) {
-        // Whole quarter turns exactly, so that the rectangle's sides are
-        // the axes themselves.
-        const int quarter = j * 4 / sides, within = j - quarter * sides / 4;
+        // Whole quarter turns exactly where the count has them, so that the
+        // rectangle's sides are the axes themselves.
+        const bool quarters = sides % 4 == 0;
+        const int quarter = quarters ? j * 4 / sides : 0, within = j - quarter * sides / 4;
         const double angle = 2.0 * kPi * within / sides;
         const double c = std::cos(angle), s = std::sin(angle);
         const double turned[4][2] = {{c, s}, {-s, c}, {-c, -s}, {s, -c}};
@@ -125,7 +126,7 @@ void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelC
                               SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     if (size <= 0 || levelCount <= 0) return;
-    sides = std::clamp(sides / 4 * 4, 4, kSpriteTrimMaxSides);
+    sides = std::clamp(sides, 4, kSpriteTrimMaxSides);
     levelCount = std::min(levelCount, kSpriteTrimLevels);
     trim->textureSize = size;
     trim->sides = sides;
