@@ -5,11 +5,14 @@
 // side counts to weigh them against whole quads.
 #include "engine/particles/sprite_trim.h"
 
-// The side count the show cuts every sprite to: the fewest of those the
-// scene benchmark weighs that saves most of the sprites' fill (more corners
-// are more triangles to set up than they save in fill; bench/
-// scene_paths_bench.cpp, rows "sidesN").
-constexpr int kCloudSpriteSides = 8;
+// The side count the show cuts every sprite to: the rectangle. Every
+// corner more is a triangle more to set up, which the fill it saves does
+// not win back on the software rasteriser (scene_paths_bench, the sprites
+// alone against whole quads, both sizes, t = 0.5 to 17.2: 4 sides 1.39 -
+// 1.57x, 6 sides 1.16 - 1.51x, 8 sides 1.12 - 1.48x, 16 sides 0.81 - 1.19x),
+// and the rectangle's picture is as close to whole quads as the others'
+// (sprite_picture_test).
+constexpr int kCloudSpriteSides = 4;
 
 // The cloud sprite's trim shapes, made from cloudTexture (as loaded by
 // createContent, which makes the show's) by makeCloudSpriteTrim.

@@ -20,17 +20,17 @@
 //   3 levels in every channel, and the structural similarity of the luma
 //   (BT.601) at least 0.88: SSIM as its authors define it, with the 11 x 11
 //   Gaussian window of sigma 1.5, over every window that fits.
-// Measured (each case its own process, as ctest runs it; "another cloud":
-// the same cases after other suites in one process, whose content is made
-// from another state of the generator):
+// Measured (each case its own process, as ctest runs it, and again after
+// other suites in one process, whose content is made from another state of
+// the generator: another cloud), ranges over both sizes:
 //                        layer largest  PSNR dB     > 2 off %      frame cell  SSIM
-//   cut 4, 6, 8 sides    2 - 4 (5)      53.4 - 69   0.000 - 0.114  up to 1.90  0.920 - 0.996
-//                                                                  (2.29)      (0.906)
-//   a set left out       34 - 50        39.4 - 45.6 6.9 - 25.8     4.96 - 9.41 0.820 - 0.930
-//   base level 3         5 - 6          52.0 - 52.9 0.247 - 0.382  1.11 - 1.82 0.895 - 0.945
-//   shifted one pixel    7 - 11         50.2 - 51.7 0.563 - 1.753  1.32 - 2.22 0.880 - 0.939
-//   cut too tight        25 - 33        43.9 - 46.6 4.47 - 8.18    2.86 - 8.98 0.852 - 0.934
-// (faults at t = 2 and 8, both sizes; the cut at t = 0.5 to 10). The 16 x 16
+//   cut 4, 6, 8 sides    2 - 5          53.4 - 69.1 0.000 - 0.114  0.32 - 2.29 0.906 - 0.996
+//   a set left out       34 - 50        39.4 - 45.7 6.3 - 25.8     4.85 - 9.41 0.781 - 0.932
+//   base level 3         5 - 7          52.0 - 52.9 0.247 - 0.446  0.96 - 1.89 0.885 - 0.947
+//   shifted one pixel    7 - 11         50.1 - 51.7 0.563 - 1.753  1.32 - 2.22 0.874 - 0.940
+//   cut too tight        18 - 33        43.9 - 49.1 2.20 - 8.18    2.28 - 8.98 0.852 - 0.944
+// (faults at t = 2 and 8 on the show's 4 and on 8 sides; the cut at t = 0.5
+// to 10). The 16 x 16
 // cells the first draft of this rule had differ by up to 14 levels for the
 // good cut draws (single glints moved in or out of a small cell), more than
 // some faults: they cannot tell one from the other. The frame's measures
@@ -81,12 +81,12 @@ constexpr int kLeadFrames = 24;
 // measure (see the table at the top). The sprite layer (the scene target
 // before the post passes):
 constexpr int kLayerMostLevelsOff = 6;        // cut: 5 at most; shifted: 7 and more
-constexpr double kLayerLeastPsnr = 50.0;      // cut: 53.4 dB and more; left out, cut tight: 46.6 and less
+constexpr double kLayerLeastPsnr = 50.0;      // cut: 53.4 dB and more; left out, cut tight: 49.1 and less
 constexpr double kLayerMostOverTwo = 0.18;    // % of pixels more than 2 off; cut: 0.114 at most; faults: 0.247 and more
 // Whole frames after the post passes, as a viewer sees them: the mean of
 // each kCell x kCell cell, and the structure of the luma.
 constexpr int kCell = 64;
-constexpr double kFrameMostCellLevelsOff = 3.0;   // cut: 2.29 at most; a set left out: 4.96 and more
+constexpr double kFrameMostCellLevelsOff = 3.0;   // cut: 2.29 at most; a set left out: 4.85 and more
 constexpr double kFrameLeastSsim = 0.88;          // cut: 0.906 and more; a set left out at t = 2: 0.826 and less
 
 struct Difference {
@@ -283,10 +283,10 @@ void drawShiftedAPixel(const Texture* texture, const Vec3* positions, const Vec3
 }
 
 // The show's shapes drawn smaller by kTightScale about their middle: each
-// side moves in by about 28 of the picture's 256 texels, where its alpha
-// reaches 100 of 255 (half the middle's). (Cut to 0.85, 14 texels in, where
-// the alpha reaches 40, times the sprites' 0.1, the layer stays within the
-// cut's own rounding: that alpha shows nothing.)
+// side of the rectangle moves in by about 28 of the picture's 256 texels,
+// where its alpha reaches 30 to 80 of 255 across the middle. (Cut to 0.85,
+// 14 texels in, where it reaches 10 to 40, times the sprites' 0.1, the
+// layer stays within the cut's own rounding: that alpha shows nothing.)
 constexpr float kTightScale = 0.7f;
 SpriteTrim tightTrim;
 
