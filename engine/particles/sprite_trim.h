@@ -58,7 +58,9 @@ struct SpriteTrim {
 // many level-0 texels along x and y. The fine shapes are the quad cut by
 // the tightest lines along `sides` directions (4 to kSpriteTrimMaxSides)
 // evenly turned from the x axis, which close round the picture's convex
-// hull as `sides` grows; sides 4 gives the rectangle.
+// hull as `sides` grows; sides 4 gives the rectangle. A count that is not a
+// multiple of 4 (at most kSpriteTrimMaxSides - 4) is cut by the rectangle's
+// sides too: up to `sides` + 4 corners, never past the rectangle.
 void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin, int sides,
                               SpriteTrim* trim);
 // The same from a square power-of-two texture's alpha, read back from GL.

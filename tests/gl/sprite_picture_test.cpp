@@ -14,7 +14,7 @@
 // rule reads the sprite layer by its pixels and whole frames as a viewer
 // sees them:
 // - the sprite layer (the scene target as the post passes read it): at most
-//   6 levels off, PSNR at least 50 dB, at most 0.18 % of pixels more than 2
+//   10 levels off, PSNR at least 51 dB, at most 0.18 % of pixels more than 2
 //   levels off;
 // - the frame after the post passes: the mean of each 64 x 64 cell within
 //   3 levels in every channel, and the structural similarity of the luma
@@ -24,13 +24,17 @@
 // other suites in one process, whose content is made from another state of
 // the generator: another cloud), ranges over both sizes:
 //                        layer largest  PSNR dB     > 2 off %      frame cell  SSIM
-//   cut 4, 6, 8 sides    2 - 5          53.4 - 69.1 0.000 - 0.114  0.32 - 2.29 0.906 - 0.996
+//   cut 4, 6, 8 sides    2 - 6          53.4 - 69.1 0.000 - 0.114  0.32 - 2.44 0.906 - 0.996
 //   a set left out       34 - 50        39.4 - 45.7 6.3 - 25.8     4.85 - 9.41 0.781 - 0.932
 //   base level 3         5 - 7          52.0 - 52.9 0.247 - 0.446  0.96 - 1.89 0.885 - 0.947
 //   shifted one pixel    7 - 11         50.1 - 51.7 0.563 - 1.753  1.32 - 2.22 0.874 - 0.940
 //   cut too tight        18 - 33        43.9 - 49.1 2.20 - 8.18    2.28 - 8.98 0.852 - 0.944
 // (faults at t = 2 and 8 on the show's 4 and on 8 sides; the cut at t = 0.5
-// to 10). The 16 x 16
+// to 10; the show's 4 sides reach 5 levels, 8 sides 6). No one threshold
+// of the largest difference lies between the cut draws (up to 6) and the
+// layer one pixel over or a wrong level (from 5 and 7): those two fail on
+// the pixels more than 2 levels off, the faults that take alpha away on all
+// three. The 16 x 16
 // cells the first draft of this rule had differ by up to 14 levels for the
 // good cut draws (single glints moved in or out of a small cell), more than
 // some faults: they cannot tell one from the other. The frame's measures
@@ -80,13 +84,13 @@ constexpr int kLeadFrames = 24;
 // sides, 640 x 480 and 1024 x 768, t = 0.5 to 10) and the faults below
 // measure (see the table at the top). The sprite layer (the scene target
 // before the post passes):
-constexpr int kLayerMostLevelsOff = 6;        // cut: 5 at most; shifted: 7 and more
-constexpr double kLayerLeastPsnr = 50.0;      // cut: 53.4 dB and more; left out, cut tight: 49.1 and less
+constexpr int kLayerMostLevelsOff = 10;       // cut: 6 at most; left out, cut tight: 18 and more
+constexpr double kLayerLeastPsnr = 51.0;      // cut: 53.4 dB and more; left out, cut tight: 49.1 and less
 constexpr double kLayerMostOverTwo = 0.18;    // % of pixels more than 2 off; cut: 0.114 at most; faults: 0.247 and more
 // Whole frames after the post passes, as a viewer sees them: the mean of
 // each kCell x kCell cell, and the structure of the luma.
 constexpr int kCell = 64;
-constexpr double kFrameMostCellLevelsOff = 3.0;   // cut: 2.29 at most; a set left out: 4.85 and more
+constexpr double kFrameMostCellLevelsOff = 3.0;   // cut: 2.44 at most; a set left out: 4.85 and more
 constexpr double kFrameLeastSsim = 0.88;          // cut: 0.906 and more; a set left out at t = 2: 0.826 and less
 
 struct Difference {

@@ -185,7 +185,8 @@ TEST(SpriteTrim, ShapesHoldEverySampleAndCloseRoundThePicture) {
             ASSERT_EQ(trim.sides, sides);
             for (int k = 0; k < trim.levels; k++) {
                 EXPECT_LE(trim.rectangle[k].cornerCount, 4);
-                EXPECT_LE(trim.fine[k].cornerCount, sides);
+                // Counts without the axes are cut by the rectangle too.
+                EXPECT_LE(trim.fine[k].cornerCount, sides % 4 ? sides + 4 : sides);
                 expectHoldsEverySample(trim.rectangle[k], *levels, k, "rectangle");
                 expectHoldsEverySample(trim.fine[k], *levels, k, "fine shape");
                 EXPECT_LE(area(trim.fine[k]), area(trim.rectangle[k]) + 1e-6) << k;
