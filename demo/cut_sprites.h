@@ -8,10 +8,10 @@
 // The side count the show cuts every sprite to: the rectangle. Every
 // corner more is a triangle more to set up, which the fill it saves does
 // not win back on the software rasteriser (scene_paths_bench, the sprites
-// alone against whole quads, both sizes, t = 0.5 to 17.2: 4 sides 1.39 -
-// 1.57x, 6 sides 1.16 - 1.51x, 8 sides 1.12 - 1.48x, 16 sides 0.81 - 1.19x),
-// and the rectangle's picture is as close to whole quads as the others'
-// (sprite_picture_test).
+// alone against whole quads, both sizes, t = 0.5 to 17.2, three runs: 4
+// sides 1.39 - 1.57x, 6 sides 1.09 - 1.40x, 8 sides 1.11 - 1.48x, 16 sides
+// 0.78 - 1.19x), and the rectangle's picture is as close to whole quads as
+// the others' (sprite_picture_test).
 constexpr int kCloudSpriteSides = 4;
 
 // The cloud sprite's trim shapes, made from cloudTexture (as loaded by
