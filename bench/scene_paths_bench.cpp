@@ -223,6 +223,8 @@ void registerAll() {
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "show").c_str(), wholeFrame, s, t, kShow)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
+            benchmark::RegisterBenchmark(name("Frame", s, t, "visible").c_str(), wholeFrame, s, t, kVisible)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "half").c_str(), wholeFrame, s, t, kHalf)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
         }
@@ -251,9 +253,10 @@ void printRatios(const Times& times) {
     std::printf("\nplain / the show's path, processor time (above 1: faster). box: skipping march; sprites: the "
                 "show's (cut to %d sides, quads off the screen left out), and not shown: every quad that reaches "
                 "the screen whole, at half resolution, every sprite cut to 4, 6, 8, 16, 32 sides; frame: the show's "
-                "paths, and with the half-resolution layer\n", kCloudSpriteSides);
-    std::printf("%-5s %5s %7s | %7s %7s %7s %7s %7s %7s %7s %7s | %7s %7s | %8s %8s\n", "size", "t", "box", "show",
-                "visible", "half", "4", "6", "8", "16", "32", "frame", "half", "plain ms", "show ms");
+                "paths, and with the half-resolution layer; cut: frames with every visible quad whole / the show's "
+                "(what cutting the sprites gives a whole frame)\n", kCloudSpriteSides);
+    std::printf("%-5s %5s %7s | %7s %7s %7s %7s %7s %7s %7s %7s | %7s %7s %7s | %8s %8s\n", "size", "t", "box",
+                "show", "visible", "half", "4", "6", "8", "16", "32", "frame", "half", "cut", "plain ms", "show ms");
     for (int s = 0; s < 2; s++) {
         double sumPlain = 0, sumShow = 0;
         for (float t : kTimes) {
@@ -263,15 +266,15 @@ void printRatios(const Times& times) {
             if (framePlain <= 0 && sprites <= 0) continue;
             sumPlain += framePlain;
             sumShow += frameShow;
-            std::printf("%-5d %5.1f %6.2fx | %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx | %6.2fx %6.2fx | "
-                        "%8.1f %8.1f\n",
+            std::printf("%-5d %5.1f %6.2fx | %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx | %6.2fx %6.2fx "
+                        "%6.2fx | %8.1f %8.1f\n",
                         kSizes[s][0], t, ratio(get("Box", "plain"), get("Box", "show")),
                         ratio(sprites, get("Sprites", "show")), ratio(sprites, get("Sprites", "visible")),
                         ratio(sprites, get("Sprites", "half")), ratio(sprites, get("Sprites", "sides4")),
                         ratio(sprites, get("Sprites", "sides6")), ratio(sprites, get("Sprites", "sides8")),
                         ratio(sprites, get("Sprites", "sides16")), ratio(sprites, get("Sprites", "sides32")),
-                        ratio(framePlain, frameShow), ratio(framePlain, get("Frame", "half")), framePlain * 1e3,
-                        frameShow * 1e3);
+                        ratio(framePlain, frameShow), ratio(framePlain, get("Frame", "half")),
+                        ratio(get("Frame", "visible"), frameShow), framePlain * 1e3, frameShow * 1e3);
         }
         if (sumShow > 0)
             std::printf("%-5d sum of the frames: plain %.0f ms, show %.0f ms (%.2fx)\n", kSizes[s][0], sumPlain * 1e3,
