@@ -3,11 +3,11 @@
 // show's paths (the relief march that skips by the height pyramid, the
 // sprite quads that reach the screen) against the plain ones (step-by-step
 // march, every quad), and the two costly draws by themselves (glFinish
-// before and after): the box, and the sprites (every quad, the show's, and
-// two ways the show does not draw them: the sprite layer at half the
-// resolution, and sprites cut to their visible part, shapes of 4, 8, 16 and
-// 32 sides for every sprite weighing the fill saved against the triangles
-// set up). Every time is processor time
+// before and after): the box, and the sprites (every quad, the show's cut
+// ones, and ways the show does not draw them: every quad that reaches the
+// screen whole, the sprite layer at half the resolution, and sprites cut to
+// shapes of 4, 6, 8, 16 and 32 sides for every sprite, weighing the fill
+// saved against the triangles set up). Every time is processor time
 // of the whole process (see processSeconds). Ratios are taken within this
 // one run: reference / new, so above 1 is faster.
 // Needs an X server at least 1024 x 768 and the content in
@@ -30,10 +30,10 @@
 #include "app/window.h"
 #include "bench/bench_display.h"
 #include "bench/ratio_reporter.h"
-#include "paths/cut_sprites.h"
 #include "paths/half_res_sprites.h"
 #include "demo/compose.h"
 #include "demo/content.h"
+#include "demo/cut_sprites.h"
 #include "demo/passes.h"
 #include "demo/scene.h"
 #include "engine/render/render_target.h"
@@ -90,18 +90,24 @@ bool startUp() {
 
 // Plain: the reference paths. Show: the show's paths. Sides n: the show's
 // paths with every sprite cut to shapes of n sides (4: the rectangle).
+// "visible": every quad that reaches the screen drawn whole, what the show
+// drew before it cut its sprites.
 struct Path {
     ScenePaths paths;
     int sides;
 };
 const Path kReference = {kPlainPaths, 0};
 const Path kShow = {kShowPaths, 0};
+const Path kVisible = {{ReliefMarch::Skipping, tarnDrawVisibleParticles}, 0};
 const Path kHalf = {kHalfResPaths, 0};
-Path allSides(int sides) { return Path{kCutPaths, sides}; }
+Path allSides(int sides) { return Path{kShowPaths, sides}; }
 
 void usePath(const Path& path) {
     scenePaths = path.paths;
-    if (path.sides > 0) makeCloudSpriteTrim(path.sides, 0.0f);
+    if (path.sides > 0)
+        makeCloudSpriteTrim(path.sides, 0.0f);
+    else
+        makeShowCloudSpriteTrim();
 }
 
 // Processor time of the whole process, the rasteriser's threads included:
@@ -208,14 +214,16 @@ void registerAll() {
                 const char* name;
                 Path path;
             } sprites[] = {{"plain", kReference},      {"show", kShow},          {"half", kHalf},
-                           {"sides4", allSides(4)},  {"sides8", allSides(8)},  {"sides16", allSides(16)},
-                           {"sides32", allSides(32)}};
+                           {"visible", kVisible},    {"sides4", allSides(4)},  {"sides6", allSides(6)},
+                           {"sides8", allSides(8)},  {"sides16", allSides(16)}, {"sides32", allSides(32)}};
             for (const auto& p : sprites)
                 benchmark::RegisterBenchmark(name("Sprites", s, t, p.name).c_str(), spritesAlone, s, t, p.path)
                     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "plain").c_str(), wholeFrame, s, t, kReference)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "show").c_str(), wholeFrame, s, t, kShow)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
+            benchmark::RegisterBenchmark(name("Frame", s, t, "visible").c_str(), wholeFrame, s, t, kVisible)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
             benchmark::RegisterBenchmark(name("Frame", s, t, "half").c_str(), wholeFrame, s, t, kHalf)
                 ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n);
@@ -243,27 +251,30 @@ public:
 void printRatios(const Times& times) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\nplain / the show's path, processor time (above 1: faster). box: skipping march; sprites: the "
-                "show's (quads off the screen left out), and not shown: at half resolution, every sprite cut to 4, "
-                "8, 16, 32 sides; frame: the show's paths, and with the half-resolution layer\n");
-    std::printf("%-5s %5s %7s | %7s %7s %7s %7s %7s %7s | %7s %7s | %8s %8s\n", "size", "t", "box", "show", "half", "4",
-                "8", "16", "32", "frame", "half", "plain ms", "show ms");
+                "show's (cut to %d sides, quads off the screen left out), and not shown: every quad that reaches "
+                "the screen whole, at half resolution, every sprite cut to 4, 6, 8, 16, 32 sides; frame: the show's "
+                "paths, and with the half-resolution layer; cut: frames with every visible quad whole / the show's "
+                "(what cutting the sprites gives a whole frame)\n", kCloudSpriteSides);
+    std::printf("%-5s %5s %7s | %7s %7s %7s %7s %7s %7s %7s %7s | %7s %7s %7s | %8s %8s\n", "size", "t", "box",
+                "show", "visible", "half", "4", "6", "8", "16", "32", "frame", "half", "cut", "plain ms", "show ms");
     for (int s = 0; s < 2; s++) {
         double sumPlain = 0, sumShow = 0;
         for (float t : kTimes) {
             auto get = [&](const char* what, const char* path) { return times.get(name(what, s, t, path)); };
             const double framePlain = get("Frame", "plain"), frameShow = get("Frame", "show");
-            if (framePlain <= 0) continue;
+            const double sprites = get("Sprites", "plain");
+            if (framePlain <= 0 && sprites <= 0) continue;
             sumPlain += framePlain;
             sumShow += frameShow;
-            const double sprites = get("Sprites", "plain");
-            std::printf("%-5d %5.1f %6.2fx | %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx | %6.2fx %6.2fx | %8.1f %8.1f\n",
+            std::printf("%-5d %5.1f %6.2fx | %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx %6.2fx | %6.2fx %6.2fx "
+                        "%6.2fx | %8.1f %8.1f\n",
                         kSizes[s][0], t, ratio(get("Box", "plain"), get("Box", "show")),
-                        ratio(sprites, get("Sprites", "show")), ratio(sprites, get("Sprites", "half")),
-                        ratio(sprites, get("Sprites", "sides4")),
-                        ratio(sprites, get("Sprites", "sides8")), ratio(sprites, get("Sprites", "sides16")),
-                        ratio(sprites, get("Sprites", "sides32")), ratio(framePlain, frameShow),
-                        ratio(framePlain, get("Frame", "half")), framePlain * 1e3,
-                        frameShow * 1e3);
+                        ratio(sprites, get("Sprites", "show")), ratio(sprites, get("Sprites", "visible")),
+                        ratio(sprites, get("Sprites", "half")), ratio(sprites, get("Sprites", "sides4")),
+                        ratio(sprites, get("Sprites", "sides6")), ratio(sprites, get("Sprites", "sides8")),
+                        ratio(sprites, get("Sprites", "sides16")), ratio(sprites, get("Sprites", "sides32")),
+                        ratio(framePlain, frameShow), ratio(framePlain, get("Frame", "half")),
+                        ratio(get("Frame", "visible"), frameShow), framePlain * 1e3, frameShow * 1e3);
         }
         if (sumShow > 0)
             std::printf("%-5d sum of the frames: plain %.0f ms, show %.0f ms (%.2fx)\n", kSizes[s][0], sumPlain * 1e3,

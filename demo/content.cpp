@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
+#include "demo/cut_sprites.h"
 #include "demo/programs.h"
 #include "demo/relief_march.h"
 #include "demo/shader_loader.h"
@@ -118,6 +119,7 @@ void createContent() {
     reliefHeightTexture = tarnLoadTexture("data/spyke_DISP.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
     starsTexture = tarnLoadTexture("data/stars4.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
     cloudTexture = tarnLoadTexture(nullptr, "data/cloudsprite.jpg", nullptr, 1.0f, 1.0f, 1.0f, 0);
+    makeShowCloudSpriteTrim();
     noiseTexture = tarnNoiseTexture(256, 256, 0, 256, 1.0f, 1.0f, 1.0f, 0);
 
     initShaderEntryPoints();

@@ -6,6 +6,7 @@
 // generator before it draws.
 #include <cstdint>
 
+#include "demo/cut_sprites.h"
 #include "engine/geometry/vec3.h"
 #include "engine/particles/particles.h"
 #include "engine/render/view.h"
@@ -54,15 +55,15 @@ void cloudSpriteRotations(float t, float* values, int count);
 
 // Which way the scene draws its two costly parts. The show's: the relief
 // march that skips by the height pyramid (the plain march where the driver
-// cannot run it, see createReliefProgram), and the sprite quads that reach
-// the screen. The plain ones are the references the tests and the
+// cannot run it, see createReliefProgram), and the sprites cut to the
+// visible part of their picture (demo/cut_sprites.h), the quads wholly off
+// the screen left out. The plain ones are the references the tests and the
 // benchmark hold them to: the step-by-step march (the same picture but for
-// a few pixels) and every sprite quad (the same picture to the bit). The
-// sprite draw is any draw with tarnDrawParticles' arguments: the tests and
-// the benchmark also measure sprites cut to the visible part of their
-// picture, which the show does not draw (their polygons round the texture
-// coordinates a little differently, and the emboss pass turns single levels
-// into tens where the picture is flat).
+// a few pixels) and every sprite quad drawn whole (the cut polygons round
+// the texture coordinates a little differently: the sprite layer is within
+// a few levels of it, and whole frames are held to it by local means and
+// structure, as a viewer sees them; tests/gl/sprite_picture_test.cpp). The
+// sprite draw is any draw with tarnDrawParticles' arguments.
 enum class ReliefMarch { Skipping, Plain };
 using SpriteDraw = void (*)(const Texture* texture, const Vec3* positions, const Vec3* normals,
                             const float* rotations, const float* sizes, const float* colours, int count,
@@ -72,7 +73,7 @@ struct ScenePaths {
     ReliefMarch relief;
     SpriteDraw sprites;
 };
-constexpr ScenePaths kShowPaths = {ReliefMarch::Skipping, tarnDrawVisibleParticles};
+constexpr ScenePaths kShowPaths = {ReliefMarch::Skipping, drawCutSprites};
 constexpr ScenePaths kPlainPaths = {ReliefMarch::Plain, tarnDrawParticles};
 extern ScenePaths scenePaths;
 

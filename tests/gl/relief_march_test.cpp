@@ -20,7 +20,7 @@
 #include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
-#include "paths/cut_sprites.h"
+#include "demo/cut_sprites.h"
 #include "show_content.h"
 #include "sound/analysis.h"
 
@@ -200,25 +200,29 @@ TEST_F(ReliefPictures, MarchDrawsTheBoxAsThePlainMarchDoes) {
 // scene with lines and sprites is the same picture to within rounding,
 // early (many sprites on screen) and late (few, large ones).
 TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
-    makeCloudSpriteTrim(16, 64.0f);
-    ASSERT_GT(cloudSpriteTrim.levels, 0);
+    const ScenePaths visiblePaths = {ReliefMarch::Skipping, tarnDrawVisibleParticles};
     AnalysisState.bandSum[3] = 5.0f;
-    for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.2f}) {
-        const std::vector<Rgba8> whole = scene(t, ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
-        const std::vector<Rgba8> trimmed = scene(t, kCutPaths);
-        const std::vector<Rgba8> visible = scene(t, kShowPaths);
-        // Leaving out quads wholly off the screen changes nothing at all.
-        EXPECT_EQ(compare(whole, visible).maxDiff, 0) << "t = " << t;
-        const Closeness c = compare(whole, trimmed);
-        std::printf("t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / %.3f %%\n",
-                    t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
-        // A cut through the visible part shows as tens of levels (a sprite's
-        // centre adds about 25); what stays is the rasteriser rounding the
-        // texture coordinates of a polygon a little differently from those
-        // of the quad, a level now and then, summed over dozens of sprites.
-        EXPECT_LE(c.maxDiff, 8) << "t = " << t;
-        EXPECT_LT(c.over[2], 0.2) << "t = " << t;
+    for (int sides : {kCloudSpriteSides, 16}) {
+        makeCloudSpriteTrim(sides, 64.0f);
+        ASSERT_GT(cloudSpriteTrim.levels, 0);
+        for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.2f}) {
+            const std::vector<Rgba8> whole = scene(t, ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
+            const std::vector<Rgba8> trimmed = scene(t, ScenePaths{ReliefMarch::Skipping, drawCutSprites});
+            const std::vector<Rgba8> visible = scene(t, visiblePaths);
+            // Leaving out quads wholly off the screen changes nothing at all.
+            EXPECT_EQ(compare(whole, visible).maxDiff, 0) << "t = " << t;
+            const Closeness c = compare(whole, trimmed);
+            std::printf("%d sides, t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / "
+                        "%.3f / %.3f %%\n", sides, t, c.maxDiff, c.over[0], c.over[1], c.over[2]);
+            // A cut through the visible part shows as tens of levels (a sprite's
+            // centre adds about 25); what stays is the rasteriser rounding the
+            // texture coordinates of a polygon a little differently from those
+            // of the quad, a level now and then, summed over dozens of sprites.
+            EXPECT_LE(c.maxDiff, 8) << sides << " sides, t = " << t;
+            EXPECT_LT(c.over[2], 0.2) << sides << " sides, t = " << t;
+        }
     }
+    makeShowCloudSpriteTrim();
     AnalysisState.bandSum[3] = 0.0f;
     // Close to the box most of the cloud is behind the camera or beside the
     // screen: fewer quads are drawn for the same picture.
@@ -228,14 +232,17 @@ TEST_F(ReliefPictures, TrimmedSpritesDrawTheSceneAsWholeQuadsDo) {
         return AppState.framePolygonCount;
     };
     const int whole = polygons(ScenePaths{ReliefMarch::Skipping, tarnDrawParticles});
-    const int visible = polygons(kShowPaths);
+    const int visible = polygons(visiblePaths);
     EXPECT_GT(visible, 0);
     EXPECT_LT(visible, whole * 3 / 4);
 }
 
 // Whole frames as a capture writes them (scene, trail, emboss, glow,
 // distortion on the window), the trail black before each, the generator as
-// it was: the faster paths give the frame of the plain ones.
+// it was: the faster march, and the sprite quads that reach the screen,
+// give the frame of the plain ones. (The show's cut sprites are held to
+// whole quads on whole frames by the sprite picture rule, as a viewer sees
+// them: sprite_picture_test.cpp.)
 TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
     auto frame = [&](float t, ScenePaths paths) {
         const uint32_t seed = tarnRandomSeed;
@@ -252,7 +259,7 @@ TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
     };
     for (float t : {0.5f, 4.0f, 8.0f, 14.0f, 17.2f}) {
         const std::vector<Rgba8> plain = frame(t, kPlainPaths);
-        const std::vector<Rgba8> fast = frame(t, kShowPaths);
+        const std::vector<Rgba8> fast = frame(t, ScenePaths{ReliefMarch::Skipping, tarnDrawVisibleParticles});
         const Closeness c = compare(plain, fast);
         std::printf("frame t = %5.2f: largest difference %d; pixels more than 0 / 1 / 2 levels off: %.3f / %.3f / "
                     "%.3f %%\n", t, c.maxDiff, c.over[0], c.over[1], c.over[2]);

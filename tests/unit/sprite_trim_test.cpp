@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "paths/sprite_trim.h"
+#include "engine/particles/sprite_trim.h"
 
 namespace {
 
@@ -179,13 +179,14 @@ TEST(SpriteTrim, ShapesHoldEverySampleAndCloseRoundThePicture) {
     const Levels wrapped = mipLevels(base);
 
     for (const Levels* levels : {&disc, &wrapped})
-        for (int sides : {4, 8, 16, 32}) {
+        for (int sides : {4, 6, 8, 16, 32}) {
             const SpriteTrim trim = trimOf(*levels, 0.0f, sides);
             ASSERT_EQ(trim.levels, 6);
             ASSERT_EQ(trim.sides, sides);
             for (int k = 0; k < trim.levels; k++) {
                 EXPECT_LE(trim.rectangle[k].cornerCount, 4);
-                EXPECT_LE(trim.fine[k].cornerCount, sides);
+                // Counts without the axes are cut by the rectangle too.
+                EXPECT_LE(trim.fine[k].cornerCount, sides % 4 ? sides + 4 : sides);
                 expectHoldsEverySample(trim.rectangle[k], *levels, k, "rectangle");
                 expectHoldsEverySample(trim.fine[k], *levels, k, "fine shape");
                 EXPECT_LE(area(trim.fine[k]), area(trim.rectangle[k]) + 1e-6) << k;

@@ -1,4 +1,4 @@
-#include "paths/cut_sprites.h"
+#include "demo/cut_sprites.h"
 
 #include "demo/content.h"
 
@@ -9,6 +9,8 @@ void makeCloudSpriteTrim(int sides, float fineFromPixels, float cutFromPixels) {
     cloudSpriteTrim.fineFromPixels = fineFromPixels;
     cloudSpriteTrim.cutFromPixels = cutFromPixels;
 }
+
+void makeShowCloudSpriteTrim() { makeCloudSpriteTrim(kCloudSpriteSides, 0.0f); }
 
 void drawCutSprites(const Texture* texture, const Vec3* positions, const Vec3* normals, const float* rotations,
                     const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,

@@ -13,11 +13,13 @@
 //
 // A cut polygon has corners of its own, and the rasteriser rounds the
 // texture coordinates across it a little differently from those across the
-// quad: the picture is the whole-quad draw's to within a level here and
-// there per sprite, not to the bit; the show's emboss pass turns those
-// levels into far larger differences, so the show draws whole quads (see
-// tarnDrawVisibleParticles), and the cut draw stays with the tests and the
-// benchmark, which measure it against them.
+// quad: the sprite layer is the whole-quad draw's to within a few levels
+// here and there, not to the bit. The show's emboss pass turns those single
+// levels into larger ones where the picture is flat, at places no viewer
+// can tell in a moving, grainy picture: the show's frames are held to the
+// whole-quad draw by local means and structure (tests/gl/
+// sprite_picture_test.cpp), and the show draws its cloud sprites cut
+// (demo/cut_sprites.h).
 #include <cstdint>
 
 #include "engine/geometry/vec3.h"
@@ -54,9 +56,11 @@ struct SpriteTrim {
 // Shapes from the alpha of each mip level (levels[k]: (size >> k)^2 bytes,
 // rows first; the texture repeats). `margin` widens every shape by that
 // many level-0 texels along x and y. The fine shapes are the quad cut by
-// the tightest lines along `sides` directions (a multiple of 4, at most
-// kSpriteTrimMaxSides) evenly turned from the x axis, which close round the
-// picture's convex hull as `sides` grows; sides 4 gives the rectangle.
+// the tightest lines along `sides` directions (4 to kSpriteTrimMaxSides)
+// evenly turned from the x axis, which close round the picture's convex
+// hull as `sides` grows; sides 4 gives the rectangle. A count that is not a
+// multiple of 4 (at most kSpriteTrimMaxSides - 4) is cut by the rectangle's
+// sides too: up to `sides` + 4 corners, never past the rectangle.
 void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin, int sides,
                               SpriteTrim* trim);
 // The same from a square power-of-two texture's alpha, read back from GL.

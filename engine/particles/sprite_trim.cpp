@@ -1,5 +1,5 @@
 // Trim shapes of a sprite picture and the draw that uses them.
-#include "paths/sprite_trim.h"
+#include "engine/particles/sprite_trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +32,22 @@ struct Bounds {
 Bounds boundsAlong(int sides) {
     Bounds b{};
     b.count = sides;
+    const bool quarters = sides % 4 == 0;
     for (int j = 0; j < sides; j++) {
-        // Whole quarter turns exactly, so that the rectangle's sides are
-        // the axes themselves.
-        const int quarter = j * 4 / sides, within = j - quarter * sides / 4;
+        // Whole quarter turns exactly where the count has them, so that the
+        // rectangle's sides are the axes themselves.
+        const int quarter = quarters ? j * 4 / sides : 0, within = j - quarter * sides / 4;
         const double angle = 2.0 * kPi * within / sides;
         const double c = std::cos(angle), s = std::sin(angle);
         const double turned[4][2] = {{c, s}, {-s, c}, {-c, -s}, {s, -c}};
         b.directions[j] = Direction{turned[quarter][0], turned[quarter][1]};
+    }
+    // Without the axes among them (6 sides: a hexagon) the shape would
+    // reach past the rectangle at its corners: it is cut by the rectangle's
+    // sides as well, a few corners more.
+    if (!quarters) {
+        const Direction axes[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        for (const Direction& d : axes) b.directions[b.count++] = d;
     }
     return b;
 }
@@ -125,7 +133,9 @@ void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelC
                               SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     if (size <= 0 || levelCount <= 0) return;
-    sides = std::clamp(sides / 4 * 4, 4, kSpriteTrimMaxSides);
+    // Room for the rectangle's four sides where the count lacks them.
+    sides = std::clamp(sides, 4, kSpriteTrimMaxSides);
+    if (sides % 4) sides = std::min(sides, kSpriteTrimMaxSides - 4);
     levelCount = std::min(levelCount, kSpriteTrimLevels);
     trim->textureSize = size;
     trim->sides = sides;
