@@ -37,43 +37,86 @@ static std::string stretchPath(const std::string& folder, FrameStretch stretch) 
     return folder + "/stretch-" + std::to_string(stretch.first) + "-" + std::to_string(stretch.last) + ".mp4";
 }
 
-// The stretches of the range, balanced by cost and each named by its
-// frames: the same range cut for the same number of processes always gives
-// the same stretches, so the same command run again finds the ones an
-// earlier run finished.
-static std::vector<StretchJob> planStretches(const RenderRange& range, int32_t jobs, const std::string& folder) {
-    std::vector<StretchJob> plan;
-    for (const FrameStretch& stretch : tarnBalancedSplit(range.first, range.last, jobs, range.fps, kShowFrameCosts)) {
+static std::vector<StretchJob> jobsOf(const std::vector<FrameStretch>& stretches, const std::string& folder) {
+    std::vector<StretchJob> jobs;
+    for (const FrameStretch& stretch : stretches) {
         StretchJob job;
         job.frames = stretch;
         job.path = stretchPath(folder, stretch);
-        plan.push_back(job);
+        jobs.push_back(job);
     }
-    return plan;
+    return jobs;
 }
 
-// A stretch finished by an earlier run of the same command: whole, made for
-// exactly these frames at this size, rate and quality (its streams checked,
-// not only its tag). One that is there but not so is said, and drawn again.
-static bool finishedBefore(const StretchJob& job, const RenderOptions& options) {
+static bool finishedBefore(const StretchJob& job, const RenderOptions& options, bool quiet = false) {
     if (platformPathKind(job.path.c_str()) != PATH_REGULAR) return false;
     StretchInfo info;
     char reason[1024];
     if (!tarnReadStretch(job.path, &info, reason, sizeof reason)) {
-        std::fprintf(stderr, "Drawing %s again: %s\n", job.path.c_str(), reason);
+        if (!quiet) std::fprintf(stderr, "Drawing %s again: %s\n", job.path.c_str(), reason);
         return false;
     }
     if (info.first != job.frames.first || info.last != job.frames.last || info.fps != options.fps ||
         info.width != options.width || info.height != options.height || info.crf != options.crf) {
-        std::fprintf(stderr, "Drawing %s again: it was made with other settings\n", job.path.c_str());
+        if (!quiet) std::fprintf(stderr, "Drawing %s again: it was made with other settings\n", job.path.c_str());
         return false;
     }
     if (info.frames != planned(job)) {
-        std::fprintf(stderr, "Drawing %s again: it holds %d of its %d frames\n", job.path.c_str(), info.frames,
-                     planned(job));
+        if (!quiet)
+            std::fprintf(stderr, "Drawing %s again: it holds %d of its %d frames\n", job.path.c_str(), info.frames,
+                         planned(job));
         return false;
     }
     return true;
+}
+
+// The frames of a stretch's file by its name: stretch-A-B.mp4, also as its
+// partial video (stretch-A-B.partial.mp4) or its render's hidden temporary
+// file (.stretch-A-B.mp4.XXXXXX.part) when `any`.
+static bool stretchOfName(std::string name, bool any, FrameStretch* frames) {
+    const std::string part = ".part", mp4 = ".mp4", partial = ".partial.mp4";
+    auto endsWith = [&](const std::string& tail) {
+        return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (any && name[0] == '.' && endsWith(part)) {
+        name = name.substr(1, name.size() - 1 - part.size());
+        const std::size_t dot = name.rfind('.');   // before XXXXXX
+        if (dot == std::string::npos) return false;
+        name.resize(dot);
+    } else if (any && endsWith(partial)) {
+        name.resize(name.size() - partial.size());
+        name += mp4;
+    }
+    if (!endsWith(mp4) || name.compare(0, 8, "stretch-") != 0) return false;
+    int first = 0, last = 0, used = 0;
+    const std::string digits = name.substr(8, name.size() - 8 - mp4.size());
+    if (std::sscanf(digits.c_str(), "%9d-%9d%n", &first, &last, &used) != 2 || std::size_t(used) != digits.size() ||
+        digits[0] < '0' || digits[0] > '9' || first > last)
+        return false;
+    *frames = {first, last};
+    return std::to_string(first) + "-" + std::to_string(last) == digits;
+}
+
+static bool within(FrameStretch s, const RenderRange& range) { return s.first >= range.first && s.last <= range.last; }
+
+// The stretches in the folder that an earlier run finished for frames of
+// this range with these settings, in order, none overlapping (of two that
+// do, the earlier, then the longer).
+static std::vector<FrameStretch> finishedInFolder(const std::string& folder, const RenderRange& range,
+                                                  const RenderOptions& options) {
+    std::vector<FrameStretch> found, kept;
+    for (const std::string& name : platformFolderNames(folder)) {
+        StretchJob job;
+        if (!stretchOfName(name, false, &job.frames) || !within(job.frames, range)) continue;
+        job.path = folder + "/" + name;
+        if (finishedBefore(job, options, true)) found.push_back(job.frames);
+    }
+    std::sort(found.begin(), found.end(), [](FrameStretch x, FrameStretch y) {
+        return x.first != y.first ? x.first < y.first : x.last > y.last;
+    });
+    for (const FrameStretch& s : found)
+        if (kept.empty() || s.first > kept.back().last) kept.push_back(s);
+    return kept;
 }
 
 // What the stretches are drawn with: at most `places` processes at once,
@@ -289,25 +332,15 @@ static void sayKept(const std::vector<StretchJob>& jobs, const std::string& fold
                  count == 1 ? "" : "es", kept.c_str(), jobs.size(), count == 1 ? "is" : "are", folder.c_str());
 }
 
-// True for the name of the temporary file a stretch's render writes
-// (.NAME.mp4.XXXXXX.part, app/render/render_output.h), left behind by a
-// stretch killed outright.
-static bool isTemporaryOf(const std::string& name, const std::string& stretchPath) {
-    const std::string head = "." + platformBaseName(stretchPath) + ".", tail = ".part";
-    return name.size() > head.size() + tail.size() && name.compare(0, head.size(), head) == 0 &&
-           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The stretches' files removed once the joined video is whole: each one,
-// its partial video and temporary files from earlier runs (and the folder,
-// when nothing else is in it: only what the render made is removed).
-static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
-    const std::vector<std::string> names = platformFolderNames(folder);
-    for (const StretchJob& job : jobs) {
-        platformRemoveFile(job.path.c_str());
-        platformRemoveFile(tarnPartialOutputPath(job.path).c_str());
-        for (const std::string& name : names)
-            if (isTemporaryOf(name, job.path)) platformRemoveFile((folder + "/" + name).c_str());
+// its partial video and temporary files, also those of stretches of this
+// range that earlier runs cut otherwise (and the folder, when nothing else
+// is in it: only what the render made is removed).
+static void removeStretches(const RenderRange& range, const std::string& folder) {
+    for (const std::string& name : platformFolderNames(folder)) {
+        FrameStretch frames;
+        if (stretchOfName(name, true, &frames) && within(frames, range))
+            platformRemoveFile((folder + "/" + name).c_str());
     }
     platformRemoveEmptyFolder(folder);
 }
@@ -348,12 +381,35 @@ static Reused reuseFinished(std::vector<StretchJob>* jobs, const RenderOptions& 
     return reused;
 }
 
+// The stretches of the range, balanced by cost and each named by its
+// frames: the same range cut for the same number of processes always gives
+// the same stretches, so the same command run again finds the ones an
+// earlier run finished. When the folder holds finished stretches cut
+// otherwise (by a run with another --jobs, or on a machine with other
+// cores), those are kept as they are and the frames between them cut anew:
+// what was drawn is never drawn again.
+static std::vector<StretchJob> planStretches(const RenderOptions& options, const RenderRange& range,
+                                             int32_t processes, const std::string& folder) {
+    const std::vector<FrameStretch> plan =
+        tarnBalancedSplit(range.first, range.last, processes, range.fps, kShowFrameCosts);
+    const std::vector<FrameStretch> finished = finishedInFolder(folder, range, options);
+    bool cutOtherwise = false;
+    for (const FrameStretch& f : finished) {
+        bool planned = false;
+        for (const FrameStretch& p : plan) planned = planned || (p.first == f.first && p.last == f.last);
+        cutOtherwise = cutOtherwise || !planned;
+    }
+    if (!cutOtherwise) return jobsOf(plan, folder);
+    return jobsOf(tarnSplitAround(range.first, range.last, finished, processes, range.fps, kShowFrameCosts), folder);
+}
+
 // Joins what was made and returns the exit code: the whole video when
 // every stretch is finished (then the stretches are removed); else, after a
 // stop or a failure, the frames made from the start on as the partial video
 // (the output left as it was), the stretches kept for the next run.
-static int joinWhatWasMade(const RenderOptions& options, const std::vector<StretchJob>& jobs,
-                           const std::string& folder, bool allFinished, int64_t soundtrackMs) {
+static int joinWhatWasMade(const RenderOptions& options, const RenderRange& range,
+                           const std::vector<StretchJob>& jobs, const std::string& folder, bool allFinished,
+                           int64_t soundtrackMs) {
     char reason[1024];
     const int signal = platformStopSignal();
     bool whole = false;
@@ -364,7 +420,7 @@ static int joinWhatWasMade(const RenderOptions& options, const std::vector<Stret
     int32_t frames = 0;
     if (whole && allFinished && !signal) {
         if (tarnJoinStretches(options.output, parts, false, soundtrackMs, &frames, reason, sizeof reason)) {
-            removeStretches(jobs, folder);
+            removeStretches(range, folder);
             tarnSayRenderEnd(written, OUTPUT_WHOLE, frames, options.fps, false);
             return 0;
         }
@@ -391,7 +447,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
     const std::string folder = tarnStretchesFolder(options.output);
     char program[4096];
     if (!readyToDraw(options, folder, program, sizeof program)) return 1;
-    std::vector<StretchJob> jobs = planStretches(range, processes, folder);
+    std::vector<StretchJob> jobs = planStretches(options, range, processes, folder);
     sayPlan(options, range, jobs);
     const Reused reused = reuseFinished(&jobs, options);
     sayReused(jobs, folder);
@@ -414,5 +470,5 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
     startStretches(&drawing, &jobs);
     followProgress(&drawing, &jobs, reused.frames, reused.stretches);
     const bool whole = allFinished(jobs) && !drawing.startFailed;
-    return joinWhatWasMade(options, jobs, folder, whole, soundtrackMs);
+    return joinWhatWasMade(options, range, jobs, folder, whole, soundtrackMs);
 }

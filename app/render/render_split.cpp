@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-// Per demo unit, in thousandths of the costliest unit's frame (placeholder
-// until measured; replaced below).
-static const int32_t kShowCostsPerUnit[] = {1000};
+// Per demo unit, in thousandths of the costliest unit's frame: the median
+// frame of 8 drawn at a quarter and at three quarters into each unit, at
+// 1280x720 in one process with 15 rasteriser threads (bash
+// scripts/measure-frame-costs.sh --frames 8, on 15 cores under a load of 10
+// to 22 from other work). 1000 is 0.105 s: the cloud sprites of units 0-4
+// cost most, the relief box from unit 15 on less, the end hardly anything.
+// So few frames fit in the encoder's look-ahead: this is the drawing, which
+// run-up frames cost too, not the encoding.
+static const int32_t kShowCostsPerUnit[] = {941, 982, 959, 1000, 902, 550, 543, 508, 561,
+                                            597, 595, 620, 581, 573, 776, 455, 332, 77};
 const FrameCostTable kShowFrameCosts = {kShowCostsPerUnit, int32_t(sizeof kShowCostsPerUnit / sizeof(int32_t))};
 
 int64_t tarnFrameCost(int32_t frame, int32_t fps, const FrameCostTable& costs) {
@@ -81,35 +88,48 @@ int64_t tarnStretchCost(FrameStretch stretch, int32_t fps, const FrameCostTable&
     return sum;
 }
 
-std::vector<FrameStretch> tarnBalancedSplit(int32_t first, int32_t last, int32_t count, int32_t fps,
-                                            const FrameCostTable& costs) {
+// The gaps (in order, within first..last) cut into `count` stretches
+// together, or one each when there are more gaps: the least budget for which
+// that many do (a greedy cut within a budget needs the fewest stretches there
+// are for it, and a larger budget never needs more, so the budget is
+// searched by halves), then the costliest cut in two while there are fewer.
+static std::vector<FrameStretch> splitGaps(const std::vector<FrameStretch>& gaps, int64_t count, int32_t first,
+                                           int32_t last, int32_t fps, const FrameCostTable& costs) {
     std::vector<FrameStretch> stretches;
-    const int64_t frames = int64_t(last) - first + 1;
-    if (frames <= 0 || count <= 0 || first < 0 || fps <= 0 || costs.units <= 0) return stretches;
-    if (count > frames) count = int32_t(frames);
     const StretchCosts cost(first, last, fps, costs);
-
-    // The least budget for which `count` stretches do: a greedy cut within
-    // a budget needs the fewest stretches there are for it, and a larger
-    // budget never needs more, so the budget is searched by halves.
-    int64_t low = 0, high = cost.of(first, last);
+    int64_t frames = 0, high = 0;
+    for (const FrameStretch& gap : gaps) {
+        frames += gap.last - gap.first + 1;
+        high = std::max(high, cost.of(gap.first, gap.last));
+    }
+    count = std::max<int64_t>(std::min(count, frames), int64_t(gaps.size()));
+    auto cut = [&](int64_t budget, std::vector<FrameStretch>* out) {
+        std::size_t pieces = 0;
+        for (const FrameStretch& gap : gaps) {
+            const std::vector<int32_t> ends = cutWithin(cost, gap.first, gap.last, budget);
+            if (ends.empty()) return false;
+            pieces += ends.size();
+            int32_t a = gap.first;
+            for (int32_t end : ends) {
+                if (out) out->push_back({a, end});
+                a = end + 1;
+            }
+        }
+        return int64_t(pieces) <= count;
+    };
+    int64_t low = 0;
     while (low < high) {
         const int64_t budget = low + (high - low) / 2;
-        const std::vector<int32_t> ends = cutWithin(cost, first, last, budget);
-        if (!ends.empty() && int64_t(ends.size()) <= count)
+        if (cut(budget, nullptr))
             high = budget;
         else
             low = budget + 1;
     }
-    int32_t a = first;
-    for (int32_t end : cutWithin(cost, first, last, high)) {
-        stretches.push_back({a, end});
-        a = end + 1;
-    }
+    cut(high, &stretches);
     // Fewer stretches than asked do at that budget (run-ups reaching back to
     // frame 0 make more of them no cheaper): the costliest is cut in two
     // until there are as many, which never makes the costliest dearer.
-    while (int32_t(stretches.size()) < count) {
+    while (int64_t(stretches.size()) < count) {
         std::size_t dearest = stretches.size();
         for (std::size_t k = 0; k < stretches.size(); k++) {
             const FrameStretch& s = stretches[k];
@@ -124,6 +144,28 @@ std::vector<FrameStretch> tarnBalancedSplit(int32_t first, int32_t last, int32_t
         stretches.insert(stretches.begin() + std::ptrdiff_t(dearest) + 1, FrameStretch{m + 1, whole.last});
     }
     return stretches;
+}
+
+std::vector<FrameStretch> tarnBalancedSplit(int32_t first, int32_t last, int32_t count, int32_t fps,
+                                            const FrameCostTable& costs) {
+    if (last < first || count <= 0 || first < 0 || fps <= 0 || costs.units <= 0) return {};
+    return splitGaps({{first, last}}, count, first, last, fps, costs);
+}
+
+std::vector<FrameStretch> tarnSplitAround(int32_t first, int32_t last, const std::vector<FrameStretch>& kept,
+                                          int32_t count, int32_t fps, const FrameCostTable& costs) {
+    std::vector<FrameStretch> gaps, all = kept;
+    if (last < first || first < 0 || fps <= 0 || costs.units <= 0) return {};
+    int32_t at = first;
+    for (const FrameStretch& k : kept) {
+        if (k.first > at) gaps.push_back({at, k.first - 1});
+        at = k.last + 1;
+    }
+    if (at <= last) gaps.push_back({at, last});
+    if (!gaps.empty())
+        for (const FrameStretch& s : splitGaps(gaps, std::max(count, 1), first, last, fps, costs)) all.push_back(s);
+    std::sort(all.begin(), all.end(), [](FrameStretch x, FrameStretch y) { return x.first < y.first; });
+    return all;
 }
 
 std::vector<std::size_t> tarnCostliestFirst(const std::vector<FrameStretch>& stretches, int32_t fps,

@@ -32,6 +32,12 @@ int64_t tarnStretchCost(FrameStretch stretch, int32_t fps, const FrameCostTable&
 // always gives the same stretches.
 std::vector<FrameStretch> tarnBalancedSplit(int32_t first, int32_t last, int32_t count, int32_t fps,
                                             const FrameCostTable& costs);
+// first..last as the stretches `kept` (in order, within it, not
+// overlapping: those an earlier run finished) and the frames between them
+// cut as tarnBalancedSplit cuts, into `count` stretches together (one a gap
+// when there are more gaps), in order.
+std::vector<FrameStretch> tarnSplitAround(int32_t first, int32_t last, const std::vector<FrameStretch>& kept,
+                                          int32_t count, int32_t fps, const FrameCostTable& costs);
 // The order to start stretches in when fewer processes draw them than there
 // are: the costliest first (the earlier of equal ones), so that the cheap
 // ones fill in at the end and no process idles long while one draws on.
