@@ -1,7 +1,7 @@
 #include "app/render/render_jobs.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,6 +48,10 @@ static std::vector<StretchJob> jobsOf(const std::vector<FrameStretch>& stretches
     return jobs;
 }
 
+// A stretch finished by an earlier run of the same command: whole, made for
+// exactly these frames at this size, rate and quality (its streams checked,
+// not only its tag). One that is there but not so is said (unless `quiet`),
+// and drawn again.
 static bool finishedBefore(const StretchJob& job, const RenderOptions& options, bool quiet = false) {
     if (platformPathKind(job.path.c_str()) != PATH_REGULAR) return false;
     StretchInfo info;

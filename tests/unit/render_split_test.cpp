@@ -154,3 +154,25 @@ TEST(RenderSplit, JobsOnlyWhereTheRangePaysForThem) {
         EXPECT_EQ(tarnJobsWorthIt(c.jobs, c.cores, c.first, c.last, 25, kFlatCosts), c.chosen)
             << c.first << "-" << c.last << " with up to " << c.jobs << " on " << c.cores << " cores";
 }
+
+TEST(RenderSplit, AroundFinishedStretchesOnlyTheGapsAreCut) {
+    const struct {
+        int32_t first, last;
+        std::vector<FrameStretch> kept;
+        int32_t count;
+        const char* stretches;
+    } cases[] = {
+        // Flat, 4000-4199 kept, the rest in two: r(4200) = 39, so 4200..m
+        // costs m - 4160; m+1..4799 costs r(m+1) = 36 + 4799 - m. At m = 4497
+        // 337 and 338, at 4498 338 and 337: the greedy cut within 338 takes
+        // the longer first.
+        {4000, 4799, {{4000, 4199}}, 2, "4000-4199 4200-4498 4499-4799 "},
+        // More gaps than processes: one stretch a gap.
+        {4000, 4799, {{4200, 4299}}, 1, "4000-4199 4200-4299 4300-4799 "},
+        {4000, 4799, {{4000, 4399}, {4400, 4799}}, 3, "4000-4399 4400-4799 "},
+        {4000, 4799, {}, 2, "4000-4397 4398-4799 "},   // as tarnBalancedSplit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(tarnSplitAround(c.first, c.last, c.kept, c.count, 25, kFlatCosts)), c.stretches)
+            << c.count << " around " << text(c.kept);
+}
