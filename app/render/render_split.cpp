@@ -213,19 +213,27 @@ int32_t tarnDefaultJobs(int32_t cores) {
 // process, 83.9 s for 818).
 constexpr double kSpread = 13.3;
 
+// What starting a process costs (the show's start-up, the encoder's start
+// and end), in frames of the costliest unit: a one-frame render at frame
+// 7000 (23 frames of run-up at 0.008 s) took 0.95 s, 0.8 s of it the start.
+constexpr double kStartFrames = 7.6;
+
 static double frameTime(int32_t cores, int32_t jobs) {
     return 1.0 + kSpread * double(jobs) / double(std::max(cores, 1));
 }
 
 int32_t tarnJobsWorthIt(int32_t jobs, int32_t cores, int32_t first, int32_t last, int32_t fps,
                         const FrameCostTable& costs) {
+    int32_t dearestUnit = 0;
+    for (int32_t k = 0; k < costs.units; k++) dearestUnit = std::max(dearestUnit, costs.perUnit[k]);
+    const double start = kStartFrames * dearestUnit;
     int32_t best = 1;
-    double bestTime = double(tarnStretchCost({first, last}, fps, costs)) * frameTime(cores, 1);
+    double bestTime = (double(tarnStretchCost({first, last}, fps, costs)) + start) * frameTime(cores, 1);
     for (int32_t j = 2; j <= jobs; j++) {
         int64_t dearest = 0;
         for (const FrameStretch& s : tarnBalancedSplit(first, last, j, fps, costs))
             dearest = std::max(dearest, tarnStretchCost(s, fps, costs));
-        const double time = double(dearest) * frameTime(cores, j);
+        const double time = (double(dearest) + start) * frameTime(cores, j);
         if (time < bestTime) {
             best = j;
             bestTime = time;

@@ -213,7 +213,7 @@ grep -q "/$n2 frames .*, 2 of 4 stretches reused ($((n1 + n3)) frames)" recut.tx
 echo "== the default job count: the same command again on the same machine resumes"
 # The default comes from the cores the render may use: on 15 of them (the
 # first 15 pinned), 2 processes for the last 10 s of this soundtrack
-# (2465-2714). Every stretch but the first fails; the same command again
+# (2465-2716). Every stretch but the first fails; the same command again
 # cuts the same stretches and draws only the failed ones.
 if [ "$(nproc)" -ge 15 ]; then
   default_render() { taskset -c 0-14 "$@" "$V" --render "$E2E_DIR/default.mp4" --size 160x90 --crf 0 --from 100; }
@@ -221,14 +221,14 @@ if [ "$(nproc)" -ge 15 ]; then
   [ $? = 1 ] || { cat default1.txt >&2; e2e_fail "a default render with failed stretches did not exit with 1"; }
   plan="$(grep -o 'in [0-9]* stretches side by side:.*' default1.txt)"
   echo "first run: $plan"
-  [ -n "$plan" ] || e2e_fail "on 15 cores the default render of 250 frames did not draw stretches side by side"
+  [ -n "$plan" ] || e2e_fail "on 15 cores the default render of 252 frames did not draw stretches side by side"
   first="$(echo "$plan" | awk '{ print $7 }')"
   default_render env 2>default2.txt || { cat default2.txt >&2; e2e_fail "the default render again failed"; }
   grep -v '^\[' default2.txt
   grep -qF "$plan" default2.txt || e2e_fail "the same command again cut other stretches than '$plan'"
   grep -q "Reusing 1 finished stretch in $E2E_DIR/default.stretches/: $first\$" default2.txt ||
     e2e_fail "the same command again did not reuse the finished stretch $first"
-  [ "$(frames_of default.mp4)" = 250 ] || e2e_fail "default.mp4 holds $(frames_of default.mp4) frames, expected 250"
+  [ "$(frames_of default.mp4)" = 252 ] || e2e_fail "default.mp4 holds $(frames_of default.mp4) frames, expected 252"
   [ ! -e default.stretches ] || e2e_fail "the stretches were not removed after the join"
 else
   echo "(left out: fewer than 15 cores here, where the default is one process)"

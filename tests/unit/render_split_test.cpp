@@ -131,20 +131,24 @@ TEST(RenderSplit, ThreadsSharedOutWithTheRemainder) {
 }
 
 TEST(RenderSplit, JobsOnlyWhereTheRangePaysForThem) {
-    // A frame takes 1 + 13.3 j / cores in each of j processes. On 15 cores
-    // with 2 jobs at most:
+    // A frame takes 1 + 13.3 j / cores in each of j processes, and each
+    // process pays 7.6 frames to start. On 15 cores with 2 jobs at most:
     const struct {
         int32_t jobs, cores, first, last, chosen;
     } cases[] = {
         // 65 frames from 0: the second stretch's run-up reaches frame 0, so
-        // it costs 65 anyway; 65 x 2.77 is more than 65 x 1.89 alone.
+        // it costs 65 anyway; (65 + 7.6) x 2.77 is more than x 1.89 alone.
         {2, 15, 0, 64, 1},
-        // 75 frames at 100 s: alone 66 + 75 = 141 x 1.89 = 266; in two the
-        // costlier 38 + 68 = 106 (about) x 2.77 = 294.
+        // 75 frames at 100 s: alone (66 + 75 + 7.6) x 1.89 = 280; in two the
+        // costlier about (38 + 68 + 7.6) x 2.77 = 315.
         {2, 15, 2465, 2539, 1},
-        // The 30 s at 100 s: alone 816 x 1.89 = 1540; in two about 441 x
-        // 2.77 = 1223.
+        // The 30 s at 100 s: alone (816 + 7.6) x 1.89 = 1554; in two about
+        // (441 + 7.6) x 2.77 = 1244.
         {2, 15, 2465, 3214, 2},
+        // 48 frames late in the show (r(7000) = 23): alone (71 + 7.6) x 1.89
+        // = 148; in two 7000-7023 and 7024-7047, 47 each, (47 + 7.6) x 2.77
+        // = 151. Without the start the two would pay (130 against 134).
+        {2, 15, 7000, 7047, 1},
         {2, 15, 0, 7214, 2},
         {1, 15, 0, 7214, 1},
         // 30 cores, 4 jobs at most: the whole show pays for all four.
