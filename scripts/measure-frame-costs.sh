@@ -8,7 +8,12 @@
 # frame's time holds the run-up and start-up and is left out. Run it on a
 # quiet machine.
 #
-#   scripts/measure-frame-costs.sh [--size WxH] [--frames N] [--units N] [--program PATH] [--data DIR]
+#   scripts/measure-frame-costs.sh [--size WxH] [--frames N] [--skip K] [--units N] [--program PATH] [--data DIR]
+#
+# The encoder takes the first few dozen frames into its look-ahead without
+# making the render wait, so few frames (the default 10) time the drawing
+# alone, which run-up frames cost as well; --frames 70 --skip 45 times only
+# frames past the look-ahead, the encoding included.
 #
 # Prints one line a unit: the unit, the median seconds of a frame at each of
 # its two points, their mean, and that mean in thousandths of the costliest
@@ -19,15 +24,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 program="$build/velotrine"
 data_dir="$build"
-size=1280x720 frames=10 units=18
+size=1280x720 frames=10 skip=0 units=18
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
+    --skip) skip="$2"; shift 2 ;;
     --units) units="$2"; shift 2 ;;
     --program) program="$2"; shift 2 ;;
     --data) data_dir="$2"; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-frame-costs: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -41,12 +47,12 @@ echo "# $(date -u +%FT%TZ) $(uname -n), $(nproc) cores, --size $size, $frames fr
 # by a timer of its own (python's clock, not the render's).
 time_frames() {   # first last
   (cd "$data_dir" && "$program" --render "$work/s.mp4" --frames "$1-$2" --size "$size" --progress-fd 3 \
-     3>&1 >/dev/null 2>"$work/log") | python3 -c '
-import sys, time, statistics
+     3>&1 >/dev/null 2>"$work/log") | SKIP="$skip" python3 -c '
+import os, sys, time, statistics
 times = []
 while sys.stdin.buffer.read(1):
     times.append(time.monotonic())
-gaps = [b - a for a, b in zip(times, times[1:])]
+gaps = [b - a for a, b in zip(times, times[1:])][int(os.environ["SKIP"]):]
 print(f"{statistics.median(gaps):.4f}" if gaps else "nan")'
   rm -f "$work/s.mp4"
 }

@@ -218,6 +218,23 @@ static void reapStretch(Drawing* drawing, std::vector<StretchJob>* jobs, std::si
                      job.frames.last, job.exitCode);
 }
 
+// How many processes draw at a time, and with how many rasteriser threads.
+static void sayPlaces(const Drawing& drawing) {
+    if (drawing.places < 1) return;
+    std::fprintf(stderr, "Drawing %d at a time", drawing.places);
+    if (drawing.userThreads) {
+        std::fprintf(stderr, ", each with LP_NUM_THREADS=%s as set\n", std::getenv("LP_NUM_THREADS"));
+        return;
+    }
+    const int cores = platformProcessorCount();
+    const std::vector<int32_t> threads = tarnShareThreads(cores, drawing.places);
+    std::fprintf(stderr, " with");
+    for (std::size_t k = 0; k < threads.size(); k++)
+        std::fprintf(stderr, "%s %d", k == 0 ? "" : k + 1 == threads.size() ? " and" : ",", threads[k]);
+    std::fprintf(stderr, " rasteriser thread%s of the %d processor%s\n",
+                 threads.size() == 1 && threads[0] == 1 ? "" : "s", cores, cores == 1 ? "" : "s");
+}
+
 // Ctrl-C at a terminal reaches the stretches too; a signal sent to this
 // process alone is passed on, once.
 static void forwardStopSignal(const std::vector<StretchJob>& jobs, int* forwarded) {
@@ -471,6 +488,7 @@ int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, i
     drawing.places = int(std::min<std::size_t>(std::size_t(processes), toDraw.size()));
     drawing.busy.assign(std::size_t(drawing.places), false);
 
+    sayPlaces(drawing);
     startStretches(&drawing, &jobs);
     followProgress(&drawing, &jobs, reused.frames, reused.stretches);
     const bool whole = allFinished(jobs) && !drawing.startFailed;
