@@ -17,6 +17,7 @@
 #include "app/render/render_options.h"
 #include "app/render/render_output.h"
 #include "app/render/render_range.h"
+#include "app/render/render_split.h"
 #include "app/render/render_video.h"
 #include "app/setup/setup_dialog.h"
 #include "app/show.h"
@@ -147,10 +148,12 @@ int tarnRunRenderMode(const RenderOptions& options) {
         return 1;
     }
     if (options.command == RENDER_SPLIT) {
-        for (const FrameStretch& s : tarnSplitFrames(range.first, range.last, options.split))
+        for (const FrameStretch& s :
+             tarnBalancedSplit(range.first, range.last, options.split, range.fps, kShowFrameCosts))
             std::printf("%d-%d\n", s.first, s.last);
         return 0;
     }
-    if (options.jobs > 1 && range.last > range.first) return tarnRenderWithJobs(options, range, soundtrackMs);
+    const int32_t jobs = tarnRenderJobs(options, range);
+    if (jobs > 1 && range.last > range.first) return tarnRenderWithJobs(options, range, jobs, soundtrackMs);
     return renderHere(options, range);
 }

@@ -1,5 +1,6 @@
 #include "app/render/render_jobs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/render/render_join.h"
 #include "app/render/render_encoder.h"
 #include "app/render/render_output.h"
+#include "app/render/render_split.h"
 #include "app/render/render_video.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
@@ -19,7 +21,9 @@ struct StretchJob {
     std::string path;
     bool reused = false;   // whole from an earlier run: not drawn again
     bool started = false;
+    bool reaped = false;   // its process waited for (exitCode is its own)
     PlatformChild child;
+    int slot = -1;         // which of the --jobs places it draws in
     int progress = -1;     // read end of its progress pipe; -1 once it ended
     int32_t done = 0;      // frames drawn so far
     int exitCode = -1;
@@ -29,15 +33,16 @@ std::string tarnStretchesFolder(const std::string& output) { return tarnOutputSt
 
 static int32_t planned(const StretchJob& job) { return job.frames.last - job.frames.first + 1; }
 
-// The stretches of the range, each named by its frames, so that a stretch
-// left by an earlier run is found again whatever --jobs it had.
-static std::vector<StretchJob> planStretches(const RenderOptions& options, const RenderRange& range,
-                                             const std::string& folder) {
+static std::string stretchPath(const std::string& folder, FrameStretch stretch) {
+    return folder + "/stretch-" + std::to_string(stretch.first) + "-" + std::to_string(stretch.last) + ".mp4";
+}
+
+static std::vector<StretchJob> jobsOf(const std::vector<FrameStretch>& stretches, const std::string& folder) {
     std::vector<StretchJob> jobs;
-    for (const FrameStretch& stretch : tarnSplitFrames(range.first, range.last, options.jobs)) {
+    for (const FrameStretch& stretch : stretches) {
         StretchJob job;
         job.frames = stretch;
-        job.path = folder + "/stretch-" + std::to_string(stretch.first) + "-" + std::to_string(stretch.last) + ".mp4";
+        job.path = stretchPath(folder, stretch);
         jobs.push_back(job);
     }
     return jobs;
@@ -45,35 +50,92 @@ static std::vector<StretchJob> planStretches(const RenderOptions& options, const
 
 // A stretch finished by an earlier run of the same command: whole, made for
 // exactly these frames at this size, rate and quality (its streams checked,
-// not only its tag). One that is there but not so is said, and drawn again.
-static bool finishedBefore(const StretchJob& job, const RenderOptions& options) {
+// not only its tag). One that is there but not so is said (unless `quiet`),
+// and drawn again.
+static bool finishedBefore(const StretchJob& job, const RenderOptions& options, bool quiet = false) {
     if (platformPathKind(job.path.c_str()) != PATH_REGULAR) return false;
     StretchInfo info;
     char reason[1024];
     if (!tarnReadStretch(job.path, &info, reason, sizeof reason)) {
-        std::fprintf(stderr, "Drawing %s again: %s\n", job.path.c_str(), reason);
+        if (!quiet) std::fprintf(stderr, "Drawing %s again: %s\n", job.path.c_str(), reason);
         return false;
     }
     if (info.first != job.frames.first || info.last != job.frames.last || info.fps != options.fps ||
         info.width != options.width || info.height != options.height || info.crf != options.crf) {
-        std::fprintf(stderr, "Drawing %s again: it was made with other settings\n", job.path.c_str());
+        if (!quiet) std::fprintf(stderr, "Drawing %s again: it was made with other settings\n", job.path.c_str());
         return false;
     }
     if (info.frames != planned(job)) {
-        std::fprintf(stderr, "Drawing %s again: it holds %d of its %d frames\n", job.path.c_str(), info.frames,
-                     planned(job));
+        if (!quiet)
+            std::fprintf(stderr, "Drawing %s again: it holds %d of its %d frames\n", job.path.c_str(), info.frames,
+                         planned(job));
         return false;
     }
     return true;
 }
 
-// The rasteriser's threads shared out between the stretches drawn: each
-// process would otherwise start one per processor.
-static void shareRasteriser(int drawn) {
-    if (std::getenv("LP_NUM_THREADS") || drawn < 1) return;
-    const int threads = platformProcessorCount() / drawn;
-    setenv("LP_NUM_THREADS", std::to_string(threads < 1 ? 1 : threads).c_str(), 1);
+// The frames of a stretch's file by its name: stretch-A-B.mp4, also as its
+// partial video (stretch-A-B.partial.mp4) or its render's hidden temporary
+// file (.stretch-A-B.mp4.XXXXXX.part) when `any`.
+static bool stretchOfName(std::string name, bool any, FrameStretch* frames) {
+    const std::string part = ".part", mp4 = ".mp4", partial = ".partial.mp4";
+    auto endsWith = [&](const std::string& tail) {
+        return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (any && name[0] == '.' && endsWith(part)) {
+        name = name.substr(1, name.size() - 1 - part.size());
+        const std::size_t dot = name.rfind('.');   // before XXXXXX
+        if (dot == std::string::npos) return false;
+        name.resize(dot);
+    } else if (any && endsWith(partial)) {
+        name.resize(name.size() - partial.size());
+        name += mp4;
+    }
+    if (!endsWith(mp4) || name.compare(0, 8, "stretch-") != 0) return false;
+    int first = 0, last = 0, used = 0;
+    const std::string digits = name.substr(8, name.size() - 8 - mp4.size());
+    if (std::sscanf(digits.c_str(), "%9d-%9d%n", &first, &last, &used) != 2 || std::size_t(used) != digits.size() ||
+        digits[0] < '0' || digits[0] > '9' || first > last)
+        return false;
+    *frames = {first, last};
+    return std::to_string(first) + "-" + std::to_string(last) == digits;
 }
+
+static bool within(FrameStretch s, const RenderRange& range) { return s.first >= range.first && s.last <= range.last; }
+
+// The stretches in the folder that an earlier run finished for frames of
+// this range with these settings, in order, none overlapping (of two that
+// do, the earlier, then the longer).
+static std::vector<FrameStretch> finishedInFolder(const std::string& folder, const RenderRange& range,
+                                                  const RenderOptions& options) {
+    std::vector<FrameStretch> found, kept;
+    for (const std::string& name : platformFolderNames(folder)) {
+        StretchJob job;
+        if (!stretchOfName(name, false, &job.frames) || !within(job.frames, range)) continue;
+        job.path = folder + "/" + name;
+        if (finishedBefore(job, options, true)) found.push_back(job.frames);
+    }
+    std::sort(found.begin(), found.end(), [](FrameStretch x, FrameStretch y) {
+        return x.first != y.first ? x.first < y.first : x.last > y.last;
+    });
+    for (const FrameStretch& s : found)
+        if (kept.empty() || s.first > kept.back().last) kept.push_back(s);
+    return kept;
+}
+
+// What the stretches are drawn with: at most `places` processes at once,
+// the rasteriser's threads shared out between them (each would otherwise
+// start one per processor) unless the user set LP_NUM_THREADS.
+struct Drawing {
+    const char* program = nullptr;
+    const RenderOptions* options = nullptr;
+    int places = 1;
+    bool userThreads = false;
+    std::vector<bool> busy;            // a place drawing a stretch now
+    std::vector<std::size_t> order;    // the stretches to draw, costliest first
+    std::size_t next = 0;              // the next of `order` to start
+    bool startFailed = false;
+};
 
 static void sayPlan(const RenderOptions& options, const RenderRange& range, const std::vector<StretchJob>& jobs) {
     tarnSayRendering(range.last - range.first + 1, options.width, options.height, options.fps, options.output);
@@ -92,8 +154,14 @@ static void sayReused(const std::vector<StretchJob>& jobs, const std::string& fo
     std::fprintf(stderr, "\n");
 }
 
-static bool startStretch(const char* program, const RenderOptions& options, StretchJob* job, char* reason,
-                         std::size_t reasonSize) {
+static bool startStretch(Drawing* drawing, StretchJob* job, char* reason, std::size_t reasonSize) {
+    const RenderOptions& options = *drawing->options;
+    int slot = 0;
+    while (drawing->busy[std::size_t(slot)]) slot++;
+    if (!drawing->userThreads) {
+        const std::vector<int32_t> threads = tarnShareThreads(platformProcessorCount(), drawing->places);
+        setenv("LP_NUM_THREADS", std::to_string(threads[std::size_t(slot)]).c_str(), 1);
+    }
     int readEnd = -1, writeEnd = -1;
     if (!platformPipe(&readEnd, &writeEnd)) {
         std::snprintf(reason, reasonSize, "no pipe for a stretch's progress");
@@ -102,8 +170,8 @@ static bool startStretch(const char* program, const RenderOptions& options, Stre
     const std::string frames = std::to_string(job->frames.first) + "-" + std::to_string(job->frames.last);
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     const std::string fps = std::to_string(options.fps), crf = std::to_string(options.crf);
-    const char* argv[] = {program, "--render", job->path.c_str(), "--frames", frames.c_str(), "--size", size.c_str(),
-                          "--fps", fps.c_str(), "--crf", crf.c_str(), "--progress-fd", "3", nullptr};
+    const char* argv[] = {drawing->program, "--render", job->path.c_str(), "--frames", frames.c_str(), "--size",
+                          size.c_str(), "--fps", fps.c_str(), "--crf", crf.c_str(), "--progress-fd", "3", nullptr};
     PlatformSpawnOptions spawn;
     spawn.extraFd = writeEnd;   // its descriptor 3, the one it is told of
     const bool started = platformSpawn(argv, spawn, &job->child, reason, reasonSize);
@@ -114,21 +182,57 @@ static bool startStretch(const char* program, const RenderOptions& options, Stre
     }
     job->progress = readEnd;
     job->started = true;
+    job->slot = slot;
+    drawing->busy[std::size_t(slot)] = true;
     return true;
 }
 
-// Starts every stretch still to draw; false (with the reason said) when one
-// cannot start, the ones started go on.
-static bool startStretches(const char* program, const RenderOptions& options, std::vector<StretchJob>* jobs) {
+// Starts stretches still to draw, costliest first, while a place is free
+// and no stop has come; when one cannot start, says why and starts no more
+// (the ones started go on).
+static void startStretches(Drawing* drawing, std::vector<StretchJob>* jobs) {
     char reason[1024];
-    for (StretchJob& job : *jobs) {
-        if (job.reused) continue;
-        if (!startStretch(program, options, &job, reason, sizeof reason)) {
+    while (!drawing->startFailed && !platformStopSignal() && drawing->next < drawing->order.size()) {
+        int running = 0;
+        for (bool b : drawing->busy) running += b;
+        if (running >= drawing->places) return;
+        StretchJob& job = (*jobs)[drawing->order[drawing->next]];
+        if (!startStretch(drawing, &job, reason, sizeof reason)) {
             std::fprintf(stderr, "velotrine: %s\n", reason);
-            return false;
+            drawing->startFailed = true;
+            return;
         }
+        drawing->next++;
     }
-    return true;
+}
+
+// Waits for a stretch's process once its progress pipe has ended, names it
+// when it failed, and frees its place.
+static void reapStretch(Drawing* drawing, std::vector<StretchJob>* jobs, std::size_t k) {
+    StretchJob& job = (*jobs)[k];
+    job.exitCode = platformWaitChild(&job.child);
+    job.reaped = true;
+    drawing->busy[std::size_t(job.slot)] = false;
+    if (job.exitCode != 0 && !platformStopSignal())
+        std::fprintf(stderr, "velotrine: stretch %zu (frames %d-%d) failed (exit code %d)\n", k + 1, job.frames.first,
+                     job.frames.last, job.exitCode);
+}
+
+// How many processes draw at a time, and with how many rasteriser threads.
+static void sayPlaces(const Drawing& drawing) {
+    if (drawing.places < 1) return;
+    std::fprintf(stderr, "Drawing %d at a time", drawing.places);
+    if (drawing.userThreads) {
+        std::fprintf(stderr, ", each with LP_NUM_THREADS=%s as set\n", std::getenv("LP_NUM_THREADS"));
+        return;
+    }
+    const int cores = platformProcessorCount();
+    const std::vector<int32_t> threads = tarnShareThreads(cores, drawing.places);
+    std::fprintf(stderr, " with");
+    for (std::size_t k = 0; k < threads.size(); k++)
+        std::fprintf(stderr, "%s %d", k == 0 ? "" : k + 1 == threads.size() ? " and" : ",", threads[k]);
+    std::fprintf(stderr, " rasteriser thread%s of the %d processor%s\n",
+                 threads.size() == 1 && threads[0] == 1 ? "" : "s", cores, cores == 1 ? "" : "s");
 }
 
 // Ctrl-C at a terminal reaches the stretches too; a signal sent to this
@@ -141,9 +245,11 @@ static void forwardStopSignal(const std::vector<StretchJob>& jobs, int* forwarde
     *forwarded = signal;
 }
 
-// The stretches' progress (one byte a frame each) summed into one line,
-// until every stretch has closed its pipe.
-static void followProgress(std::vector<StretchJob>* jobs, int32_t reusedFrames, int reusedStretches) {
+// The stretches' progress (one byte a frame each) summed into one line;
+// each stretch that ends is waited for and its place given to the next,
+// until every one started has ended.
+static void followProgress(Drawing* drawing, std::vector<StretchJob>* jobs, int32_t reusedFrames,
+                           int reusedStretches) {
     RenderProgress progress;
     int32_t toDraw = 0;
     for (const StretchJob& job : *jobs)
@@ -155,62 +261,50 @@ static void followProgress(std::vector<StretchJob>* jobs, int32_t reusedFrames, 
     int forwarded = 0;
     for (;;) {
         std::vector<int> fds;
-        for (const StretchJob& job : *jobs) fds.push_back(job.progress);
-        bool open = false;
-        for (int fd : fds) open = open || fd >= 0;
-        if (!open) break;
+        std::vector<std::size_t> whose;
+        for (std::size_t k = 0; k < jobs->size(); k++)
+            if ((*jobs)[k].progress >= 0) {
+                fds.push_back((*jobs)[k].progress);
+                whose.push_back(k);
+            }
+        if (fds.empty()) break;
         forwardStopSignal(*jobs, &forwarded);
         bool readable[64] = {};
         if (!platformWaitInput(fds.data(), int(fds.size()), 1000, readable)) continue;
-        int32_t drawn = 0;
         bool advanced = false;
-        for (std::size_t k = 0; k < jobs->size(); k++) {
-            StretchJob& job = (*jobs)[k];
-            if (readable[k]) {
-                char ticks[256];
-                const long got = platformRead(job.progress, ticks, sizeof ticks);
-                if (got <= 0) {
-                    platformCloseFd(job.progress);
-                    job.progress = -1;
-                } else {
-                    job.done += int32_t(got);
-                    advanced = true;
-                }
+        for (std::size_t i = 0; i < fds.size(); i++) {
+            if (!readable[i]) continue;
+            StretchJob& job = (*jobs)[whose[i]];
+            char ticks[256];
+            const long got = platformRead(job.progress, ticks, sizeof ticks);
+            if (got <= 0) {
+                platformCloseFd(job.progress);
+                job.progress = -1;
+                reapStretch(drawing, jobs, whose[i]);
+                startStretches(drawing, jobs);
+            } else {
+                job.done += int32_t(got);
+                advanced = true;
             }
-            drawn += job.done;
         }
+        int32_t drawn = 0;
+        for (const StretchJob& job : *jobs) drawn += job.done;
         if (advanced) tarnShowProgress(&progress, drawn);
     }
     tarnEndProgress(&progress);
 }
 
-// Waits for every stretch started and names those that failed; false when
-// one did (or could not start). Stretches stopped by a signal are not failures.
-static bool reapStretches(std::vector<StretchJob>* jobs) {
-    bool allDone = true;
-    for (std::size_t k = 0; k < jobs->size(); k++) {
-        StretchJob& job = (*jobs)[k];
-        if (job.reused) {
-            job.exitCode = 0;
-            continue;
-        }
-        if (!job.started) {
-            allDone = false;
-            continue;
-        }
-        job.exitCode = platformWaitChild(&job.child);
-        if (job.exitCode != 0) {
-            allDone = false;
-            if (!platformStopSignal())
-                std::fprintf(stderr, "velotrine: stretch %zu (frames %d-%d) failed (exit code %d)\n", k + 1,
-                             job.frames.first, job.frames.last, job.exitCode);
-        }
-    }
-    return allDone;
+// True when every stretch is finished: reused, or drawn by a process that
+// ended well. Stretches stopped by a signal, or never started, are not
+// finished, but only a failure was named as one.
+static bool allFinished(const std::vector<StretchJob>& jobs) {
+    for (const StretchJob& job : jobs)
+        if (!job.reused && (!job.reaped || job.exitCode != 0)) return false;
+    return true;
 }
 
 // A stretch is finished when its render ended well: its file is then whole.
-static bool finished(const StretchJob& job) { return job.exitCode == 0; }
+static bool finished(const StretchJob& job) { return job.reused || (job.reaped && job.exitCode == 0); }
 
 // What a video can be made of now: every stretch when all are finished,
 // else those finished from the start on and the one after them as far as
@@ -259,25 +353,15 @@ static void sayKept(const std::vector<StretchJob>& jobs, const std::string& fold
                  count == 1 ? "" : "es", kept.c_str(), jobs.size(), count == 1 ? "is" : "are", folder.c_str());
 }
 
-// True for the name of the temporary file a stretch's render writes
-// (.NAME.mp4.XXXXXX.part, app/render/render_output.h), left behind by a
-// stretch killed outright.
-static bool isTemporaryOf(const std::string& name, const std::string& stretchPath) {
-    const std::string head = "." + platformBaseName(stretchPath) + ".", tail = ".part";
-    return name.size() > head.size() + tail.size() && name.compare(0, head.size(), head) == 0 &&
-           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The stretches' files removed once the joined video is whole: each one,
-// its partial video and temporary files from earlier runs (and the folder,
-// when nothing else is in it: only what the render made is removed).
-static void removeStretches(const std::vector<StretchJob>& jobs, const std::string& folder) {
-    const std::vector<std::string> names = platformFolderNames(folder);
-    for (const StretchJob& job : jobs) {
-        platformRemoveFile(job.path.c_str());
-        platformRemoveFile(tarnPartialOutputPath(job.path).c_str());
-        for (const std::string& name : names)
-            if (isTemporaryOf(name, job.path)) platformRemoveFile((folder + "/" + name).c_str());
+// its partial video and temporary files, also those of stretches of this
+// range that earlier runs cut otherwise (and the folder, when nothing else
+// is in it: only what the render made is removed).
+static void removeStretches(const RenderRange& range, const std::string& folder) {
+    for (const std::string& name : platformFolderNames(folder)) {
+        FrameStretch frames;
+        if (stretchOfName(name, true, &frames) && within(frames, range))
+            platformRemoveFile((folder + "/" + name).c_str());
     }
     platformRemoveEmptyFolder(folder);
 }
@@ -318,12 +402,35 @@ static Reused reuseFinished(std::vector<StretchJob>* jobs, const RenderOptions& 
     return reused;
 }
 
+// The stretches of the range, balanced by cost and each named by its
+// frames: the same range cut for the same number of processes always gives
+// the same stretches, so the same command run again finds the ones an
+// earlier run finished. When the folder holds finished stretches cut
+// otherwise (by a run with another --jobs, or on a machine with other
+// cores), those are kept as they are and the frames between them cut anew:
+// what was drawn is never drawn again.
+static std::vector<StretchJob> planStretches(const RenderOptions& options, const RenderRange& range,
+                                             int32_t processes, const std::string& folder) {
+    const std::vector<FrameStretch> plan =
+        tarnBalancedSplit(range.first, range.last, processes, range.fps, kShowFrameCosts);
+    const std::vector<FrameStretch> finished = finishedInFolder(folder, range, options);
+    bool cutOtherwise = false;
+    for (const FrameStretch& f : finished) {
+        bool planned = false;
+        for (const FrameStretch& p : plan) planned = planned || (p.first == f.first && p.last == f.last);
+        cutOtherwise = cutOtherwise || !planned;
+    }
+    if (!cutOtherwise) return jobsOf(plan, folder);
+    return jobsOf(tarnSplitAround(range.first, range.last, finished, processes, range.fps, kShowFrameCosts), folder);
+}
+
 // Joins what was made and returns the exit code: the whole video when
 // every stretch is finished (then the stretches are removed); else, after a
 // stop or a failure, the frames made from the start on as the partial video
 // (the output left as it was), the stretches kept for the next run.
-static int joinWhatWasMade(const RenderOptions& options, const std::vector<StretchJob>& jobs,
-                           const std::string& folder, bool allFinished, int64_t soundtrackMs) {
+static int joinWhatWasMade(const RenderOptions& options, const RenderRange& range,
+                           const std::vector<StretchJob>& jobs, const std::string& folder, bool allFinished,
+                           int64_t soundtrackMs) {
     char reason[1024];
     const int signal = platformStopSignal();
     bool whole = false;
@@ -334,7 +441,7 @@ static int joinWhatWasMade(const RenderOptions& options, const std::vector<Stret
     int32_t frames = 0;
     if (whole && allFinished && !signal) {
         if (tarnJoinStretches(options.output, parts, false, soundtrackMs, &frames, reason, sizeof reason)) {
-            removeStretches(jobs, folder);
+            removeStretches(range, folder);
             tarnSayRenderEnd(written, OUTPUT_WHOLE, frames, options.fps, false);
             return 0;
         }
@@ -349,18 +456,41 @@ static int joinWhatWasMade(const RenderOptions& options, const std::vector<Stret
     return signal ? 128 + signal : 1;
 }
 
-int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int64_t soundtrackMs) {
+int32_t tarnRenderJobs(const RenderOptions& options, const RenderRange& range) {
+    if (options.framesGiven) return 1;
+    if (options.jobsGiven) return options.jobs;
+    const int32_t cores = platformProcessorCount();
+    return tarnJobsWorthIt(tarnDefaultJobs(cores), cores, range.first, range.last, range.fps, kShowFrameCosts);
+}
+
+int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int32_t processes,
+                       int64_t soundtrackMs) {
     const std::string folder = tarnStretchesFolder(options.output);
     char program[4096];
     if (!readyToDraw(options, folder, program, sizeof program)) return 1;
-    std::vector<StretchJob> jobs = planStretches(options, range, folder);
+    std::vector<StretchJob> jobs = planStretches(options, range, processes, folder);
     sayPlan(options, range, jobs);
     const Reused reused = reuseFinished(&jobs, options);
-    shareRasteriser(int(jobs.size()) - reused.stretches);
     sayReused(jobs, folder);
 
-    const bool allStarted = startStretches(program, options, &jobs);
-    followProgress(&jobs, reused.frames, reused.stretches);
-    const bool allFinished = reapStretches(&jobs) && allStarted;
-    return joinWhatWasMade(options, jobs, folder, allFinished, soundtrackMs);
+    Drawing drawing;
+    drawing.program = program;
+    drawing.options = &options;
+    drawing.userThreads = std::getenv("LP_NUM_THREADS") != nullptr;
+    std::vector<FrameStretch> toDraw;
+    std::vector<std::size_t> index;
+    for (std::size_t k = 0; k < jobs.size(); k++)
+        if (!jobs[k].reused) {
+            toDraw.push_back(jobs[k].frames);
+            index.push_back(k);
+        }
+    for (std::size_t k : tarnCostliestFirst(toDraw, range.fps, kShowFrameCosts)) drawing.order.push_back(index[k]);
+    drawing.places = int(std::min<std::size_t>(std::size_t(processes), toDraw.size()));
+    drawing.busy.assign(std::size_t(drawing.places), false);
+
+    sayPlaces(drawing);
+    startStretches(&drawing, &jobs);
+    followProgress(&drawing, &jobs, reused.frames, reused.stretches);
+    const bool whole = allFinished(jobs) && !drawing.startFailed;
+    return joinWhatWasMade(options, range, jobs, folder, whole, soundtrackMs);
 }

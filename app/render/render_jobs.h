@@ -1,7 +1,8 @@
 #pragma once
-// A render with --jobs N: the range cut into N stretches, each drawn by a
-// process of this program of its own (with its own run-up, so each starts
-// as a whole render would show it), side by side, then joined.
+// A render in stretches: the range cut into stretches of equal cost
+// (app/render/render_split.h), each drawn by a process of this program of
+// its own (with its own run-up, so each starts as a whole render would show
+// it), up to N side by side, the costliest first, then joined.
 //
 // The stretches are kept in NAME.stretches/ beside the output (NAME: the
 // output without ".mp4") until the joined video is whole, and only then
@@ -15,8 +16,13 @@
 
 // NAME.stretches for NAME.mp4; any other name gets ".stretches" added.
 std::string tarnStretchesFolder(const std::string& output);
-// Renders and joins; the exit code of the whole (0, 1 after a failure, or
+// How many processes draw the render: --jobs when given, else what the
+// machine's cores and the range's length make worth it; 1 for a --frames
+// stretch.
+int32_t tarnRenderJobs(const RenderOptions& options, const RenderRange& range);
+// Renders in up to `processes` side by side and joins; the exit code of the whole (0, 1 after a failure, or
 // 128 + the signal that stopped it). Stopped or failed, every finished
 // stretch is kept for the next run, and it says which failed and where the
 // finished ones are.
-int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int64_t soundtrackMs);
+int tarnRenderWithJobs(const RenderOptions& options, const RenderRange& range, int32_t processes,
+                       int64_t soundtrackMs);

@@ -208,7 +208,7 @@ static const CommandLineOption kRenderOptionList[] = {
     {"from", 0, "T", "start at T: soundtrack seconds (95.5) or units (8u)", applyFrom},
     {"to", 0, "T", "end at T (default: the end of the show)", applyTo},
     {"crf", 0, "N", "x264 quality, 0 (lossless) to 51 (default 18)", applyCrf},
-    {"jobs", 0, "N", "draw N stretches side by side and join them", applyJobs},
+    {"jobs", 0, "N", "draw in N processes side by side (default: by the cores)", applyJobs},
     {"frames", 0, "A-B", "only frames A to B, a stretch without sound", applyFrames},
     {"split", 0, "N", "print the frame ranges of N stretches", applySplit},
     {"join", 0, "FILE.mp4", "join the stretches that follow, add the sound", applyJoin},

@@ -9,6 +9,9 @@
 # - A stretch that fails: the others finish and are kept in NAME.stretches/,
 #   the failure is named; the same command again draws only that stretch.
 #   No ffmpeg started by the render holds a descriptor besides 0, 1 and 2.
+# - Run again with another --jobs, the stretches finished are reused and
+#   only the frames between them are cut anew; run again without --jobs on
+#   the same cores (the default), the same stretches are cut and reused.
 # - A join that fails keeps every stretch; the same command again only joins.
 # - A --jobs 3 render killed outright (SIGKILL) after its first stretch is
 #   finished leaves no process behind, and the stretches still drawing stop
@@ -52,7 +55,8 @@ nothing_left() {   # what
 
 # A stand-in for ffmpeg, first on PATH, that lists the descriptors it was
 # started with and then runs the real one, or fails as FAKE_FAIL says:
-# "stretch:FRAMES" for the stretch of those frames, "join" for the join.
+# "stretch:FRAMES" for the stretch of those frames, "later:FIRST" for every
+# stretch but the one from frame FIRST, "join" for the join.
 # FAKE_HOLD=join keeps the join waiting (sleeping) instead; FAKE_HOLD=
 # "FRAMES FRAMES..." holds those stretches' encoders until the file
 # "release" appears (their stretches then wait on a full pipe).
@@ -70,6 +74,7 @@ rm -f "$E2E_DIR/fds.\$\$"
 case "\${FAKE_FAIL:-}:\$*" in
   stretch:*) f="\${FAKE_FAIL#stretch:}"; case "\$*" in *"stretch-\$f.mp4"*) echo "stand-in failure" >&2; exit 1 ;; esac ;;
   join:*concat*) echo "stand-in join failure" >&2; exit 1 ;;
+  later:*) case "\$*" in *"stretch-\${FAKE_FAIL#later:}-"*) ;; *stretch-*) echo "stand-in failure" >&2; exit 1 ;; esac ;;
 esac
 case "\${FAKE_HOLD:-}:\$*" in
   join:*concat*) echo \$\$ >"$E2E_DIR/join-held"; exec sleep 600 ;;
@@ -145,27 +150,36 @@ done
 nothing_left "a stopped join"
 
 echo "== a stretch that fails: the others are kept, the same command draws only it"
+# The three stretches --jobs 3 cuts 100 to 103 s into, balanced by cost:
+# those --split prints for the same range (its frames are 2465-2539).
+"$V" --split 3 --from 100 --to 103 >split3.txt || e2e_fail "--split 3 failed"
+read -r s1 s2 s3 <<<"$(tr '\n' ' ' <split3.txt)"
+length() { echo $(( ${1#*-} - ${1%-*} + 1 )); }
+n1=$(length "$s1") n2=$(length "$s2") n3=$(length "$s3")
+[ "${s1%-*}" = 2465 ] && [ "${s3#*-}" = 2539 ] && [ $((n1 + n2 + n3)) = 75 ] ||
+  e2e_fail "--split 3 --from 100 --to 103 printed: $(cat split3.txt)"
 render_jobs() {   # output, then options
   local output="$1"
   shift
   "$V" --render "$E2E_DIR/$output" --size 160x90 --crf 0 --from 100 --to 103 --jobs 3 "$@"
 }
 rm -f ffmpeg-fds.txt
-PATH="$E2E_DIR/fakebin:$PATH" FAKE_FAIL=stretch:2490-2514 render_jobs failed.mp4 2>failed.txt
+PATH="$E2E_DIR/fakebin:$PATH" FAKE_FAIL=stretch:$s2 render_jobs failed.mp4 2>failed.txt
 code=$?
 grep -v '^\[' failed.txt
 [ "$code" = 1 ] || e2e_fail "a render with a failed stretch exited with $code, expected 1"
-grep -q "stretch 2 (frames 2490-2514) failed" failed.txt || e2e_fail "the failed stretch was not named"
+grep -q "stretch 2 (frames $s2) failed" failed.txt || e2e_fail "the failed stretch was not named"
 grep -q "finished stretches 1, 3 of 3 are kept in $E2E_DIR/failed.stretches/" failed.txt ||
   e2e_fail "the render did not say where the finished stretches are"
 grep -q "no frame was rendered" failed.txt && e2e_fail "frames were rendered, the render said none were"
-for frames in 2465-2489 2515-2539; do
-  [ "$(frames_of "failed.stretches/stretch-$frames.mp4")" = 25 ] || e2e_fail "the finished stretch $frames was not kept"
+for frames in "$s1" "$s3"; do
+  [ "$(frames_of "failed.stretches/stretch-$frames.mp4")" = "$(length "$frames")" ] ||
+    e2e_fail "the finished stretch $frames was not kept"
 done
 [ ! -e failed.mp4 ] || e2e_fail "a failed render wrote failed.mp4"
-grep -q "Kept the 25 frames made as $E2E_DIR/failed.partial.mp4" failed.txt ||
+grep -q "Kept the $n1 frames made as $E2E_DIR/failed.partial.mp4" failed.txt ||
   e2e_fail "the render did not say where the video of the frames from the start on is"
-[ "$(frames_of failed.partial.mp4)" = 25 ] || e2e_fail "failed.partial.mp4 does not hold the first stretch's 25 frames"
+[ "$(frames_of failed.partial.mp4)" = "$n1" ] || e2e_fail "failed.partial.mp4 does not hold the first stretch's $n1 frames"
 # Every ffmpeg the render started: its standard input, output and error
 # only (besides what this test was itself started with, which the program
 # inherits as well).
@@ -175,12 +189,50 @@ while read -r fds; do
 done < <(sort -u ffmpeg-fds.txt)
 render_jobs failed.mp4 2>again.txt || { cat again.txt >&2; e2e_fail "the same command again failed"; }
 grep -v '^\[' again.txt
-grep -q "Reusing 2 finished stretches in $E2E_DIR/failed.stretches/: 2465-2489 2515-2539" again.txt ||
+grep -q "Reusing 2 finished stretches in $E2E_DIR/failed.stretches/: $s1 $s3" again.txt ||
   e2e_fail "the second run did not reuse the two finished stretches"
-grep -q "/25 frames .*, 2 of 3 stretches reused (50 frames)" again.txt ||
-  e2e_fail "the progress line does not show 25 frames to draw and the 2 stretches reused"
+grep -q "/$n2 frames .*, 2 of 3 stretches reused ($((n1 + n3)) frames)" again.txt ||
+  e2e_fail "the progress line does not show $n2 frames to draw and the 2 stretches reused"
 [ "$(frames_of failed.mp4)" = 75 ] || e2e_fail "failed.mp4 holds $(frames_of failed.mp4) frames, expected 75"
 [ ! -e failed.stretches ] || e2e_fail "the stretches were not removed after the whole video was joined"
+
+echo "== run again with another --jobs: the stretches finished are kept, only the frames between them are cut anew"
+PATH="$E2E_DIR/fakebin:$PATH" FAKE_FAIL=stretch:$s2 render_jobs recut.mp4 2>recut1.txt
+[ $? = 1 ] || { cat recut1.txt >&2; e2e_fail "a render with a failed stretch did not exit with 1"; }
+"$V" --render "$E2E_DIR/recut.mp4" --size 160x90 --crf 0 --from 100 --to 103 --jobs 2 2>recut.txt ||
+  { cat recut.txt >&2; e2e_fail "the render again with --jobs 2 failed"; }
+grep -v '^\[' recut.txt
+grep -q "Reusing 2 finished stretches in $E2E_DIR/recut.stretches/: $s1 $s3" recut.txt ||
+  e2e_fail "the render with --jobs 2 did not reuse the stretches --jobs 3 finished"
+# The frames between them (stretch 2's) cut in two for the two processes.
+grep -q "/$n2 frames .*, 2 of 4 stretches reused ($((n1 + n3)) frames)" recut.txt ||
+  e2e_fail "the progress line does not show $n2 frames to draw in 2 stretches and the 2 reused"
+[ "$(frames_of recut.mp4)" = 75 ] || e2e_fail "recut.mp4 holds $(frames_of recut.mp4) frames, expected 75"
+[ ! -e recut.stretches ] || e2e_fail "the stretches were not all removed after the join: $(ls -A recut.stretches)"
+
+echo "== the default job count: the same command again on the same machine resumes"
+# The default comes from the cores the render may use: on 15 of them (the
+# first 15 pinned), 2 processes for the last 10 s of this soundtrack
+# (2465-2716). Every stretch but the first fails; the same command again
+# cuts the same stretches and draws only the failed ones.
+if [ "$(nproc)" -ge 15 ]; then
+  default_render() { taskset -c 0-14 "$@" "$V" --render "$E2E_DIR/default.mp4" --size 160x90 --crf 0 --from 100; }
+  default_render env PATH="$E2E_DIR/fakebin:$PATH" FAKE_FAIL=later:2465 2>default1.txt
+  [ $? = 1 ] || { cat default1.txt >&2; e2e_fail "a default render with failed stretches did not exit with 1"; }
+  plan="$(grep -o 'in [0-9]* stretches side by side:.*' default1.txt)"
+  echo "first run: $plan"
+  [ -n "$plan" ] || e2e_fail "on 15 cores the default render of 252 frames did not draw stretches side by side"
+  first="$(echo "$plan" | awk '{ print $7 }')"
+  default_render env 2>default2.txt || { cat default2.txt >&2; e2e_fail "the default render again failed"; }
+  grep -v '^\[' default2.txt
+  grep -qF "$plan" default2.txt || e2e_fail "the same command again cut other stretches than '$plan'"
+  grep -q "Reusing 1 finished stretch in $E2E_DIR/default.stretches/: $first\$" default2.txt ||
+    e2e_fail "the same command again did not reuse the finished stretch $first"
+  [ "$(frames_of default.mp4)" = 252 ] || e2e_fail "default.mp4 holds $(frames_of default.mp4) frames, expected 252"
+  [ ! -e default.stretches ] || e2e_fail "the stretches were not removed after the join"
+else
+  echo "(left out: fewer than 15 cores here, where the default is one process)"
+fi
 
 echo "== a join that fails keeps every stretch; the same command only joins"
 PATH="$E2E_DIR/fakebin:$PATH" FAKE_FAIL=join render_jobs nojoin.mp4 2>nojoin.txt
@@ -202,30 +254,30 @@ echo "== killed outright after its first stretch: nothing left running, the same
 # the one finished when the render is killed; released only afterwards, a
 # stretch still drawing on would then finish its frames.
 # (env, so that $! is the render itself.)
-env PATH="$E2E_DIR/fakebin:$PATH" FAKE_HOLD="2490-2514 2515-2539" \
+env PATH="$E2E_DIR/fakebin:$PATH" FAKE_HOLD="$s2 $s3" \
   "$V" --render "$E2E_DIR/resumed.mp4" --size 160x90 --crf 0 --from 100 --to 103 --jobs 3 2>killed.txt &
 pid=$!
-wait_for '[ "$(frames_of resumed.stretches/stretch-2465-2489.mp4 2>/dev/null)" = 25 ]' 600 "first stretch finished"
+wait_for '[ "$(frames_of resumed.stretches/stretch-$s1.mp4 2>/dev/null)" = "$n1" ]' 600 "first stretch finished"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 touch release
 nothing_left "a render killed outright"
 [ ! -e resumed.mp4 ] || e2e_fail "the killed render went on to write its video"
-for frames in 2490-2514 2515-2539; do
+for frames in "$s2" "$s3"; do
   # A stopped stretch keeps the frames it made (in a partial video, or in its
   # own file), not all of them.
   part=resumed.stretches/stretch-$frames.partial.mp4
   [ -e "$part" ] || part=resumed.stretches/stretch-$frames.mp4
   [ -e "$part" ] || e2e_fail "the stopped stretch $frames left no video"
-  [ "$(frames_of "$part" 2>/dev/null)" != 25 ] || e2e_fail "the stretch $frames was drawn to its end after the render was killed"
+  [ "$(frames_of "$part" 2>/dev/null)" != "$(length "$frames")" ] || e2e_fail "the stretch $frames was drawn to its end after the render was killed"
 done
 finished=1
 # What a stretch killed outright leaves: its temporary file, hidden beside it.
-touch resumed.stretches/.stretch-2490-2514.mp4.Ab12Cd.part
+touch "resumed.stretches/.stretch-$s2.mp4.Ab12Cd.part"
 render_jobs resumed.mp4 2>resumed.txt || { cat resumed.txt >&2; e2e_fail "the resumed render failed"; }
 grep -v '^\[' resumed.txt
 grep -q "Reusing $finished finished stretch" resumed.txt || e2e_fail "the resumed render did not reuse $finished stretches"
-grep -q "/$((75 - 25 * finished)) frames .*, $finished of 3 stretches reused ($((25 * finished)) frames)" resumed.txt ||
+grep -q "/$((75 - n1)) frames .*, $finished of 3 stretches reused ($n1 frames)" resumed.txt ||
   e2e_fail "the progress line does not show the frames left to draw and the stretches reused"
 [ ! -e resumed.stretches ] || e2e_fail "the stretches' folder was not removed after the join: $(ls -A resumed.stretches)"
 # The same command from scratch, in a folder of its own.
@@ -244,5 +296,25 @@ differing = [n for n in range(75) if not np.array_equal(a[n], b[n])]
 print("frames differing from the render from scratch:", differing)
 assert b.std() > 5, "the frames show too little to compare"
 assert not differing
+PY
+# The render resumed with --jobs 2 around the stretches --jobs 3 finished:
+# those stretches' frames are the render from scratch's (the same frames
+# with the same run-ups); the second half of stretch 2, drawn after a run-up
+# of its own, shows the same picture as closely as any stretch's start does.
+decode recut.mp4 recut.yuv
+S1="$n1" S2="$n2" $py - <<'PY' || e2e_fail "the render resumed with another --jobs is not the render from scratch"
+import os
+import numpy as np
+size = 160 * 90 * 3 // 2
+n1, n2 = int(os.environ["S1"]), int(os.environ["S2"])
+a = np.fromfile("recut.yuv", np.uint8).reshape(75, size).astype(int)
+b = np.fromfile("scratch.yuv", np.uint8).reshape(75, size).astype(int)
+same = [n for n in range(75) if np.array_equal(a[n], b[n])]
+kept = list(range(n1)) + list(range(n1 + n2, 75))
+print("frames as from scratch:", len(same), "of 75; of the kept stretches' frames:", len(set(kept) & set(same)))
+assert set(kept) <= set(same)
+close = np.mean(np.abs(a - b) <= 3)
+print(f"values within 3 levels of the render from scratch: {close:.4f}")
+assert close >= 0.99
 PY
 echo "PASS"

@@ -56,15 +56,18 @@ decode whole.mp4 whole.yuv
 
 echo "== --jobs 3: the same frames, the sound in place at each join"
 render jobs.mp4 --jobs 3
-grep -q "in 3 stretches side by side: 0-21 22-43 44-64" jobs.mp4.txt || e2e_fail "the stretches are not the expected ones"
+# Balanced by cost: every stretch this early draws from frame 0, so the
+# last costs all 65 frames however it is cut; the even cut of the whole,
+# then of the costlier half (app/render/render_split.h).
+grep -q "in 3 stretches side by side: 0-32 33-48 49-64" jobs.mp4.txt || e2e_fail "the stretches are not the expected ones"
 grep -q "Wrote jobs.mp4 (65 frames" jobs.mp4.txt || e2e_fail "the joined video was not reported"
 { [ ! -e jobs.stretches ] && [ -z "$(ls -A . | grep velotrine-join)" ]; } ||
   e2e_fail "the stretches' folder or the join's list was left behind: $(ls -A)"
 decode jobs.mp4 jobs.yuv
 sound_of jobs.mp4 jobs.raw
-# Joins after frames 21 and 43 (0.88 s and 1.76 s into the video): half a
+# Joins after frames 32 and 48 (1.32 s and 1.96 s into the video): half a
 # second of sound across each, and the start and the end.
-$py "$TARN_SOURCE_DIR/tests/e2e/sound_position_check.py" jobs.raw track.raw 1.4 25 0 0.6 1.5 2.05 ||
+$py "$TARN_SOURCE_DIR/tests/e2e/sound_position_check.py" jobs.raw track.raw 1.4 25 0 1.1 1.7 2.05 ||
   e2e_fail "the joined video's sound is not the soundtrack at its frames' positions"
 
 echo "== stretches made by hand and joined"
