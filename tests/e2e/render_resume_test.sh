@@ -19,7 +19,9 @@
 #   draws only the rest, and its video is the same command's from scratch
 #   frame for frame (lossless). The range starts at 100 s, where every
 #   run-up starts far after frame 0, so a stretch drawn again with a wrong
-#   run-up (or a stale stretch reused) would differ.
+#   run-up (or a stale stretch reused) would differ; and it is the same
+#   range drawn whole in one process, the first stretch exactly and the
+#   others within a stretch start's closeness.
 source "$E2E_LIB"
 e2e_workdir
 e2e_make_data 4
@@ -296,6 +298,29 @@ differing = [n for n in range(75) if not np.array_equal(a[n], b[n])]
 print("frames differing from the render from scratch:", differing)
 assert b.std() > 5, "the frames show too little to compare"
 assert not differing
+PY
+# The same range drawn whole in one process. Its first stretch starts where
+# the whole render does, after the same run-up, so its frames are the same
+# exactly; the later stretches start after run-ups of their own and show
+# every frame as closely as a stretch's start does (the run-ups reach back
+# to about 94 s here, far from frame 0, so a stretch drawn with no run-up or
+# too short a one is tens of levels off at its start and fails this).
+"$V" --render "$E2E_DIR/whole.mp4" --size 160x90 --crf 0 --from 100 --to 103 --jobs 1 2>whole.txt ||
+  { cat whole.txt >&2; e2e_fail "the render in one process failed"; }
+decode whole.mp4 whole.yuv
+S1="$n1" $py - <<'PY' || e2e_fail "the --jobs 3 render is not the render in one process"
+import os
+import numpy as np
+size = 160 * 90 * 3 // 2
+n1 = int(os.environ["S1"])
+a = np.fromfile("scratch.yuv", np.uint8).reshape(75, size).astype(int)
+b = np.fromfile("whole.yuv", np.uint8).reshape(75, size).astype(int)
+first_same = all(np.array_equal(a[n], b[n]) for n in range(n1))
+close = [np.mean(np.abs(a[n] - b[n]) <= 3) for n in range(75)]
+worst = int(np.argmin(close))
+print(f"first stretch as in one process: {first_same}; worst frame {worst}: {close[worst]:.4f} of its values within 3 levels")
+assert first_same
+assert min(close) >= 0.98
 PY
 # The render resumed with --jobs 2 around the stretches --jobs 3 finished:
 # those stretches' frames are the render from scratch's (the same frames
