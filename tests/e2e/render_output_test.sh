@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a render does to the file it is given. An existing output survives an
 # interrupted render, whose frames are kept beside it as NAME.partial.mp4, a
-# video that plays; a render that completes replaces the output; nothing of
+# video that plays (and one stopped before its first frame makes nothing); a render that completes replaces the output; nothing of
 # the render's own is left behind. A file the show reads (in data/, by any
 # spelling or link), a device and a FIFO are refused with one line, at once,
 # and left as they were. SIGTERM ends a render whose ffmpeg is suspended and
@@ -80,6 +80,29 @@ cmp -s old.mp4 old.copy || e2e_fail "the interrupted render changed old.mp4"
 expect_partial "$E2E_DIR/old.partial.mp4" old.txt
 [ -z "$(leftovers)" ] || e2e_fail "left behind: $(leftovers)"
 ! grep -q "silent output" old.txt || e2e_fail "a render says it plays on a silent output: $(grep 'silent output' old.txt)"
+
+echo "== interrupted before its first frame: the output is left alone, nothing is made"
+# Stopped as soon as it says what it renders, while it starts up and draws
+# the run-up before 40 s (some 160 frames at 1280x720): no frame is made.
+printf 'the previous video\n' >early.mp4
+cp early.mp4 early.copy
+env --default-signal=INT,TERM setsid "$VELOTRINE" --render "$E2E_DIR/early.mp4" --size 1280x720 --from 40 --to 50 2>early.txt &
+PID=$!
+start=$SECONDS
+until grep -q '^Rendering' early.txt 2>/dev/null; do
+  kill -0 "$PID" 2>/dev/null || { cat early.txt >&2; e2e_fail "the render ended before it began"; }
+  [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the render said nothing within 120 s"
+  sleep 0.1
+done
+kill -INT "$PID"
+wait_render "a render interrupted before its first frame"
+tail -n 2 early.txt
+[ "$CODE" = 130 ] || e2e_fail "a render interrupted before its first frame exited with $CODE, expected 130"
+grep -q '\] [1-9][0-9]*/' early.txt && e2e_fail "the render made frames before the interrupt; the test needs it earlier"
+grep -q "no frame was rendered" early.txt || e2e_fail "the render did not say that it made no frame"
+cmp -s early.mp4 early.copy || e2e_fail "the render interrupted before its first frame changed early.mp4"
+[ ! -e early.partial.mp4 ] || e2e_fail "a render with no frame kept a partial video"
+[ -z "$(leftovers)" ] || e2e_fail "left behind: $(leftovers)"
 
 echo "== a render that completes replaces the output"
 "$VELOTRINE" --render old.mp4 --size 160x90 --from 10 --to 11 2>again.txt || { cat again.txt >&2; e2e_fail "the render failed"; }

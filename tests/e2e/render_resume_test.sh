@@ -6,6 +6,8 @@
 #   overflow, an output that is one of its stretches (also spelled ./b.mp4)
 #   or the soundtrack, and a FIFO given as a stretch (at once, without
 #   hanging); a join stopped by SIGTERM or SIGINT ends 143 or 130.
+# - Where the stretches go is checked before anything is drawn (a file in
+#   the way of NAME.stretches/ is refused at once), and TMPDIR is not needed.
 # - A stretch that fails: the others finish and are kept in NAME.stretches/,
 #   the failure is named; the same command again draws only that stretch.
 #   No ffmpeg started by the render holds a descriptor besides 0, 1 and 2.
@@ -150,6 +152,26 @@ for signal in TERM INT; do
   [ "$code" = "$expected" ] || e2e_fail "a join stopped by SIG$signal exited with $code, expected $expected"
 done
 nothing_left "a stopped join"
+
+echo "== where the stretches go is checked before anything is drawn; no temporary folder is needed"
+# A file where the stretches' folder would be: refused at once, before the
+# run-up of any stretch is drawn, and nothing is left beside it.
+echo keep >blocked.stretches
+TMPDIR=/nonexistent "$V" --render "$E2E_DIR/blocked.mp4" --size 160x90 --from 100 --to 103 --jobs 2 2>blocked.txt
+code=$?
+cat blocked.txt
+[ "$code" = 1 ] || e2e_fail "a render whose stretches' folder cannot be made exited with $code, expected 1"
+grep -q "blocked.stretches is in the way of a folder of that name" blocked.txt ||
+  e2e_fail "the render did not say why its stretches cannot be kept"
+grep -q "Rendering" blocked.txt && e2e_fail "the render began drawing before it knew where its stretches go"
+[ "$(cat blocked.stretches)" = keep ] && [ -z "$(ls -A | grep '^blocked\.mp4\|^\.blocked')" ] ||
+  e2e_fail "the refused render touched the file in its way or left files: $(ls -A)"
+# With the way clear the same render needs no TMPDIR: the join's list and
+# the temporary video lie beside the output.
+rm blocked.stretches
+TMPDIR=/nonexistent "$V" --render "$E2E_DIR/blocked.mp4" --size 160x90 --from 100 --to 101 --jobs 2 2>blocked.txt ||
+  { cat blocked.txt >&2; e2e_fail "a --jobs render failed with TMPDIR a folder that does not exist"; }
+[ "$(frames_of blocked.mp4)" = 25 ] || e2e_fail "the render with no TMPDIR wrote $(frames_of blocked.mp4) frames, expected 25"
 
 echo "== a stretch that fails: the others are kept, the same command draws only it"
 # The three stretches --jobs 3 cuts 100 to 103 s into, balanced by cost:
