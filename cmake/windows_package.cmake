@@ -10,9 +10,13 @@
 file(GLOB VELOTRINE_RESOURCE_SCRIPTS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*_win32.rc ${CMAKE_SOURCE_DIR}/platform/*_win32.rc ${CMAKE_SOURCE_DIR}/resources/*.rc)
 target_sources(velotrine PRIVATE ${VELOTRINE_RESOURCE_SCRIPTS})
-# Resource scripts find the generated title picture by its bare name.
+# Resource scripts find the generated title picture by its bare name. windres
+# writes no list of the files a script takes in, so they are named here: a
+# changed manifest or picture makes the program again.
 string(APPEND CMAKE_RC_FLAGS " -I ${CMAKE_BINARY_DIR}/resources")
-set_property(SOURCE ${VELOTRINE_RESOURCE_SCRIPTS} APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/resources/title.bmp)
+file(GLOB VELOTRINE_RESOURCE_MANIFESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.manifest)
+set_property(SOURCE ${VELOTRINE_RESOURCE_SCRIPTS} APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_BINARY_DIR}/resources/title.bmp ${VELOTRINE_RESOURCE_MANIFESTS})
 add_dependencies(tarn content)
 add_dependencies(velotrine content windows_dlls)
 
