@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The NSIS installer installs silently under Wine (/S /D=folder): the
-# program, its DLLs, data/ and the uninstaller in the folder, a Start-menu
-# entry; the installed program, started from another folder that has no
-# data/ and with no DLL search path of the build's, takes the data/ beside
-# itself and captures the same frames as the Linux build; the uninstaller
-# removes the folder and the Start-menu entry. The zip holds the same
-# program folder.
+# The NSIS installer installs silently under Wine (/S /D=folder) into a
+# folder named with letters outside ASCII: the program, its DLLs, data/ and
+# the uninstaller in the folder, a Start-menu entry; the installed program,
+# started from another such folder that has no data/ and with no DLL search
+# path of the build's, takes the data/ beside itself (its own path, in
+# UTF-8) and captures the same frames as the Linux build into the folder it
+# was started in; the uninstaller removes the folder and the Start-menu
+# entry. The zip holds the same program folder.
 source "$TARN_SOURCE_DIR/tests/windows/lib.sh"
 e2e_workdir
 e2e_own_xvfb 640x480x24
@@ -26,9 +27,12 @@ x86_64-w64-mingw32-objdump -h "$top/SDL2.dll" | grep -q '\.debug' && e2e_fail "t
 
 echo "== silent install"
 # No space in the folder: Wine quotes an argument with one, and NSIS takes
-# /D= only unquoted.
-target='C:\VelotrineTest'
-folder="$WINEPREFIX/drive_c/VelotrineTest"
+# /D= only unquoted. Latin letters with accents, Greek and Cyrillic: none of
+# them in a Western code page all together, so only UTF-8 (or UTF-16) paths
+# reach them.
+name='Vélotrine_Ünï_Ωμέγα_Юля'
+target="C:\\$name"
+folder="$WINEPREFIX/drive_c/$name"
 wine "$installer" /S "/D=$target" >install.txt 2>&1 || e2e_fail "the installer exited with $?: $(cat install.txt)"
 for file in velotrine.exe SDL2.dll libmpg123-0.dll libjpeg-62.dll libwinpthread-1.dll data/kelmo-trovaskv4.mp3 Uninstall.exe; do
   [ -f "$folder/$file" ] || e2e_fail "the installed folder lacks $file"
@@ -38,10 +42,11 @@ links="$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -iname 'velotrine*.lnk'
 
 echo "== the installed program captures from another folder"
 windows_linux_frames linux 1850 1852 30
-mkdir elsewhere
+elsewhere='Ailleurs_Ärger_Δέλτα_Жук'
+mkdir "$elsewhere"
 unset WINEPATH
-windows_frames elsewhere 1850 1852 30 "$folder/velotrine.exe"
-windows_compare_frames elsewhere linux
+windows_frames "$elsewhere" 1850 1852 30 "$folder/velotrine.exe"
+windows_compare_frames "$elsewhere" linux
 
 echo "== uninstall"
 wine "$folder/Uninstall.exe" /S >uninstall.txt 2>&1 || e2e_fail "the uninstaller exited with $?"
