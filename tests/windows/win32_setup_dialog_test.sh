@@ -6,7 +6,11 @@
 # that mode (Wine switches it through XRandR) and gets its own back after
 # Escape ends the show with code 0. The choices are remembered in
 # %APPDATA%\velotrine\velotrine.conf, here under a user folder with letters
-# outside ASCII, and the next dialog starts with them.
+# outside ASCII, and the next dialog starts with them. Then the check boxes,
+# clicked: Fullscreen off, Loop and Anti-alias on; the show opens in a
+# window of the mode's size with the screen left as it was, its window
+# titled for its multisampled pixel format, the choices are remembered, and
+# the dialog after starts with them.
 source "$TARN_SOURCE_DIR/tests/windows/lib.sh"
 e2e_workdir
 e2e_own_xvfb 1280x1024x24
@@ -101,4 +105,39 @@ grep -qx 'aspect=16:10' "$settings" || e2e_fail "the remembered aspect did not c
 xdotool windowfocus --sync "$show" 2>/dev/null
 xdotool key Escape
 e2e_expect_quit "Escape in the second show"
+until [ "$(windows_screen_size)" = 1280x1024 ]; do
+  [ $((SECONDS - start)) -lt 60 ] || e2e_fail "the screen stayed $(windows_screen_size) after the second show"
+  sleep 0.2
+done
+
+# The check boxes (Fullscreen, Loop, Anti-alias: their squares at 17, 101
+# and 168 across, 183 down), each click seen to change the box.
+# Runs the show from the dialog that starts with the remembered choices
+# (after clicking the boxes when $1 is "click") and checks it: a 1024 x 768
+# window titled "TARN (FSAA)" (the title the show gives a window with
+# multisampling), the screen not switched, the choices in the settings file.
+windowed_run() {
+  local dialog show size x
+  windows_launch
+  dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog for the check boxes"
+  if [ "${1:-}" = click ]; then
+    for x in 17 101 168; do e2e_toggle_check "$dialog" "$x" 183; done
+  fi
+  e2e_answer_dialog "$dialog" Return
+  show="$(e2e_wait_main_window '^TARN' 180)" || e2e_fail "the show did not start after the check boxes: $(cat "$E2E_DIR/stderr.txt")"
+  [ "$(xdotool getwindowname "$show")" = "TARN (FSAA)" ] ||
+    e2e_fail "the show's window is titled '$(xdotool getwindowname "$show")': Anti-alias did not reach it"
+  size="$(xdotool getwindowgeometry "$show" | awk '/Geometry/ {print $2}')"
+  [ "$size" = 1024x768 ] || e2e_fail "the windowed show is $size, not the mode's 1024x768"
+  [ "$(windows_screen_size)" = 1280x1024 ] || e2e_fail "unchecked Fullscreen still switched the screen to $(windows_screen_size)"
+  for line in fullscreen=false loop=true antialias=true 'mode=1024x768@60' 'aspect=16:10'; do
+    grep -qx "$line" "$settings" || e2e_fail "the settings lack $line after the check boxes: $(cat "$settings")"
+  done
+  xdotool windowfocus --sync "$show" 2>/dev/null
+  xdotool key Escape
+  e2e_expect_quit "Escape in the windowed show"
+}
+windowed_run click
+echo "== the check boxes reached the show; the next dialog starts with them"
+windowed_run
 echo "PASS"
