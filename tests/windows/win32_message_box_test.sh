@@ -3,6 +3,11 @@
 # message box (MessageBoxW) captioned TARN with the error icon, above the
 # show's window: the program waits in it, still running, until Return
 # answers it, then ends with code 1; the report is on standard error too.
+# A warning shows the box with the warning icon instead, holds the show
+# until it is answered, and the show goes on after it: anti-alias asked for
+# where the GL driver offers no multisampling (Wine hides the extension
+# from the program, as a driver without it would) gives the show without
+# it, ended by Escape with code 0.
 source "$TARN_SOURCE_DIR/tests/windows/lib.sh"
 e2e_workdir
 e2e_own_xvfb 1280x1024x24
@@ -56,4 +61,49 @@ while e2e_running; do
 done
 e2e_wait_exit 30
 [ "$E2E_EXIT" = 1 ] || e2e_fail "exit code $E2E_EXIT after a fatal report, expected 1"
+
+echo "== a warning"
+cp "$WINDOWS_BUILD/data/stars4.jpg" data/
+wine reg add 'HKCU\Software\Wine\OpenGL' /v DisabledExtensions /d GL_ARB_multisample /f >/dev/null 2>&1 ||
+  e2e_fail "could not hide GL_ARB_multisample from the program"
+windows_launch --window --mode 1280x1024 --antialias
+start=$SECONDS
+box=""
+while [ -z "$box" ]; do
+  e2e_running || e2e_fail "the program ended without showing the warning: $(cat "$E2E_DIR/stderr.txt")"
+  [ $((SECONDS - start)) -lt 180 ] || e2e_fail "no warning box showed within 180 s"
+  for id in $(xdotool search --onlyvisible --name '^TARN$' 2>/dev/null); do
+    [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" = 1280x1024 ] || box="$id"
+  done
+  sleep 0.2
+done
+e2e_expect_stderr "TARN warning: Your display adapter does not support GL_ARB_multisample, FSAA is disabled"
+# The warning icon: the system's amber triangle, and none of the error's red.
+pixels="$(timeout 10 import -window "$box" -crop 40x40+0+0 +repage -depth 8 txt:- 2>/dev/null | awk 'NR > 1 {print $3}')"
+amber="$(echo "$pixels" | grep -ci '^#\(E\|F\)[0-9A-F]\(6\|7\|8\|9\|A\|B\)[0-9A-F]\(0\|1\|2\|3\|4\)')"
+red="$(echo "$pixels" | grep -ci '^#\(C\|D\|E\|F\)[0-9A-F]\(0\|1\|2\|3\|4\)')"
+echo "the warning box's icon: $amber amber pixels, $red red"
+[ "$amber" -gt 20 ] && [ "$red" -lt 5 ] || e2e_fail "no warning icon at the box's left ($amber amber, $red red pixels)"
+# Held until answered: no show of its own meanwhile, then the show without
+# multisampling (its window titled plainly).
+e2e_running || e2e_fail "the program did not wait in its warning box"
+[ -z "$(xdotool search --name '^TARN \(FSAA\)$' 2>/dev/null)" ] || e2e_fail "a multisampled window opened although the driver offers none"
+answer_box() {
+  local start=$SECONDS last=-100
+  while xdotool search --onlyvisible --name '^TARN$' 2>/dev/null | grep -qx "$1"; do
+    e2e_running || e2e_fail "the program ended in its warning box: $(cat "$E2E_DIR/stderr.txt")"
+    [ $((SECONDS - start)) -lt 120 ] || e2e_fail "the warning box did not go on Return within 120 s"
+    if [ $((SECONDS - last)) -ge 5 ]; then
+      xdotool windowfocus --sync "$1" 2>/dev/null && xdotool key Return
+      last=$SECONDS
+    fi
+    sleep 0.2
+  done
+}
+answer_box "$box"
+show="$(e2e_wait_main_window '^TARN$' 180)" || e2e_fail "the show did not go on after the warning: $(cat "$E2E_DIR/stderr.txt")"
+[ -z "$(xdotool search --name '^TARN \(FSAA\)$' 2>/dev/null)" ] || e2e_fail "the show went on multisampled after the warning"
+xdotool windowfocus --sync "$show" 2>/dev/null
+xdotool key Escape
+e2e_expect_quit "Escape in the show after the warning"
 echo "PASS"
