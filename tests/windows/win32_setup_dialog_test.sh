@@ -33,8 +33,14 @@ rows() { timeout 10 import -window "$1" -crop "$(xdotool getwindowgeometry "$1" 
 # The 5 x 5 pixels at x, y of window $1, as text.
 patch() { timeout 10 import -window "$1" -crop "5x5+$2+$3" +repage -depth 8 txt:- 2>/dev/null | tail -n +2; }
 
+# Why no dialog came: the program still running without one, or its end.
+no_dialog() {
+  if kill -0 "$E2E_PID" 2>/dev/null; then echo "still running 120 s later without one"
+  else echo "the program ended first: $(tail -n 5 "$E2E_DIR/stderr.txt" | tr '\n' ' ')"; fi
+}
+
 windows_launch
-dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog captioned Velotrine appeared"
+dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog captioned Velotrine appeared ($(no_dialog))"
 [ -z "$(xdotool search --name '^TARN' 2>/dev/null)" ] || e2e_fail "a TARN window opened before the dialog was answered"
 # The title picture (320 x 100 at 2, 2): drawn once the dialog is, in many colours.
 start=$SECONDS
@@ -92,7 +98,7 @@ done
 # The next dialog starts with the remembered choices: Enter at once runs the
 # show in 1024 x 768 at 16:10 again.
 windows_launch
-dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog the second time"
+dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog the second time ($(no_dialog))"
 e2e_answer_dialog "$dialog" Return
 start=$SECONDS
 until [ "$(windows_screen_size)" = 1024x768 ]; do
@@ -119,7 +125,7 @@ done
 windowed_run() {
   local dialog show size x
   windows_launch
-  dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog for the check boxes"
+  dialog="$(e2e_wait_dialog 120)" || e2e_fail "no dialog for the check boxes ($(no_dialog))"
   if [ "${1:-}" = click ]; then
     for x in 17 101 168; do e2e_toggle_check "$dialog" "$x" 183; done
   fi
