@@ -88,20 +88,22 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
         while (platformPeekMessage(&message)) platformDispatchMessage(message);
         runFrame();
     }
+    // The last frames handed to the encoder's thread are written first.
+    const bool drained = tarnDrainEncoder();
     tarnEndProgress(&RenderVideoProgress);
     stopDemo();
 
     const int32_t frames = tarnEncodedFrames();
     const bool stopped = platformStopSignal() != 0;
     // Only a video of every frame asked replaces the output.
-    const bool whole = !stopped && !tarnRenderVideoFailed() && frames == total;
+    const bool whole = !stopped && drained && !tarnRenderVideoFailed() && frames == total;
     EncoderResult result;
     const bool encoded = tarnFinishEncoder(whole, &result);
     int code = 0;
     if (!encoded) {
         std::fprintf(stderr, "velotrine: %s\n", result.reason.c_str());
         code = 1;
-    } else if (tarnRenderVideoFailed()) {
+    } else if (tarnRenderVideoFailed() || (!drained && !stopped)) {
         // (A stop gives up the frame being handed over: not a failure.)
         if (!stopped) std::fprintf(stderr, "velotrine: ffmpeg stopped taking frames\n");
         code = 1;
