@@ -26,21 +26,20 @@
 #include "platform/sound.h"
 #include "sound/music.h"
 
-// The soundtrack's length in ms, decoded here once before anything opens:
-// the range is checked before a window or the encoder starts.
+// The soundtrack's length in ms, decoded here before anything opens: the
+// range is checked before a window or the encoder starts. The show that
+// follows in this process plays the stream decoded here.
 static int64_t soundtrackLengthMs() {
     std::size_t size = 0;
     unsigned char* data = tarnReadFile(kSoundtrackPath, &size);
     char reason[256] = "";
-    PlatformSoundStream* stream = data ? platformSoundOpen(data, size, false, reason, sizeof reason) : nullptr;
-    std::free(data);
+    const PlatformSoundStream* stream =
+        data ? tarnMusicOpenAhead(tarnSoundtrackFile(), data, size, reason, sizeof reason) : nullptr;
     if (!stream) {
         fatalErrorf("%s holds no MP3 audio: %s", kSoundtrackPath, reason);
         return 0;
     }
-    const int64_t length = platformSoundLengthMs(stream);
-    platformSoundCloseStream(stream);
-    return length;
+    return platformSoundLengthMs(stream);
 }
 
 // Draws frames range.first - runUp .. range.last into the encoder.
@@ -153,6 +152,11 @@ int tarnRunRenderMode(const RenderOptions& options) {
             std::printf("%d-%d\n", s.first, s.last);
         return 0;
     }
-    if (options.jobs > 1 && range.last > range.first) return tarnRenderWithJobs(options, range, soundtrackMs);
+    if (options.jobs > 1 && range.last > range.first) {
+        // This process only hands out stretches and joins them: its jobs
+        // decode the sound themselves.
+        tarnMusicCloseAhead();
+        return tarnRenderWithJobs(options, range, soundtrackMs);
+    }
     return renderHere(options, range);
 }
