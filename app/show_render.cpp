@@ -27,21 +27,20 @@
 #include "platform/sound.h"
 #include "sound/music.h"
 
-// The soundtrack's length in ms, decoded here once before anything opens:
-// the range is checked before a window or the encoder starts.
+// The soundtrack's length in ms, decoded here before anything opens: the
+// range is checked before a window or the encoder starts. The show that
+// follows in this process plays the stream decoded here.
 static int64_t soundtrackLengthMs() {
     std::size_t size = 0;
     unsigned char* data = tarnReadFile(kSoundtrackPath, &size);
     char reason[256] = "";
-    PlatformSoundStream* stream = data ? platformSoundOpen(data, size, false, reason, sizeof reason) : nullptr;
-    std::free(data);
+    const PlatformSoundStream* stream =
+        data ? tarnMusicOpenAhead(tarnSoundtrackFile(), data, size, reason, sizeof reason) : nullptr;
     if (!stream) {
         fatalErrorf("%s holds no MP3 audio: %s", kSoundtrackPath, reason);
         return 0;
     }
-    const int64_t length = platformSoundLengthMs(stream);
-    platformSoundCloseStream(stream);
-    return length;
+    return platformSoundLengthMs(stream);
 }
 
 // Draws frames range.first - runUp .. range.last into the encoder.
@@ -89,20 +88,22 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
         while (platformPeekMessage(&message)) platformDispatchMessage(message);
         runFrame();
     }
+    // The last frames handed to the encoder's thread are written first.
+    const bool drained = tarnDrainEncoder();
     tarnEndProgress(&RenderVideoProgress);
     stopDemo();
 
     const int32_t frames = tarnEncodedFrames();
     const bool stopped = platformStopSignal() != 0;
     // Only a video of every frame asked replaces the output.
-    const bool whole = !stopped && !tarnRenderVideoFailed() && frames == total;
+    const bool whole = !stopped && drained && !tarnRenderVideoFailed() && frames == total;
     EncoderResult result;
     const bool encoded = tarnFinishEncoder(whole, &result);
     int code = 0;
     if (!encoded) {
         std::fprintf(stderr, "velotrine: %s\n", result.reason.c_str());
         code = 1;
-    } else if (tarnRenderVideoFailed()) {
+    } else if (tarnRenderVideoFailed() || (!drained && !stopped)) {
         // (A stop gives up the frame being handed over: not a failure.)
         if (!stopped) std::fprintf(stderr, "velotrine: ffmpeg stopped taking frames\n");
         code = 1;
@@ -154,6 +155,11 @@ int tarnRunRenderMode(const RenderOptions& options) {
         return 0;
     }
     const int32_t jobs = tarnRenderJobs(options, range);
-    if (jobs > 1 && range.last > range.first) return tarnRenderWithJobs(options, range, jobs, soundtrackMs);
+    if (jobs > 1 && range.last > range.first) {
+        // This process only hands out stretches and joins them: its jobs
+        // decode the sound themselves.
+        tarnMusicCloseAhead();
+        return tarnRenderWithJobs(options, range, jobs, soundtrackMs);
+    }
     return renderHere(options, range);
 }

@@ -152,6 +152,11 @@ void drawScene(float t, float s, const SceneLines& lines) {
     if (width > 0) glLineWidth(static_cast<GLfloat>(width));
     drawLines(v.boxTilt, lines);
 
+    // The sky, the box and the lines go to the rasteriser now: it fills them
+    // in while this thread sorts and sets up the sprites, instead of waiting
+    // idle for the whole scene. The pixels are the same: the sprites' part
+    // starts from what the first part left in the target.
+    glFlush();
     drawCloudSprites(t, &camera);
 }
 

@@ -1,7 +1,9 @@
 #include "sound/music.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -50,23 +52,70 @@ static void mentionDamage(const char* path, const PlatformSoundStream* stream) {
     soundWarning(line, brief);
 }
 
+// The stream tarnMusicOpenAhead decoded, until a play takes it.
+struct AheadStream {
+    std::string path;
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    PlatformSoundStream* stream = nullptr;
+};
+static AheadStream ahead;
+
+void tarnMusicCloseAhead() {
+    platformSoundCloseStream(ahead.stream);
+    std::free(ahead.data);
+    ahead = AheadStream{};
+}
+
+const PlatformSoundStream* tarnMusicOpenAhead(const char* path, unsigned char* data, std::size_t size,
+                                              char* reason, std::size_t reasonSize) {
+    tarnMusicCloseAhead();
+    PlatformSoundStream* stream = platformSoundOpen(data, size, false, reason, reasonSize);
+    if (!stream) {
+        std::free(data);
+        return nullptr;
+    }
+    ahead.path = path;
+    ahead.data = data;
+    ahead.size = size;
+    ahead.stream = stream;
+    return stream;
+}
+
+// The stream decoded ahead for this path, handed over with its bytes; null
+// when there is none for it, or the play loops (the stream was opened not to).
+static PlatformSoundStream* takeAhead(const char* path, int loop) {
+    if (!ahead.stream || loop != 0 || ahead.path != path) {
+        tarnMusicCloseAhead();
+        return nullptr;
+    }
+    PlatformSoundStream* stream = ahead.stream;
+    MusicState.data = ahead.data;
+    MusicState.dataSize = ahead.size;
+    ahead = AheadStream{};
+    return stream;
+}
+
 void tarnMusicPlay(const char* path, float tempo, int loop) {
     tarnMusicInit(tempo);
-    std::size_t size = 0;
-    const char* failure = "";
-    unsigned char* data = platformReadFile(path, &size, &failure);
-    if (!data) {
-        soundFatalf("%s: %s", failure, path);
-        return;   // only reached when fatal reports return
-    }
-    MusicState.data = data;
-    MusicState.dataSize = size;
+    PlatformSoundStream* stream = takeAhead(path, loop);
+    if (!stream) {
+        std::size_t size = 0;
+        const char* failure = "";
+        unsigned char* data = platformReadFile(path, &size, &failure);
+        if (!data) {
+            soundFatalf("%s: %s", failure, path);
+            return;   // only reached when fatal reports return
+        }
+        MusicState.data = data;
+        MusicState.dataSize = size;
 
-    char reason[512];
-    PlatformSoundStream* stream = platformSoundOpen(data, size, loop != 0, reason, sizeof reason);
-    // A soundtrack without audio would leave the show standing at a clock
-    // that never moves.
-    if (!stream) soundFatalf("error decoding file: %s (%s)", path, reason);
+        char reason[512];
+        stream = platformSoundOpen(data, size, loop != 0, reason, sizeof reason);
+        // A soundtrack without audio would leave the show standing at a clock
+        // that never moves.
+        if (!stream) soundFatalf("error decoding file: %s (%s)", path, reason);
+    }
     MusicState.stream = stream;
     if (stream) mentionDamage(path, stream);
     platformSoundSetEndCallback(stream, tarnMusicCallback, nullptr);

@@ -30,6 +30,15 @@ void tarnMusicInit(float tempo);
 // plays whole, and where the decoder skipped data is said once as a warning.
 // Reports go through the hooks of sound/reports.h.
 void tarnMusicPlay(const char* path, float tempo, int loop);
+// Decodes the soundtrack's bytes (`data`, taken over and freed here) for a
+// caller that needs its length before the show starts. The next
+// tarnMusicPlay of the same path that does not loop plays this stream instead
+// of decoding the file a second time. Null, with the reason, when the bytes
+// hold no MP3 audio; a later call replaces the stream kept.
+const PlatformSoundStream* tarnMusicOpenAhead(const char* path, unsigned char* data, std::size_t size,
+                                              char* reason, std::size_t reasonSize);
+// Releases what tarnMusicOpenAhead kept and no play took (nothing else).
+void tarnMusicCloseAhead();
 // The clock. A frozen clock sleeps 100 ms, pulls the stream back to the
 // frozen instant and returns it. A sound output lost while the show runs is
 // said once here, as a warning on standard error and to the warning hook,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/render/frame_hand_off.h"
 #include "app/soundtrack.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -66,6 +67,18 @@ struct EncoderRecord {
     RenderOutput output;
 };
 static EncoderRecord encoder;
+// The writer thread's side: frames converted and written while the next one
+// is drawn.
+static FrameHandOff writer;
+static std::vector<unsigned char> writerRgb;   // used on the writer thread only
+
+static bool writeFrame(const std::vector<unsigned char>& bgra) {
+    const std::size_t bytes = std::size_t(encoder.frameBytes);
+    if (bgra.size() / 4 * 3 != bytes) return false;
+    writerRgb.resize(bytes);
+    tarnBgraToRgb(bgra.data(), writerRgb.data(), bytes / 3);
+    return platformWriteAllUnlessStopped(encoder.child.input, writerRgb.data(), bytes);
+}
 
 bool tarnHaveTool(const char* name, char* reason, std::size_t reasonSize) {
     if (platformFindOnPath(name)) return true;
@@ -113,25 +126,31 @@ bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t
     encoder.frameBytes = settings.width * settings.height * 3;
     encoder.fps = settings.fps;
     encoder.running = true;
+    tarnOpenHandOff(&writer, writeFrame);
     static bool registered = false;
     if (!registered) std::atexit(finishAtExit);
     registered = true;
     return true;
 }
 
-bool tarnEncodeFrame(const unsigned char* pixels) {
+bool tarnEncodeFrame(std::vector<unsigned char>* bgra) {
     if (!encoder.running || encoder.child.input < 0) return false;
-    if (!platformWriteAllUnlessStopped(encoder.child.input, pixels, std::size_t(encoder.frameBytes))) return false;
-    encoder.frames++;
-    return true;
+    return tarnHandOver(&writer, bgra);
 }
 
-int32_t tarnEncodedFrames() { return encoder.frames; }
+bool tarnDrainEncoder() { return !encoder.running || tarnDrainHandOff(&writer); }
+
+int32_t tarnEncodedFrames() { return encoder.running ? tarnHandOffWritten(&writer) : encoder.frames; }
 
 const RenderOutput& tarnEncoderOutput() { return encoder.output; }
 
 bool tarnFinishEncoder(bool whole, EncoderResult* result) {
     *result = EncoderResult{};
+    if (encoder.running) {
+        // Every frame handed over goes in before the input ends.
+        tarnCloseHandOff(&writer);
+        encoder.frames = writer.written;
+    }
     result->frames = encoder.frames;
     if (!encoder.running) return true;
     encoder.running = false;

@@ -40,11 +40,17 @@ std::vector<std::string> tarnFfmpegTail(const std::string& path);
 // (app/render/render_output.h). False with a one-line reason when it cannot
 // start (not on PATH, the output refused), having made nothing.
 bool tarnStartEncoder(const EncoderSettings& settings, char* reason, std::size_t reasonSize);
-// Hands one frame (width x height x 3 bytes, rows bottom first) to the
-// encoder, waiting while it is busy. False when the encoder has gone, or a
-// stop signal came while it waited (platformStopSignal).
-bool tarnEncodeFrame(const unsigned char* pixels);
-// Frames handed over so far.
+// Hands one frame (width x height x 4 bytes of BGRA, rows bottom first) to
+// the encoder and returns while a thread of its own converts it to the RGB
+// ffmpeg reads and writes it: the frame's buffer is taken and a spare one
+// (of any size) given back in its place. Waits while the frame before is
+// still being written. False, taking nothing, when an earlier frame could not
+// be written: the encoder has gone, or a stop signal came while it waited
+// (platformStopSignal).
+bool tarnEncodeFrame(std::vector<unsigned char>* bgra);
+// Waits until every frame handed over is written; false when one could not be.
+bool tarnDrainEncoder();
+// Frames written to the encoder whole so far.
 int32_t tarnEncodedFrames();
 
 struct EncoderResult {

@@ -15,6 +15,7 @@
 RenderProgress RenderVideoProgress;
 static bool encoderFailed = false;
 static int32_t videoWidth = 0, videoHeight = 0;   // what the encoder takes
+static int32_t framesHanded = 0;
 
 void tarnProgressLine(char* out, int size, int32_t done, int32_t total, double elapsedMs) {
     const int32_t safeTotal = total > 0 ? total : 1;
@@ -70,6 +71,7 @@ void tarnEndProgress(RenderProgress* progress) {
 void tarnTakeRenderChoices(int32_t width, int32_t height) {
     videoWidth = width;
     videoHeight = height;
+    framesHanded = 0;
     DemoConfig.fullscreen = 0;
     DemoConfig.loop = 0;
     DemoConfig.antiAlias = 0;
@@ -93,21 +95,20 @@ void tarnRenderVideoFrame() {
         AppState.quitRequested++;
         return;
     }
+    // BGRA, the picture's own layout: the driver copies it without
+    // converting (a quarter of the time GL_RGB takes), and the encoder's
+    // thread makes the RGB of it. Rows of 4-byte pixels are packed tight
+    // under any pack alignment.
     static std::vector<unsigned char> pixels;
-    pixels.resize(std::size_t(width) * std::size_t(height) * 3);
-    // Rows packed tight, as the encoder reads them; the engine's own
-    // alignment is put back.
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    if (!tarnEncodeFrame(pixels.data())) {
+    pixels.resize(std::size_t(width) * std::size_t(height) * 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    if (!tarnEncodeFrame(&pixels)) {
         encoderFailed = true;
         AppState.quitRequested++;
         return;
     }
-    tarnShowProgress(&RenderVideoProgress, tarnEncodedFrames());
+    // Frames handed over: the one before is written by now.
+    tarnShowProgress(&RenderVideoProgress, ++framesHanded);
 }
 
 bool tarnRenderVideoFailed() { return encoderFailed; }

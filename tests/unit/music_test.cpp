@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/app_state.h"
 #include "app/input.h"
 #include "demo/compose.h"
+#include "platform/file.h"
 #include "platform/sound.h"
 #include "sound/analysis.h"
 #include "sound/music.h"
@@ -185,6 +187,51 @@ TEST_F(MusicClock, ASecondPlayStartsNoSecondChannel) {
     EXPECT_NE(MusicState.stream, first);
     EXPECT_EQ(platformSoundPlay(MusicState.stream, false), -1);   // the channel is still the first's
     platformSoundCloseStream(first);
+}
+
+// The file's bytes as platformReadFile hands them over (malloc'd).
+unsigned char* readWhole(const std::string& path, std::size_t* size) {
+    const char* failure = "";
+    return platformReadFile(path.c_str(), size, &failure);
+}
+
+// A stream decoded ahead for its length is the one the show then plays, once;
+// a looping play or another file decodes its own, and bytes without audio are
+// refused with a reason. The bytes decoded ahead are a 1 s soundtrack's under
+// the 2 s one's name, so the length played tells which stream plays.
+TEST(MusicAhead, ThePlayOfTheSameFileTakesTheStreamDecodedAhead) {
+    const std::string named = makeMp3("ahead2s", 44100, 2, "synth 2 sine 440 vol 0.3", "-b 64");
+    const std::string bytes = makeMp3("end1s", 44100, 2, "synth 1 sine 440 vol 0.3", "-b 64");
+    const std::string other = makeMp3("ahead3s", 44100, 2, "synth 3 sine 440 vol 0.3", "-b 64");
+    ASSERT_FALSE(named.empty());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_FALSE(other.empty());
+    struct Case { const char* what; std::string played; int loop; int lengthMs; };
+    for (const Case& c : {Case{"same file", named, 0, 1000}, Case{"looping", named, 1, 2000},
+                          Case{"another file", other, 0, 3000}}) {
+        std::size_t size = 0;
+        unsigned char* data = readWhole(bytes, &size);
+        ASSERT_NE(data, nullptr);
+        char reason[256] = "";
+        const PlatformSoundStream* ahead = tarnMusicOpenAhead(named.c_str(), data, size, reason, sizeof reason);
+        ASSERT_NE(ahead, nullptr) << reason;
+        EXPECT_NEAR(platformSoundLengthMs(ahead), 1000, 60) << c.what;
+        tarnMusicPlay(c.played.c_str(), 60.0f, c.loop);
+        ASSERT_NE(MusicState.stream, nullptr) << c.what;
+        EXPECT_NEAR(tarnMusicLengthMs(), c.lengthMs, 60) << c.what;
+        tarnMusicClose();
+        // Taken or dropped, it is not played a second time.
+        tarnMusicPlay(named.c_str(), 60.0f, 0);
+        EXPECT_NEAR(tarnMusicLengthMs(), 2000, 60) << c.what;
+        tarnMusicClose();
+    }
+    const char text[] = "no audio in here at all";
+    auto* junk = static_cast<unsigned char*>(std::malloc(sizeof text));
+    ASSERT_NE(junk, nullptr);
+    std::memcpy(junk, text, sizeof text);
+    char reason[256] = "";
+    EXPECT_EQ(tarnMusicOpenAhead(named.c_str(), junk, sizeof text, reason, sizeof reason), nullptr);
+    EXPECT_STRNE(reason, "");
 }
 
 TEST(MusicPlayback, TheEndOfTheSoundtrackEndsTheShowOnce) {
