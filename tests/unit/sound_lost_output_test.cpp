@@ -187,6 +187,81 @@ TEST(SoundLostOutput, SaidOnceWhileTheClockRunsOn) {
     unlink(pipe.c_str());
 }
 
+// While the output is lost the developer keys keep their meaning: a seek
+// (Page Up, Page Down, Home) moves the clock, which runs on from there; the
+// pause holds it (each frozen reading seeks to the held instant) and it goes
+// on from that instant; and a looping soundtrack goes round at its end.
+TEST(SoundLostOutput, SeekPauseAndLoopKeepTheirMeaningWhileLost) {
+    std::string path = makeMp3("lostkeys", 44100, 2, "synth 4 sine 440 vol 0.3", "-b 32");
+    ASSERT_FALSE(path.empty());
+    // The device's file: the pipe first, then a path in a folder that does
+    // not exist, so that the output stays lost and no attempt blocks.
+    const std::string pipe = fixtureDir() + "/keys.pipe";
+    const std::string link = fixtureDir() + "/keys.device";
+    unlink(pipe.c_str());
+    unlink(link.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
+    auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", link.c_str());
+    recordReports();
+    testing::internal::CaptureStderr();
+
+    PipeListener listener(pipe, 44100);
+    tarnMusicPlay(path.c_str(), 60.0f, 1);
+    ASSERT_NE(MusicState.stream, nullptr);
+    const std::string moved = link + ".new";
+    unlink(moved.c_str());
+    ASSERT_EQ(symlink((fixtureDir() + "/keys-missing/device.raw").c_str(), moved.c_str()), 0);
+    ASSERT_EQ(rename(moved.c_str(), link.c_str()), 0);
+    listener.carryOn = true;
+    ASSERT_TRUE(waitFor(30.0, [] { return platformSoundOutputLost(); }, [] { tarnMusicGetTime(); }))
+        << "the lost device was never noticed";
+    const int length = tarnMusicLengthMs();
+
+    // A seek: read back at once (no later than the wall time it took), then on.
+    double before = nowSeconds();
+    tarnMusicSetMs(2000);
+    const int sought = tarnMusicGetMs();
+    const double seekTook = (nowSeconds() - before) * 1000.0;
+    const bool runsOn = waitFor(30.0, [] { return tarnMusicGetMs() >= 2300; }, [] { tarnMusicGetTime(); });
+
+    // The pause, as the key does it: frozen for five readings (half a
+    // second), then the clock goes on from the instant it held.
+    MusicState.frozenTime = tarnMusicGetTime();
+    const float held = MusicState.frozenTime;
+    for (int reading = 0; reading < 5; ++reading) tarnMusicGetTime();
+    MusicState.frozenTime = 0.0f;
+    before = nowSeconds();
+    const float resumed = tarnMusicGetTime();
+    const double resumeTook = nowSeconds() - before;
+
+    // The loop: from 0.3 s before the end (the show's clock starts 1.4 s into
+    // the stream) the clock goes round to the start.
+    tarnMusicSetMs(length - kMusicOffsetMs - 300);
+    int lowest = length;
+    const bool wrapped = waitFor(30.0, [&] { return lowest < 1000; }, [&] {
+        tarnMusicGetTime();
+        lowest = std::min(lowest, tarnMusicGetMs());
+    });
+    const bool stillLost = platformSoundOutputLost();
+    tarnMusicClose();
+    testing::internal::GetCapturedStderr();
+    std::signal(SIGPIPE, previousHandler);
+    unlink(link.c_str());
+    unlink(pipe.c_str());
+
+    EXPECT_GE(sought, 2000 - 1);
+    EXPECT_LE(sought, 2000 + seekTook + 20);
+    EXPECT_TRUE(runsOn) << "the clock stood still after a seek";
+    // A unit of the show is 16 s at tempo 60: 20 ms is 1/800 of a unit.
+    EXPECT_GE(resumed, held - 1.0f / 800.0f);
+    EXPECT_LE(resumed, held + float(resumeTook + 0.02) / 16.0f) << "the pause let the clock run on";
+    EXPECT_TRUE(wrapped) << "the looping soundtrack did not go round; lowest " << lowest << " of " << length;
+    EXPECT_TRUE(stillLost) << "the output came back: the test no longer shows a lost output";
+}
+
 // An output that keeps working is never taken for a lost one.
 TEST(SoundLostOutput, AWorkingOutputSaysNothing) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
