@@ -228,11 +228,8 @@ static void sayPlaces(const Drawing& drawing) {
     }
     const int cores = platformProcessorCount();
     const std::vector<int32_t> threads = tarnShareThreads(cores, drawing.places);
-    std::fprintf(stderr, " with");
-    for (std::size_t k = 0; k < threads.size(); k++)
-        std::fprintf(stderr, "%s %d", k == 0 ? "" : k + 1 == threads.size() ? " and" : ",", threads[k]);
-    std::fprintf(stderr, " rasteriser thread%s of the %d processor%s\n",
-                 threads.size() == 1 && threads[0] == 1 ? "" : "s", cores, cores == 1 ? "" : "s");
+    std::fprintf(stderr, ", %d rasteriser thread%s each, on %d processor%s\n", threads[0], threads[0] == 1 ? "" : "s",
+                 cores, cores == 1 ? "" : "s");
 }
 
 // Ctrl-C at a terminal reaches the stretches too; a signal sent to this

@@ -4,15 +4,15 @@
 #include <cmath>
 
 // Per demo unit, in thousandths of the costliest unit's frame: the median
-// frame of 8 drawn at a quarter and at three quarters into each unit, at
+// frame of 10 drawn at a quarter and at three quarters into each unit, at
 // 1280x720 in one process with 15 rasteriser threads (bash
-// scripts/measure-frame-costs.sh --frames 8, on 15 cores under a load of 10
-// to 22 from other work). 1000 is 0.105 s: the cloud sprites of units 0-4
-// cost most, the relief box from unit 15 on less, the end hardly anything.
-// So few frames fit in the encoder's look-ahead: this is the drawing, which
-// run-up frames cost too, not the encoding.
-static const int32_t kShowCostsPerUnit[] = {941, 982, 959, 1000, 902, 550, 543, 508, 561,
-                                            597, 595, 620, 581, 573, 776, 455, 332, 77};
+// scripts/measure-frame-costs.sh on 15 cores, nothing else running). 1000
+// is 0.039 s: the cloud sprites of units 0-7 cost most, the relief box from
+// unit 8 on about two thirds of that, the end hardly anything. So few
+// frames fit in the encoder's look-ahead: this is the drawing, which run-up
+// frames cost too, not the encoding.
+static const int32_t kShowCostsPerUnit[] = {898, 939, 843, 1000, 962, 964, 909, 844, 762,
+                                            705, 630, 689, 735, 662, 577, 666, 660, 129};
 const FrameCostTable kShowFrameCosts = {kShowCostsPerUnit, int32_t(sizeof kShowCostsPerUnit / sizeof(int32_t))};
 
 int64_t tarnFrameCost(int32_t frame, int32_t fps, const FrameCostTable& costs) {
@@ -180,24 +180,28 @@ std::vector<std::size_t> tarnCostliestFirst(const std::vector<FrameStretch>& str
     return order;
 }
 
+// Each process gets a thread more than its even share of the cores. A
+// process's drawing thread leaves its rasteriser threads idle while it sets
+// up a frame, so the even share leaves cores idle too: on 15 cores, 4
+// processes of 5 threads drew the 30 s at 100 s in 33.3 s and 4 of 4, 4, 4
+// and 3 in 38.4 s; on 8 cores 2 of 5 beat 2 of 4 by 8 %. One process alone
+// has every core.
 std::vector<int32_t> tarnShareThreads(int32_t cores, int32_t processes) {
     std::vector<int32_t> threads;
     if (processes <= 0) return threads;
     if (cores < 1) cores = 1;
-    for (int32_t k = 0; k < processes; k++) {
-        const int32_t share = cores / processes + (k < cores % processes ? 1 : 0);
-        threads.push_back(share < 1 ? 1 : share);
-    }
+    const int32_t each = processes == 1 ? cores : (cores + processes - 1) / processes + 1;
+    threads.assign(std::size_t(processes), each);
     return threads;
 }
 
-// One process keeps at most about 8 to 9 cores busy however many
-// rasteriser threads it has (on 15 cores, one process with 15 threads: 9.3
-// busy), and two processes of 7 and 8 threads draw a 30 s stretch fastest
-// there (66.8 s against 83.9 with one, 83.0 with four, 140.3 with eight;
-// scripts/measure-jobs.sh). So: a process for every 8 cores, to the
-// nearest, at least one.
-constexpr int32_t kCoresPerJob = 8;
+// On 15 cores without a GPU (the 30 s at 100 s at 1280x720, one row after
+// another on a quiet machine, scripts/measure-jobs.sh): one process 54.6 s
+// (7.3 cores busy), two 34.0-34.8 s, three 33.4-35.6 s, four of 5 threads
+// 33.3 s; and the whole show in two 278 s against 224 s in four of 5
+// threads, where the longer range pays for more run-ups. So: a process for
+// every 4 cores, to the nearest, at least one.
+constexpr int32_t kCoresPerJob = 4;
 constexpr int32_t kMostJobs = 64;
 
 int32_t tarnDefaultJobs(int32_t cores) {

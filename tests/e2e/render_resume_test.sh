@@ -235,9 +235,9 @@ grep -q "/$n2 frames .*, 2 of 4 stretches reused ($((n1 + n3)) frames)" recut.tx
 [ ! -e recut.stretches ] || e2e_fail "the stretches were not all removed after the join: $(ls -A recut.stretches)"
 
 echo "== the default job count: the same command again on the same machine resumes"
-# The default comes from the cores the render may use: on 15 of them (the
-# first 15 pinned), 2 processes for the last 10 s of this soundtrack
-# (2465-2716). Every stretch but the first fails; the same command again
+# The default comes from the cores the render may use and the range: on 15
+# of them (the first 15 pinned), stretches side by side for the last 10 s of
+# this soundtrack (2465-2716). Every stretch but the first fails; the same command again
 # cuts the same stretches and draws only the failed ones.
 if [ "$(nproc)" -ge 15 ]; then
   default_render() { taskset -c 0-14 "$@" "$V" --render "$E2E_DIR/default.mp4" --size 160x90 --crf 0 --from 100; }

@@ -105,25 +105,27 @@ TEST(RenderSplit, CostliestStretchesStartFirst) {
 }
 
 TEST(RenderSplit, DefaultJobsForTheCores) {
-    // A process for every 8 cores, to the nearest, at least one, at most 64.
+    // A process for every 4 cores, to the nearest, at least one, at most 64.
     const struct {
         int32_t cores, jobs;
-    } cases[] = {{0, 1},  {1, 1},  {2, 1},  {4, 1},  {8, 1},  {11, 1},   {12, 2},
-                 {15, 2}, {16, 2}, {19, 2}, {20, 3}, {32, 4}, {64, 8}, {1000, 64}};
+    } cases[] = {{0, 1},  {1, 1},  {2, 1},  {4, 1},  {5, 1},  {6, 2},  {8, 2},    {9, 2},
+                 {10, 3}, {15, 4}, {16, 4}, {17, 4}, {18, 5}, {64, 16}, {1000, 64}};
     for (const auto& c : cases) EXPECT_EQ(tarnDefaultJobs(c.cores), c.jobs) << c.cores << " cores";
 }
 
-TEST(RenderSplit, ThreadsSharedOutWithTheRemainder) {
+TEST(RenderSplit, EachProcessGetsAThreadMoreThanItsShare) {
+    // The share is the cores over the processes, rounded up.
     const struct {
         int32_t cores, processes;
         std::vector<int32_t> threads;
     } cases[] = {
-        {15, 1, {15}},
-        {15, 2, {8, 7}},
-        {15, 4, {4, 4, 4, 3}},
-        {15, 8, {2, 2, 2, 2, 2, 2, 2, 1}},   // not one each with 7 cores free
-        {16, 2, {8, 8}},
-        {2, 4, {1, 1, 1, 1}},                // at least one each
+        {15, 1, {15}},                       // alone: every core
+        {15, 2, {9, 9}},                     // 8 + 1
+        {15, 4, {5, 5, 5, 5}},               // 4 + 1
+        {15, 8, {3, 3, 3, 3, 3, 3, 3, 3}},   // 2 + 1: never one each with cores free
+        {16, 4, {5, 5, 5, 5}},
+        {8, 2, {5, 5}},
+        {2, 4, {2, 2, 2, 2}},                // 1 + 1
         {4, 0, {}},
     };
     for (const auto& c : cases)
