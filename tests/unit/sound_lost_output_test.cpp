@@ -104,6 +104,20 @@ struct PipeRecorder {
     std::thread reader;
 };
 
+// A fresh pipe, and a link to it that the disk driver is given as its file.
+bool makePipeBehindLink(const std::string& pipe, const std::string& link) {
+    unlink(pipe.c_str());
+    unlink(link.c_str());
+    return mkfifo(pipe.c_str(), 0600) == 0 && symlink(pipe.c_str(), link.c_str()) == 0;
+}
+
+// Points the link elsewhere in one step: a new link renamed over it.
+bool relink(const std::string& link, const std::string& target) {
+    const std::string moved = link + ".new";
+    unlink(moved.c_str());
+    return symlink(target.c_str(), moved.c_str()) == 0 && rename(moved.c_str(), link.c_str()) == 0;
+}
+
 int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -198,10 +212,7 @@ TEST(SoundLostOutput, SeekPauseAndLoopKeepTheirMeaningWhileLost) {
     // not exist, so that the output stays lost and no attempt blocks.
     const std::string pipe = fixtureDir() + "/keys.pipe";
     const std::string link = fixtureDir() + "/keys.device";
-    unlink(pipe.c_str());
-    unlink(link.c_str());
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(makePipeBehindLink(pipe, link));
     auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", link.c_str());
@@ -211,10 +222,7 @@ TEST(SoundLostOutput, SeekPauseAndLoopKeepTheirMeaningWhileLost) {
     PipeListener listener(pipe, 44100);
     tarnMusicPlay(path.c_str(), 60.0f, 1);
     ASSERT_NE(MusicState.stream, nullptr);
-    const std::string moved = link + ".new";
-    unlink(moved.c_str());
-    ASSERT_EQ(symlink((fixtureDir() + "/keys-missing/device.raw").c_str(), moved.c_str()), 0);
-    ASSERT_EQ(rename(moved.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(relink(link, fixtureDir() + "/keys-missing/device.raw"));
     listener.carryOn = true;
     ASSERT_TRUE(waitFor(30.0, [] { return platformSoundOutputLost(); }, [] { tarnMusicGetTime(); }))
         << "the lost device was never noticed";
@@ -291,10 +299,7 @@ TEST(SoundLostOutput, TriedAgainGentlyAndBackAtTheClocksPosition) {
     const std::string link = fixtureDir() + "/retry.device";
     const std::string later = fixtureDir() + "/retry-later";
     const std::string recording = later + "/device.raw";
-    unlink(pipe.c_str());
-    unlink(link.c_str());
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(makePipeBehindLink(pipe, link));
     auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", link.c_str());
@@ -310,9 +315,7 @@ TEST(SoundLostOutput, TriedAgainGentlyAndBackAtTheClocksPosition) {
     const std::vector<int16_t> decoded(platformSoundSamples(stream),
                                        platformSoundSamples(stream) + 2 * platformSoundLengthFrames(stream));
     bool halfway = waitFor(30.0, [&] { return listener.received >= 44100 * 2; }, [] { tarnMusicGetTime(); });
-    const std::string moved = link + ".new";
-    unlink(moved.c_str());
-    bool relinked = symlink(recording.c_str(), moved.c_str()) == 0 && rename(moved.c_str(), link.c_str()) == 0;
+    bool relinked = relink(link, recording);
     listener.carryOn = true;
 
     bool noticed = waitFor(30.0, [] { return platformSoundOutputLost(); }, [] { tarnMusicGetTime(); });
