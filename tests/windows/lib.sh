@@ -15,6 +15,17 @@
 #                      its screen's size; windows_screen_size prints it
 source "${E2E_LIB:-$TARN_SOURCE_DIR/tests/e2e/lib.sh}"
 
+# The whole test runs without address-space randomisation, and so does every
+# Wine process it starts (the personality is inherited). With it, about one
+# Wine process in a thousand here fails to start ("wine: failed to map the
+# shared user data: c0000018": a random mapping took the fixed address Wine
+# needs), and the program under test, or the child a death test spawns,
+# never runs; seen as a CI failure with empty output and exit code 1.
+if [ -z "${TARN_WINE_NO_ASLR:-}" ]; then
+  export TARN_WINE_NO_ASLR=1
+  exec setarch "$(uname -m)" --addr-no-randomize "$BASH" "$0" "$@"
+fi
+
 WINDOWS_BUILD="${WINDOWS_BUILD:-$TARN_BUILD_DIR/windows}"
 VELOTRINE_EXE="$WINDOWS_BUILD/velotrine.exe"
 [ -f "$VELOTRINE_EXE" ] ||
