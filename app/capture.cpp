@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "app/whole_number.h"
 #include "platform/file.h"
 #include "sound/music.h"
@@ -205,8 +205,8 @@ void tarnCaptureFrame() {
         return;
     }
     // Rows padded to 4 bytes are exactly the BMP row layout.
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 4);
+    tglReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 
     char name[32];
     tarnCaptureFileName(name, sizeof name, tarnCaptureCounter);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/data_folder.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "app/window.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
@@ -63,7 +63,7 @@ const char* tarnGlErrorName(unsigned int code) {
 }
 
 void tarnCheckGlError() {
-    GLenum code = glGetError();
+    GLenum code = tglGetError();
     if (code != GL_NO_ERROR) fatalErrorf("OpenGL error: %s", tarnGlErrorName(code));
 }
 

@@ -7,16 +7,7 @@
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/window.h"
-
-namespace tgl {
-PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
-PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
-PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
-PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
-PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB = nullptr;
-PFNGLTEXIMAGE3DPROC glTexImage3D = nullptr;
-void* glXChooseFBConfig = nullptr;
-}  // namespace tgl
+#include "app/gl/layer.h"
 
 static const TarnGlProbe* probe = nullptr;
 
@@ -24,7 +15,7 @@ void tarnSetGlProbe(const TarnGlProbe* newProbe) { probe = newProbe; }
 
 static const char* extensionString() {
     if (probe && probe->extensions) return probe->extensions();
-    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return reinterpret_cast<const char*>(tglGetString(GL_EXTENSIONS));
 }
 
 int tarnHasExtension(const char* name) {
@@ -50,7 +41,7 @@ void* tarnGetProcAddress(const char* name) {
 static int maxTextureUnits() {
     if (probe && probe->maxTextureUnits) return probe->maxTextureUnits();
     GLint units = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    tglGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
     return units;
 }
 

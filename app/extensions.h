@@ -1,21 +1,6 @@
 #pragma once
 #include "app/gl.h"
-
-// Entry points beyond OpenGL 1.1, fetched at run time. They live in the
-// engine's own namespace so they never clash with the system's prototypes:
-// call them as tgl::glActiveTextureARB(...). Other subsystems add their own
-// tables to this namespace (framebuffer objects, shader objects).
-namespace tgl {
-extern PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
-extern PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
-extern PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
-extern PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;
-extern PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB;
-extern PFNGLTEXIMAGE3DPROC glTexImage3D;
-// The window system's way to choose a framebuffer configuration by
-// attributes; only its presence is used (the platform layer does the choosing).
-extern void* glXChooseFBConfig;
-}
+#include "app/gl/entry_points.h"
 
 // 1 when `name` is a whole token of the current context's extension string.
 int tarnHasExtension(const char* name);

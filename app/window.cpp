@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/errors.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "app/render/render_video.h"
 #include "platform/display.h"
 
@@ -145,11 +145,11 @@ void tarnSwapBuffers() { platformSwapWindow(mainWindow.window); }
 
 void tarnCheckAlphaChannel() {
     GLint red = 0, green = 0, blue = 0, alpha = 0, stencil = 0;
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    tglGetIntegerv(GL_RED_BITS, &red);
+    tglGetIntegerv(GL_GREEN_BITS, &green);
+    tglGetIntegerv(GL_BLUE_BITS, &blue);
+    tglGetIntegerv(GL_ALPHA_BITS, &alpha);
+    tglGetIntegerv(GL_STENCIL_BITS, &stencil);
     if (alpha == 0) fatalError("Failed to initialize 32bpp mode (framebuffer alpha channel is required)");
 }
 

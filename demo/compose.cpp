@@ -5,7 +5,7 @@
 #include "app/app_state.h"
 #include "app/capture.h"
 #include "app/demo_config.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "app/render/render_video.h"
 #include "demo/content.h"
 #include "demo/frame_random.h"
@@ -48,7 +48,7 @@ static const ColorRGBA kGlowTint = {0.25f, 0.25f, 0.25f, 1.0f};
 
 void composeWindow(float band2, float band3, const float noisePlace[2]) {
     tarnResetState(&tarnBlack);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // The row shift follows the high band; the blocky displacement sets in
     // when the third band passes 0.4 and is at full strength from 40.4.
     const float vaaka = static_cast<float>(0.0025 * band3);

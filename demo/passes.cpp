@@ -6,70 +6,71 @@
 #include "demo/programs.h"
 #include "engine/geometry/math.h"
 #include "engine/texture/binding.h"
+#include "app/gl/layer.h"
 
 static GLenum textureUnit(int index) { return index >= 1 && index <= 7 ? GLenum(GL_TEXTURE0 + index) : GL_TEXTURE0; }
 
 void bindTexture(GLuint name, int index, GLenum target, RenderFlags flags) {
     GLenum unit = textureUnit(index);
-    tgl::glClientActiveTextureARB(unit);
-    tgl::glActiveTextureARB(unit);
-    glEnable(target);
-    glBindTexture(target, name);
+    tglClientActiveTextureARB(unit);
+    tglActiveTextureARB(unit);
+    tglEnable(target);
+    tglBindTexture(target, name);
     tarnApplyTextureFlags(flags);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
 }
 
 void bindCubeTexture(GLuint name, int index, RenderFlags flags) {
     GLenum unit = textureUnit(index);
-    tgl::glClientActiveTextureARB(unit);
-    tgl::glActiveTextureARB(unit);
-    glEnable(GL_TEXTURE_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    tglClientActiveTextureARB(unit);
+    tglActiveTextureARB(unit);
+    tglEnable(GL_TEXTURE_CUBE_MAP);
+    tglBindTexture(GL_TEXTURE_CUBE_MAP, name);
     GLint filter = (flags & RF_NEAREST) ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, filter);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, filter);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
 }
 
 void unbindTextures() {
-    tgl::glUseProgramObjectARB(0);
+    tglUseProgramObjectARB(0);
     // Units the driver does not have are skipped rather than touched: a GL
     // error left pending here would be blamed on whatever checks next.
     GLint units = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    tglGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
     for (int unit = 1; unit <= 8 && unit < units; ++unit) {
-        tgl::glActiveTextureARB(GL_TEXTURE0 + unit);
-        glDisable(GL_TEXTURE_2D);
+        tglActiveTextureARB(GL_TEXTURE0 + unit);
+        tglDisable(GL_TEXTURE_2D);
     }
-    tgl::glActiveTextureARB(GL_TEXTURE0);
+    tglActiveTextureARB(GL_TEXTURE0);
 }
 
 // The frame every pass shares: matrices saved, the short state reset, a 2D
 // set-up over the current target, and the program current.
 static void beginPass(ShaderProgram program, bool clear, RenderFlags flags) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    tglMatrixMode(GL_PROJECTION);
+    tglPushMatrix();
+    tglMatrixMode(GL_MODELVIEW);
+    tglPushMatrix();
     tarnResetStateQuick(nullptr);
-    if (clear) glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) tglClear(GL_COLOR_BUFFER_BIT);
     tarnBegin2D(flags);
-    tgl::glUseProgramObjectARB(program);
+    tglUseProgramObjectARB(program);
 }
 
 static void endPass() {
-    tgl::glUseProgramObjectARB(0);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    tglUseProgramObjectARB(0);
+    tglMatrixMode(GL_PROJECTION);
+    tglPopMatrix();
+    tglMatrixMode(GL_MODELVIEW);
+    tglPopMatrix();
 }
 
 // Linear filtering clamped to the edges, without mipmaps.
@@ -90,9 +91,9 @@ void blurPass(const RenderTarget* source, float alpha, float radius) {
 }
 
 static void mirrorVertex(float s, float t, float x, float y) {
-    tgl::glMultiTexCoord2fARB(GL_TEXTURE0, s, t);
-    tgl::glMultiTexCoord2fARB(GL_TEXTURE1, s, t);
-    glVertex2f(x, y);
+    tglMultiTexCoord2fARB(GL_TEXTURE0, s, t);
+    tglMultiTexCoord2fARB(GL_TEXTURE1, s, t);
+    tglVertex2f(x, y);
 }
 
 void reflectorPass(const RenderTarget* source, float time, float mix, int mirror, RenderFlags flags,
@@ -114,18 +115,18 @@ void reflectorPass(const RenderTarget* source, float time, float mix, int mirror
     } else {
         // Left half of the source on the left, the same half mirrored on
         // the right.
-        glBegin(GL_QUADS);
+        tglBegin(GL_QUADS);
         mirrorVertex(0.0f, 0.0f, -1.0f, -1.0f);
         mirrorVertex(0.5f, 0.0f, 0.0f, -1.0f);
         mirrorVertex(0.5f, 1.0f, 0.0f, 1.0f);
         mirrorVertex(0.0f, 1.0f, -1.0f, 1.0f);
-        glEnd();
-        glBegin(GL_QUADS);
+        tglEnd();
+        tglBegin(GL_QUADS);
         mirrorVertex(0.5f, 0.0f, 0.0f, -1.0f);
         mirrorVertex(0.0f, 0.0f, 1.0f, -1.0f);
         mirrorVertex(0.0f, 1.0f, 1.0f, 1.0f);
         mirrorVertex(0.5f, 1.0f, 0.0f, 1.0f);
-        glEnd();
+        tglEnd();
     }
     endPass();
 }

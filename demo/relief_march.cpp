@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "demo/passes.h"
 #include "demo/shader_sources.h"
 
@@ -82,54 +82,54 @@ std::vector<uint8_t> reliefCellMaxima(const std::vector<std::vector<uint8_t>>& l
 
 void createReliefMaxPyramid(uint32_t heightTexture) {
     GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, heightTexture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    tglBindTexture(GL_TEXTURE_2D, heightTexture);
+    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     // The loader makes power-of-two textures; the march's cells need a square.
     if (width <= 0 || width != height || (width & (width - 1))) return;
-    if (reliefMaxTexture) glDeleteTextures(1, &reliefMaxTexture);
+    if (reliefMaxTexture) tglDeleteTextures(1, &reliefMaxTexture);
     std::vector<uint8_t> red(std::size_t(width) * height);
     // Rows of one byte are packed tight for the read; whoever reads pixels
     // next finds the alignment as it was.
     GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    tglGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
+    tglGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    tglPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
     const std::vector<std::vector<uint8_t>> spread = reliefNeighbourMaxLevels(levels);
     const std::vector<uint8_t> maxima = reliefCellMaxima(levels, spread, width);
 
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    tglGenTextures(1, &name);
+    tglBindTexture(GL_TEXTURE_2D, name);
     GLint unpackAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 * width, width, 0, GL_RGBA, GL_UNSIGNED_BYTE, maxima.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tglGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    tglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 * width, width, 0, GL_RGBA, GL_UNSIGNED_BYTE, maxima.data());
+    tglPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    tglBindTexture(GL_TEXTURE_2D, 0);
     reliefMaxTexture = name;
     reliefMaxSize = width;
 }
 
 void bindReliefMaxPyramid(ShaderProgram program) {
-    const GLint sampler = tgl::glGetUniformLocationARB(program, "t_dispmax");
+    const GLint sampler = tglGetUniformLocationARB(program, "t_dispmax");
     if (sampler < 0) return;
-    tgl::glUniform1iARB(sampler, 3);
-    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(program, "dispSize"), float(reliefMaxSize));
+    tglUniform1iARB(sampler, 3);
+    tglUniform1fARB(tglGetUniformLocationARB(program, "dispSize"), float(reliefMaxSize));
     // The pyramid's own filters stand: bound directly, not through the flags.
-    tgl::glActiveTextureARB(GL_TEXTURE3);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, reliefMaxTexture);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    tgl::glActiveTextureARB(GL_TEXTURE0);
+    tglActiveTextureARB(GL_TEXTURE3);
+    tglEnable(GL_TEXTURE_2D);
+    tglBindTexture(GL_TEXTURE_2D, reliefMaxTexture);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglActiveTextureARB(GL_TEXTURE0);
 }
 
 std::string reliefMarchDefines() {

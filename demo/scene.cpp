@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/demo_config.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "demo/content.h"
 #include "demo/passes.h"
 #include "demo/programs.h"
@@ -83,20 +83,20 @@ void walkSceneLines(float bandSum, SceneLines* lines) {
 
 static void drawLines(float boxTilt, const SceneLines& lines) {
     const int n = lines.vertices;
-    glPushMatrix();
-    glScalef(3.0f, 3.0f, 3.0f);
-    glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
+    tglPushMatrix();
+    tglScalef(3.0f, 3.0f, 3.0f);
+    tglRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
     for (int line = 0; line < kSceneLines; line++) {
-        glBegin(GL_LINE_STRIP);
-        for (int i = 0; i < n; i++) glVertex3fv(&lines.points[line * n + i].x);
-        glEnd();
+        tglBegin(GL_LINE_STRIP);
+        for (int i = 0; i < n; i++) tglVertex3fv(&lines.points[line * n + i].x);
+        tglEnd();
     }
-    glPopMatrix();
+    tglPopMatrix();
 }
 
 void drawReliefBox(float boxTilt) {
     const ShaderProgram relief = scenePaths.relief == ReliefMarch::Plain ? linearParallaxProgram() : parallaxProgram;
-    tgl::glUseProgramObjectARB(relief);
+    tglUseProgramObjectARB(relief);
     uniform1i(relief, "t_color", 0);
     bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);
     uniform1i(relief, "t_disp", 1);
@@ -105,11 +105,11 @@ void drawReliefBox(float boxTilt) {
     bindTexture(reliefNormalTexture->glName, 2, GL_TEXTURE_2D, 0);
     bindReliefMaxPyramid(relief);
     uniform1f(relief, "parallaxHeight", 0.025f);
-    glPushMatrix();
-    glScalef(3.0f, 3.0f, 3.0f);
-    glRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
+    tglPushMatrix();
+    tglScalef(3.0f, 3.0f, 3.0f);
+    tglRotatef(boxTilt, 1.0f, 0.0f, 0.0f);
     tarnDrawMesh(reliefBox, 0);
-    glPopMatrix();
+    tglPopMatrix();
 }
 
 void drawScene(float t, float s, const SceneLines& lines) {
@@ -120,11 +120,11 @@ void drawScene(float t, float s, const SceneLines& lines) {
     tarnApplyCamera(&camera);
 
     // The sky, seen from inside and drawn before the fog is on.
-    glPushMatrix();
-    glScalef(100.0f, 100.0f, 100.0f);
+    tglPushMatrix();
+    tglScalef(100.0f, 100.0f, 100.0f);
     tarnBindTexture(starsTexture, 0);
     tarnDrawMesh(skySphere, RF_NO_CULL);
-    glPopMatrix();
+    tglPopMatrix();
 
     static const ColorRGBA fogColor = {0.0f, 0.0f, 0.0f, 0.0f};
     tarnFogLinear(&fogColor, 16.0f, 32.0f);
@@ -134,29 +134,29 @@ void drawScene(float t, float s, const SceneLines& lines) {
     const GLfloat grey = static_cast<GLfloat>(0.6 * s);
     const GLfloat diffuse[4] = {grey, grey, grey, 1.0f};
     const GLfloat specular[4] = {s, s, s, 80.0f};   // alpha: the shininess exponent
-    glLightfv(GL_LIGHT0, GL_POSITION, v.light);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    tglLightfv(GL_LIGHT0, GL_POSITION, v.light);
+    tglLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    tglLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    tglLightfv(GL_LIGHT0, GL_SPECULAR, specular);
 
     drawReliefBox(v.boxTilt);
 
     unbindTextures();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    tglColor3f(1.0f, 1.0f, 1.0f);
     tarnDisableTextureUnits();
     tarnSetRenderState(0);
 
     // Below 640 pixels no width is requested and the lines keep the width they
     // had (a request of 0 would only be rejected by OpenGL).
     const int width = lineWidthFor(DemoConfig.width);
-    if (width > 0) glLineWidth(static_cast<GLfloat>(width));
+    if (width > 0) tglLineWidth(static_cast<GLfloat>(width));
     drawLines(v.boxTilt, lines);
 
     // The sky, the box and the lines go to the rasteriser now: it fills them
     // in while this thread sorts and sets up the sprites, instead of waiting
     // idle for the whole scene. The pixels are the same: the sprites' part
     // starts from what the first part left in the target.
-    glFlush();
+    tglFlush();
     drawCloudSprites(t, &camera);
 }
 
@@ -170,16 +170,16 @@ void drawCloudSprites(float t, const Camera* camera) {
 void drawFlash(float a) {
     tarnBegin2D(RF_NO_CULL | RF_NO_DEPTH_TEST | RF_BLEND_ADD);
     tarnDisableTextureUnits();
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
-    glColor4f(a, a, a, a);
-    glBegin(GL_POLYGON);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glEnd();
+    tglBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    tglColor4f(a, a, a, a);
+    tglBegin(GL_POLYGON);
+    tglTexCoord2f(0.0f, 0.0f);
+    tglVertex3f(-1.0f, -1.0f, 0.0f);
+    tglTexCoord2f(1.0f, 0.0f);
+    tglVertex3f(1.0f, -1.0f, 0.0f);
+    tglTexCoord2f(1.0f, 1.0f);
+    tglVertex3f(1.0f, 1.0f, 0.0f);
+    tglTexCoord2f(0.0f, 1.0f);
+    tglVertex3f(-1.0f, 1.0f, 0.0f);
+    tglEnd();
 }

@@ -7,49 +7,7 @@
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "platform/file.h"
-
-namespace tgl {
-PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
-PFNGLGETHANDLEARBPROC glGetHandleARB = nullptr;
-PFNGLDETACHOBJECTARBPROC glDetachObjectARB = nullptr;
-PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
-PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
-PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
-PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
-PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
-PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
-PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
-PFNGLVALIDATEPROGRAMARBPROC glValidateProgramARB = nullptr;
-PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
-PFNGLUNIFORM2FARBPROC glUniform2fARB = nullptr;
-PFNGLUNIFORM3FARBPROC glUniform3fARB = nullptr;
-PFNGLUNIFORM4FARBPROC glUniform4fARB = nullptr;
-PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
-PFNGLUNIFORM2IARBPROC glUniform2iARB = nullptr;
-PFNGLUNIFORM3IARBPROC glUniform3iARB = nullptr;
-PFNGLUNIFORM4IARBPROC glUniform4iARB = nullptr;
-PFNGLUNIFORM1FVARBPROC glUniform1fvARB = nullptr;
-PFNGLUNIFORM2FVARBPROC glUniform2fvARB = nullptr;
-PFNGLUNIFORM3FVARBPROC glUniform3fvARB = nullptr;
-PFNGLUNIFORM4FVARBPROC glUniform4fvARB = nullptr;
-PFNGLUNIFORM1IVARBPROC glUniform1ivARB = nullptr;
-PFNGLUNIFORM2IVARBPROC glUniform2ivARB = nullptr;
-PFNGLUNIFORM3IVARBPROC glUniform3ivARB = nullptr;
-PFNGLUNIFORM4IVARBPROC glUniform4ivARB = nullptr;
-PFNGLUNIFORMMATRIX2FVARBPROC glUniformMatrix2fvARB = nullptr;
-PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fvARB = nullptr;
-PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
-PFNGLGETOBJECTPARAMETERFVARBPROC glGetObjectParameterfvARB = nullptr;
-PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB = nullptr;
-PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
-PFNGLGETATTACHEDOBJECTSARBPROC glGetAttachedObjectsARB = nullptr;
-PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
-PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniformARB = nullptr;
-PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB = nullptr;
-PFNGLGETUNIFORMIVARBPROC glGetUniformivARB = nullptr;
-PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB = nullptr;
-PFNGLGETPROGRAMIVARBPROC glGetProgramivARB = nullptr;
-}  // namespace tgl
+#include "app/gl/layer.h"
 
 char missingShaderSource[1] = {0};
 int32_t lastFileSize = 0;
@@ -131,35 +89,35 @@ char* loadTextFile(const char* path) {
 }
 
 GLhandleARB compileShader(GLenum type, const char* name, const char* source, int length) {
-    GLhandleARB shader = tgl::glCreateShaderObjectARB(type);
+    GLhandleARB shader = tglCreateShaderObjectARB(type);
     const GLcharARB* text = source;
     GLint textLength = length;
-    tgl::glShaderSourceARB(shader, 1, &text, &textLength);
-    tgl::glCompileShaderARB(shader);
+    tglShaderSourceARB(shader, 1, &text, &textLength);
+    tglCompileShaderARB(shader);
     GLint compiled = 0;
-    tgl::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+    tglGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
     if (compiled) return shader;
     shaderCompileLog[0] = 0;
-    tgl::glGetInfoLogARB(shader, kShaderLogSize, nullptr, shaderCompileLog);
+    tglGetInfoLogARB(shader, kShaderLogSize, nullptr, shaderCompileLog);
     fatalErrorf("Error compiling shader %s [%s]: %s", name, type == GL_VERTEX_SHADER_ARB ? "VS" : "FS",
                 shaderCompileLog);
     return GLhandleARB(-1);
 }
 
 ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength) {
-    ShaderProgram program = tgl::glCreateProgramObjectARB();
+    ShaderProgram program = tglCreateProgramObjectARB();
     // Stages are attached and never detached or deleted: the programs live
     // as long as the process.
     if (vs != missingShaderSource)
-        tgl::glAttachObjectARB(program, compileShader(GL_VERTEX_SHADER_ARB, name, vs, vsLength));
+        tglAttachObjectARB(program, compileShader(GL_VERTEX_SHADER_ARB, name, vs, vsLength));
     if (fs != missingShaderSource)
-        tgl::glAttachObjectARB(program, compileShader(GL_FRAGMENT_SHADER_ARB, name, fs, fsLength));
-    tgl::glLinkProgramARB(program);
+        tglAttachObjectARB(program, compileShader(GL_FRAGMENT_SHADER_ARB, name, fs, fsLength));
+    tglLinkProgramARB(program);
     GLint linked = 0;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (!linked) {
         shaderLinkLog[0] = 0;
-        tgl::glGetInfoLogARB(program, kShaderLogSize, nullptr, shaderLinkLog);
+        tglGetInfoLogARB(program, kShaderLogSize, nullptr, shaderLinkLog);
         fatalErrorf("Error linking shader %s\n%s", name, shaderLinkLog);
     }
     return program;
@@ -186,14 +144,14 @@ ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPa
 }
 
 void uniform1i(ShaderProgram program, const char* name, int value) {
-    tgl::glUniform1iARB(tgl::glGetUniformLocationARB(program, name), value);
+    tglUniform1iARB(tglGetUniformLocationARB(program, name), value);
 }
 void uniform1f(ShaderProgram program, const char* name, float value) {
-    tgl::glUniform1fARB(tgl::glGetUniformLocationARB(program, name), value);
+    tglUniform1fARB(tglGetUniformLocationARB(program, name), value);
 }
 void uniform2f(ShaderProgram program, const char* name, float x, float y) {
-    tgl::glUniform2fARB(tgl::glGetUniformLocationARB(program, name), x, y);
+    tglUniform2fARB(tglGetUniformLocationARB(program, name), x, y);
 }
 void uniform3f(ShaderProgram program, const char* name, float x, float y, float z) {
-    tgl::glUniform3fARB(tgl::glGetUniformLocationARB(program, name), x, y, z);
+    tglUniform3fARB(tglGetUniformLocationARB(program, name), x, y, z);
 }

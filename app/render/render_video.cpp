@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/demo_config.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "app/render/render_encoder.h"
 #include "app/setup/setup_dialog.h"
 #include "platform/clock.h"
@@ -101,7 +101,7 @@ void tarnRenderVideoFrame() {
     // under any pack alignment.
     static std::vector<unsigned char> pixels;
     pixels.resize(std::size_t(width) * std::size_t(height) * 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    tglReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     if (!tarnEncodeFrame(&pixels)) {
         encoderFailed = true;
         AppState.quitRequested++;

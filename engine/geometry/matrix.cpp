@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 
 // xyz of m * (v, w).
@@ -16,8 +16,8 @@ static Vec3 transform(const float* m, const Vec3& v, double w) {
 
 Vec3 tarnProjectPoint(const Vec3* p) {
     float projection[16], modelview[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    tglGetFloatv(GL_PROJECTION_MATRIX, projection);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     // Eye-space point first (stored as floats), then clip space.
     float eye[4];
     for (int r = 0; r < 4; r++)
@@ -32,7 +32,7 @@ Vec3 tarnProjectPoint(const Vec3* p) {
 
 Vec3 tarnRotateByModelview(const Vec3* v) {
     float modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     return transform(modelview, *v, 0.0);
 }
 
@@ -52,7 +52,7 @@ void tarnAlignZ(const Vec3* d) {
     Vec3 s = normalised(cross(n, Vec3{0, 1, 0}));
     Vec3 u = cross(s, n);
     const float basis[16] = {s.x, s.y, s.z, 0, u.x, u.y, u.z, 0, n.x, n.y, n.z, 0, 0, 0, 0, 1};
-    glMultMatrixf(basis);
+    tglMultMatrixf(basis);
 }
 
 void tarnTransformPointsBy(const Vec3* src, Vec3* dst, int count, const float* matrix) {
@@ -63,7 +63,7 @@ void tarnTransformPointsBy(const Vec3* src, Vec3* dst, int count, const float* m
 
 void tarnTransformPoints(const Vec3* src, Vec3* dst, int count) {
     float modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     tarnTransformPointsBy(src, dst, count, modelview);
 }
 

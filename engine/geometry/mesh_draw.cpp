@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/scratch.h"
@@ -17,12 +17,12 @@ static const GLenum kClientUnits[] = {GL_TEXTURE7_ARB, GL_TEXTURE3_ARB, GL_TEXTU
                                       GL_TEXTURE1_ARB, GL_TEXTURE0_ARB};
 
 void tarnResetClientArrays() {
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    tglDisableClientState(GL_VERTEX_ARRAY);
+    tglDisableClientState(GL_NORMAL_ARRAY);
+    tglDisableClientState(GL_COLOR_ARRAY);
     for (GLenum unit : kClientUnits) {
-        tgl::glClientActiveTextureARB(unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        tglClientActiveTextureARB(unit);
+        tglDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
 }
 
@@ -31,45 +31,45 @@ void tarnResetClientArrays() {
 static void enableArrays(const Vec3* positions, const Vec3* normals, const float* texCoords,
                          const float* colors, int colorSize, const float* tangents) {
     tarnResetClientArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions);
+    tglEnableClientState(GL_VERTEX_ARRAY);
+    tglVertexPointer(3, GL_FLOAT, 0, positions);
     if (normals) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, normals);
+        tglEnableClientState(GL_NORMAL_ARRAY);
+        tglNormalPointer(GL_FLOAT, 0, normals);
     }
     if (tangents) {
         // Shaders read the tangent frame as the seventh multi-texture coordinate.
-        tgl::glClientActiveTextureARB(GL_TEXTURE7_ARB);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(4, GL_FLOAT, 0, tangents);
+        tglClientActiveTextureARB(GL_TEXTURE7_ARB);
+        tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        tglTexCoordPointer(4, GL_FLOAT, 0, tangents);
     }
     if (texCoords) {
         for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) {
-            tgl::glClientActiveTextureARB(unit);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(3, GL_FLOAT, 0, texCoords);
+            tglClientActiveTextureARB(unit);
+            tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            tglTexCoordPointer(3, GL_FLOAT, 0, texCoords);
         }
     }
-    tgl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    tglClientActiveTextureARB(GL_TEXTURE0_ARB);
     if (colors) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(colorSize, GL_FLOAT, 0, colors);
+        tglEnableClientState(GL_COLOR_ARRAY);
+        tglColorPointer(colorSize, GL_FLOAT, 0, colors);
     }
 }
 
 void tarnCompileMesh(uint32_t list, const Vec3* positions, const Vec3* normals,
                      const float* texCoords, const float* colors, const int* indices,
                      int vertexCount, int triangleCount, const float* tangents) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tglPushAttrib(GL_ALL_ATTRIB_BITS);
+    tglPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     enableArrays(positions, normals, texCoords, colors, 3, tangents);
     // Compile only: the list copies the vertex data now, so later changes to
     // the arrays do not change what it draws.
-    glNewList(list, GL_COMPILE);
-    glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indices);
-    glEndList();
-    glPopClientAttrib();
-    glPopAttrib();
+    tglNewList(list, GL_COMPILE);
+    tglDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indices);
+    tglEndList();
+    tglPopClientAttrib();
+    tglPopAttrib();
 }
 
 void tarnCompileMeshNoTangents(uint32_t list, const Vec3* positions, const Vec3* normals,
@@ -87,13 +87,13 @@ static void countDrawn(int vertices, int triangles) {
 void tarnDrawMesh(const Mesh* mesh, RenderFlags flags) {
     tarnPushState();
     tarnSetRenderState(flags);
-    glCallList(mesh->list);
+    tglCallList(mesh->list);
     countDrawn(mesh->vertexCount, mesh->triangleCount);
     tarnPopState();
 }
 
 void tarnCallMesh(const Mesh* mesh) {
-    glCallList(mesh->list);
+    tglCallList(mesh->list);
     countDrawn(mesh->vertexCount, mesh->triangleCount);
 }
 
@@ -101,10 +101,10 @@ static void drawArrays(const Vec3* positions, const Vec3* normals, const float* 
                        const float* colors, int colorSize, const int* indices, int vertexCount,
                        int triangleCount, RenderFlags flags) {
     tarnSetRenderState(flags);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tglPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     enableArrays(positions, normals, texCoords, colors, colorSize, nullptr);
-    glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indices);
-    glPopClientAttrib();
+    tglDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, indices);
+    tglPopClientAttrib();
     countDrawn(vertexCount, triangleCount);
 }
 
@@ -150,32 +150,32 @@ void tarnDrawTrianglesLit(const Vec3* positions, const float* texCoords, const i
 void tarnDrawMeshNormals(const Mesh* mesh, float vertexLength, float faceLength, RenderFlags flags) {
     tarnPushState();
     tarnSetRenderState(flags);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glLineWidth(1.0f);
-    glDisable(GL_TEXTURE_2D);
-    glBegin(GL_LINES);
+    tglEnable(GL_LINE_SMOOTH);
+    tglEnable(GL_BLEND);
+    tglBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    tglLineWidth(1.0f);
+    tglDisable(GL_TEXTURE_2D);
+    tglBegin(GL_LINES);
     if (vertexLength > 0) {
-        glColor3f(1.0f, 0.0f, 0.0f);
+        tglColor3f(1.0f, 0.0f, 0.0f);
         for (int i = 0; i < mesh->vertexCount; i++) {
             const Vec3& p = mesh->positions[i];
             const Vec3& n = mesh->normals[i];
-            glVertex3f(p.x, p.y, p.z);
-            glVertex3f(p.x + vertexLength * n.x, p.y + vertexLength * n.y, p.z + vertexLength * n.z);
+            tglVertex3f(p.x, p.y, p.z);
+            tglVertex3f(p.x + vertexLength * n.x, p.y + vertexLength * n.y, p.z + vertexLength * n.z);
         }
     }
     if (faceLength > 0) {
-        glColor3f(0.0f, 0.0f, 1.0f);
+        tglColor3f(0.0f, 0.0f, 1.0f);
         for (int t = 0; t < mesh->triangleCount; t++) {
             const MeshTriangle& triangle = mesh->triangles[t];
             const Vec3& c = triangle.centroid;
             const Vec3& n = triangle.faceNormal;
-            glVertex3f(c.x, c.y, c.z);
-            glVertex3f(c.x + faceLength * n.x, c.y + faceLength * n.y, c.z + faceLength * n.z);
+            tglVertex3f(c.x, c.y, c.z);
+            tglVertex3f(c.x + faceLength * n.x, c.y + faceLength * n.y, c.z + faceLength * n.z);
         }
     }
-    glEnd();
+    tglEnd();
     countDrawn(mesh->vertexCount, mesh->triangleCount);
     tarnPopState();
 }

@@ -1,12 +1,12 @@
 // Creating meshes during start-up: derive the geometry, compile it into a
 // display list, and show one step of the loading bar.
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/mesh_generators.h"
 #include "engine/render/view.h"
 
 void tarnUploadMesh(Mesh* mesh) {
-    mesh->list = glGenLists(1);
+    mesh->list = tglGenLists(1);
     tarnCompileMesh(mesh->list, mesh->positions, mesh->normals, mesh->texCoords, mesh->colors,
                     mesh->indices, mesh->vertexCount, mesh->triangleCount, mesh->tangents);
     tarnDrawLoadingBar();

@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "app/errors.h"
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/scratch.h"
@@ -62,24 +62,24 @@ void tarnFillFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, c
 
 void tarnDrawFadeParticleQuads(const Vec3* corners, const float* texCoords0, const float* texCoords1,
                                const float* cornerColors, const unsigned* indices, int indexCount) {
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tglPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     tarnResetClientArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, cornerColors);
-    tgl::glClientActiveTextureARB(GL_TEXTURE1_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords1);
-    tgl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords0);
+    tglEnableClientState(GL_VERTEX_ARRAY);
+    tglVertexPointer(3, GL_FLOAT, 0, corners);
+    tglEnableClientState(GL_COLOR_ARRAY);
+    tglColorPointer(4, GL_FLOAT, 0, cornerColors);
+    tglClientActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
+    tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    tglTexCoordPointer(2, GL_FLOAT, 0, texCoords1);
+    tglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
+    tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    tglTexCoordPointer(2, GL_FLOAT, 0, texCoords0);
     ProfileScope* scope = tarnProfileBegin("glDrawElements");
-    glDrawElements(GL_QUADS, indexCount, GL_UNSIGNED_INT, indices);
+    tglDrawElements(GL_QUADS, indexCount, GL_UNSIGNED_INT, indices);
     tarnProfileEnd(scope);
-    glPopClientAttrib();
+    tglPopClientAttrib();
 }
 
 void tarnBuildFadeParticleQuads(const TextureRef* sheet, const Vec3* positions, const float* rotations,

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/errors.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/scratch.h"
 #include "engine/particles/particles.h"
 #include "engine/texture/binding.h"
@@ -87,7 +87,7 @@ bool tarnOrderParticles(const Vec3* positions, const Vec3* normals, int count, c
                         int particleFlags, ParticleDrawOrder* order) {
     // The first two rows of the modelview matrix's rotation.
     float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, m);
     order->right = normalised(m[0], m[4], m[8]);
     order->up = normalised(m[1], m[5], m[9]);
     order->count = 0;
@@ -124,7 +124,7 @@ bool tarnBeginParticleDraw(const Vec3* positions, const Vec3* normals, int count
     }
     tarnPushState();
     tarnSetRenderState(renderFlags | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
+    tglDisable(GL_LIGHTING);
     return true;
 }
 
@@ -151,8 +151,8 @@ void tarnDrawParticles(const Texture* texture, const Vec3* positions, const Vec3
 
 ParticleClip tarnParticleClip() {
     ParticleClip clip;
-    glGetFloatv(GL_MODELVIEW_MATRIX, clip.modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, clip.projection);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, clip.modelview);
+    tglGetFloatv(GL_PROJECTION_MATRIX, clip.projection);
     return clip;
 }
 

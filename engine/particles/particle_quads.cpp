@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "app/errors.h"
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/scratch.h"
@@ -141,18 +141,18 @@ void tarnDrawParticleQuads(const Vec3* corners, const float* texCoords, const fl
 
 void tarnDrawParticleElements(unsigned int mode, const Vec3* corners, const float* texCoords, const float* colours,
                               const uint32_t* indices, int indexCount) {
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tglPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     tarnResetClientArrays();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, corners);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, colours);
-    tgl::glClientActiveTextureARB(GL_TEXTURE0);
-    tgl::glActiveTextureARB(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    tglEnableClientState(GL_VERTEX_ARRAY);
+    tglVertexPointer(3, GL_FLOAT, 0, corners);
+    tglEnableClientState(GL_COLOR_ARRAY);
+    tglColorPointer(4, GL_FLOAT, 0, colours);
+    tglClientActiveTextureARB(GL_TEXTURE0);
+    tglActiveTextureARB(GL_TEXTURE0);
+    tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    tglTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     ProfileScope* scope = tarnProfileBegin("glDrawElements");
-    glDrawElements(mode, indexCount, GL_UNSIGNED_INT, indices);
+    tglDrawElements(mode, indexCount, GL_UNSIGNED_INT, indices);
     tarnProfileEnd(scope);
-    glPopClientAttrib();
+    tglPopClientAttrib();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/scratch.h"
 #include "engine/particles/particles.h"
@@ -158,11 +158,11 @@ void tarnSpriteTrimFromTexture(const Texture* texture, int sides, SpriteTrim* tr
     // exactly once can be read that way.
     if (!texture || texture->scaleS != 1.0f || texture->scaleT != 1.0f) return;
     GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     if (width <= 0 || width != height || (width & (width - 1))) {
-        glBindTexture(GL_TEXTURE_2D, 0);
+        tglBindTexture(GL_TEXTURE_2D, 0);
         return;
     }
     const int levelCount = (texture->flags & RF_NO_MIPMAP) ? 1 : int(std::log2(double(width))) + 1;
@@ -171,15 +171,15 @@ void tarnSpriteTrimFromTexture(const Texture* texture, int sides, SpriteTrim* tr
     // Rows of one byte are packed tight for the read; whoever reads pixels
     // next finds the alignment as it was.
     GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    tglGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int k = 0; k < levelCount; k++) {
         alpha[k].resize(std::size_t(width >> k) * (width >> k));
-        glGetTexImage(GL_TEXTURE_2D, k, GL_ALPHA, GL_UNSIGNED_BYTE, alpha[k].data());
+        tglGetTexImage(GL_TEXTURE_2D, k, GL_ALPHA, GL_UNSIGNED_BYTE, alpha[k].data());
         levels[k] = alpha[k].data();
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    tglPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    tglBindTexture(GL_TEXTURE_2D, 0);
     // Half a texel more than the samples' reach: the rasteriser's
     // coordinates are fixed point.
     tarnSpriteTrimFromLevels(levels.data(), width, levelCount, 0.5f, sides, trim);
@@ -198,7 +198,7 @@ TrimView trimView() {
     TrimView v;
     v.clip = tarnParticleClip();
     GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    tglGetIntegerv(GL_VIEWPORT, viewport);
     // Eye-space x and y to pixels, per unit of depth: the projection's
     // upper 2 x 2 block (it holds the roll as well) scaled by the viewport.
     // A sprite is smallest on the screen along this map's weakest direction,

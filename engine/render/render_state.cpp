@@ -1,7 +1,7 @@
 #include "engine/render/render_state.h"
 
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/view.h"
 
 namespace {
@@ -28,24 +28,24 @@ constexpr BlendChoice blendOrder[] = {
 
 void tarnSetRenderState(RenderFlags flags) {
     if (flags & RF_NO_CULL) {
-        glDisable(GL_CULL_FACE);
+        tglDisable(GL_CULL_FACE);
     } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace((flags & RF_CULL_FRONT) ? GL_FRONT : GL_BACK);
+        tglEnable(GL_CULL_FACE);
+        tglCullFace((flags & RF_CULL_FRONT) ? GL_FRONT : GL_BACK);
     }
 
     GLboolean depthWrite;
     if (flags & RF_NO_DEPTH_TEST) {
-        glDisable(GL_DEPTH_TEST);
+        tglDisable(GL_DEPTH_TEST);
         depthWrite = GL_FALSE;
     } else {
-        glEnable(GL_DEPTH_TEST);
+        tglEnable(GL_DEPTH_TEST);
         depthWrite = (flags & RF_NO_DEPTH_WRITE) ? GL_FALSE : GL_TRUE;
     }
-    glDepthFunc(GL_LESS);
-    glDepthMask(depthWrite);
+    tglDepthFunc(GL_LESS);
+    tglDepthMask(depthWrite);
 
-    glDisable(GL_ALPHA_TEST);
+    tglDisable(GL_ALPHA_TEST);
 
     const BlendChoice* chosen = nullptr;
     for (const BlendChoice& choice : blendOrder) {
@@ -55,46 +55,46 @@ void tarnSetRenderState(RenderFlags flags) {
         }
     }
     if (chosen) {
-        glEnable(GL_BLEND);
-        glBlendFunc(chosen->source, chosen->destination);
+        tglEnable(GL_BLEND);
+        tglBlendFunc(chosen->source, chosen->destination);
         // Blended geometry also passes where it lies exactly on what is drawn.
-        glDepthFunc(GL_LEQUAL);
+        tglDepthFunc(GL_LEQUAL);
         if (chosen->bit == RF_BLEND_ALPHA) {
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.0f);
+            tglEnable(GL_ALPHA_TEST);
+            tglAlphaFunc(GL_GREATER, 0.0f);
         }
     } else {
-        glDisable(GL_BLEND);
+        tglDisable(GL_BLEND);
     }
 
-    glShadeModel(GL_SMOOTH);
+    tglShadeModel(GL_SMOOTH);
 
     // Only ever switched on here; the full state reset switches it off.
     if (flags & RF_STENCIL_DECR) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        tglEnable(GL_STENCIL_TEST);
+        tglStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+        tglStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     }
 }
 
 void tarnBegin2D(RenderFlags flags) {
     tarnSetRenderState(flags | RF_NO_DEPTH_TEST | RF_NO_CULL);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_TEXTURE_GEN_Q);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glShadeModel(GL_SMOOTH);
-    glDisable(GL_AUTO_NORMAL);
+    tglDisable(GL_LIGHTING);
+    tglDisable(GL_FOG);
+    tglDisable(GL_TEXTURE_GEN_Q);
+    tglDisable(GL_TEXTURE_GEN_R);
+    tglDisable(GL_TEXTURE_GEN_S);
+    tglDisable(GL_TEXTURE_GEN_T);
+    tglShadeModel(GL_SMOOTH);
+    tglDisable(GL_AUTO_NORMAL);
     tarnOrtho2D();
 }
 
 void tarnDisableTextureUnits() {
     static constexpr GLenum units[] = {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB};
     for (GLenum unit : units) {
-        tgl::glActiveTextureARB(unit);
-        glDisable(GL_TEXTURE_3D);
-        glDisable(GL_TEXTURE_2D);
+        tglActiveTextureARB(unit);
+        tglDisable(GL_TEXTURE_3D);
+        tglDisable(GL_TEXTURE_2D);
     }
 }

@@ -8,26 +8,7 @@
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "engine/texture/binding.h"
-
-namespace tgl {
-PFNGLISRENDERBUFFEREXTPROC glIsRenderbufferEXT = nullptr;
-PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
-PFNGLDELETERENDERBUFFERSEXTPROC glDeleteRenderbuffersEXT = nullptr;
-PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
-PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
-PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC glGetRenderbufferParameterivEXT = nullptr;
-PFNGLISFRAMEBUFFEREXTPROC glIsFramebufferEXT = nullptr;
-PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
-PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffersEXT = nullptr;
-PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
-PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
-PFNGLFRAMEBUFFERTEXTURE1DEXTPROC glFramebufferTexture1DEXT = nullptr;
-PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
-PFNGLFRAMEBUFFERTEXTURE3DEXTPROC glFramebufferTexture3DEXT = nullptr;
-PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
-PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC glGetFramebufferAttachmentParameterivEXT = nullptr;
-PFNGLGENERATEMIPMAPEXTPROC glGenerateMipmapEXT = nullptr;
-}  // namespace tgl
+#include "app/gl/layer.h"
 
 RenderTarget* tarnScreenTarget = nullptr;
 
@@ -67,19 +48,19 @@ void tarnInitRenderTargets() {
 
 // Framebuffer with a depth renderbuffer of the record's size, left bound.
 static void createFramebufferWithDepth(RenderTarget* target) {
-    tgl::glGenFramebuffersEXT(1, &target->framebuffer);
-    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
-    tgl::glGenRenderbuffersEXT(1, &target->depthBuffer);
-    tgl::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, target->depthBuffer);
-    tgl::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, target->width, target->height);
-    tgl::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+    tglGenFramebuffersEXT(1, &target->framebuffer);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
+    tglGenRenderbuffersEXT(1, &target->depthBuffer);
+    tglBindRenderbufferEXT(GL_RENDERBUFFER_EXT, target->depthBuffer);
+    tglRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, target->width, target->height);
+    tglFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
                                       target->depthBuffer);
 }
 
 // Completeness, the window bound again and the loading-bar step.
 static RenderTarget* finishTarget(RenderTarget* target) {
     tarnCheckFramebuffer();
-    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     tarnDrawLoadingBar();
     return target;
 }
@@ -94,13 +75,13 @@ RenderTarget* tarnCreateRenderTarget(int32_t width, int32_t height, RenderFlags 
     target->height = height;
     createFramebufferWithDepth(target);
 
-    glGenTextures(1, &target->colorTexture);
-    glBindTexture(GL_TEXTURE_2D, target->colorTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    if (!(flags & RF_NO_MIPMAP)) tgl::glGenerateMipmapEXT(GL_TEXTURE_2D);
-    tgl::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+    tglGenTextures(1, &target->colorTexture);
+    tglBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (!(flags & RF_NO_MIPMAP)) tglGenerateMipmapEXT(GL_TEXTURE_2D);
+    tglFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
                                    target->colorTexture, 0);
     return finishTarget(target);
 }
@@ -115,18 +96,18 @@ RenderTarget* tarnCreateCubeRenderTarget(int32_t size) {
     target->height = size;
     createFramebufferWithDepth(target);
 
-    glGenTextures(1, &target->colorTexture);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglGenTextures(1, &target->colorTexture);
+    tglBindTexture(GL_TEXTURE_CUBE_MAP, target->colorTexture);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     // Each face is attached after its image; the last one (-Z) stays attached.
     static constexpr GLenum faces[] = {
         GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
         GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
     };
     for (GLenum face : faces) {
-        glTexImage2D(face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        tgl::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, target->colorTexture, 0);
+        tglTexImage2D(face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        tglFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, target->colorTexture, 0);
     }
     return finishTarget(target);
 }
@@ -146,7 +127,7 @@ const char* tarnFramebufferStatusText(GLenum status) {
 }
 
 void tarnCheckFramebuffer() {
-    GLenum status = tgl::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    GLenum status = tglCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     if (status == GL_FRAMEBUFFER_COMPLETE_EXT) return;
     fatalError(tarnFramebufferStatusText(status));
 }
@@ -159,7 +140,7 @@ void tarnPushTarget(RenderTarget* target) {
     }
     targetDepth = targetDepth + 1;
     targetStack[targetDepth] = target;
-    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
     tarnSetViewport();
 }
 
@@ -169,8 +150,8 @@ void tarnPopTarget() {
         return;
     }
     targetDepth = targetDepth - 1;
-    glFlush();
-    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, targetStack[targetDepth] ? targetStack[targetDepth]->framebuffer : 0);
+    tglFlush();
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, targetStack[targetDepth] ? targetStack[targetDepth]->framebuffer : 0);
     tarnSetViewport();
 }
 
@@ -184,15 +165,15 @@ RenderTarget* tarnTargetStackEntry(int index) {
 }
 
 void tarnBindTargetTexture(const RenderTarget* target, GLenum unit, RenderFlags flags) {
-    tgl::glActiveTextureARB(unit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    tglActiveTextureARB(unit);
+    tglEnable(GL_TEXTURE_2D);
+    tglBindTexture(GL_TEXTURE_2D, target->colorTexture);
     tarnApplyTextureFlags(flags);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    tglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    tglTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
 }
 
 void tarnDrawTargetTinted(const RenderTarget* target, const ColorRGBA* color, RenderFlags flags) {
@@ -201,10 +182,10 @@ void tarnDrawTargetTinted(const RenderTarget* target, const ColorRGBA* color, Re
     tarnDisableTextureUnits();
     // Linear, unmipmapped and clamped for the one quad.
     tarnBindTargetTexture(target, GL_TEXTURE0_ARB, flags | RF_NO_MIPMAP | RF_CLAMP);
-    glColor4f(color->r, color->g, color->b, color->a);
+    tglColor4f(color->r, color->g, color->b, color->a);
     tarnDrawScreenQuad();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     tarnPopState();
 }
 

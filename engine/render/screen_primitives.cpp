@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/texture/generated.h"
 #include "engine/texture/picture_quads.h"
 
@@ -16,12 +16,12 @@ int depthViewHeight = 0;
 namespace {
 
 void unitQuad() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    tglBegin(GL_QUADS);
+    tglVertex2f(-1.0f, -1.0f);
+    tglVertex2f(1.0f, -1.0f);
+    tglVertex2f(1.0f, 1.0f);
+    tglVertex2f(-1.0f, 1.0f);
+    tglEnd();
 }
 
 }  // namespace
@@ -30,13 +30,13 @@ void tarnFillScreen(const ColorRGBA* color, RenderFlags flags) {
     tarnPushState();
     tarnBegin2D(flags);
     tarnDisableTextureUnits();
-    glColor4f(color->r, color->g, color->b, color->a);
-    glBegin(GL_POLYGON);
-    glVertex2f(-1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glEnd();
+    tglColor4f(color->r, color->g, color->b, color->a);
+    tglBegin(GL_POLYGON);
+    tglVertex2f(-1.0f, 1.0f);
+    tglVertex2f(1.0f, 1.0f);
+    tglVertex2f(1.0f, -1.0f);
+    tglVertex2f(-1.0f, -1.0f);
+    tglEnd();
     tarnPopState();
 }
 
@@ -45,37 +45,37 @@ void tarnFillScreenRGBA(float red, float green, float blue, float alpha, RenderF
     tarnBegin2D(flags);
     tarnDisableTextureUnits();
     tarnSetRenderState(flags);
-    glColor4f(red, green, blue, alpha);
+    tglColor4f(red, green, blue, alpha);
     unitQuad();
     tarnPopState();
 }
 
 void tarnFillColor(const ColorRGBA* color, RenderFlags flags) {
     tarnBegin2D(flags);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(color->r, color->g, color->b, color->a);
+    tglDisable(GL_TEXTURE_2D);
+    tglColor4f(color->r, color->g, color->b, color->a);
     unitQuad();
 }
 
 void tarnFillAlpha(float alpha, RenderFlags flags) {
     tarnBegin2D(flags);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    tglDisable(GL_TEXTURE_2D);
+    tglDisable(GL_BLEND);
+    tglColor4f(1.0f, 1.0f, 1.0f, alpha);
+    tglColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     unitQuad();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    tglColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void tarnMultiplyByDstAlpha() {
     tarnBegin2D(0);
     tarnDisableTextureUnits();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_BLEND);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglEnable(GL_BLEND);
     // The target's colour times its alpha. (GL_DST_ALPHA, GL_ZERO) would
     // scale the white quad instead and leave the alpha as grey, losing the
     // target's colour.
-    glBlendFunc(GL_ZERO, GL_DST_ALPHA);
+    tglBlendFunc(GL_ZERO, GL_DST_ALPHA);
     tarnDrawScreenQuad();
 }
 
@@ -92,37 +92,37 @@ float tarnStrobeLevel(float time, float level, float frequency, float decay) {
 void tarnStrobe(float time, float level, float frequency, float decay) {
     const float v = tarnStrobeLevel(time, level, frequency, decay);
     tarnOrtho2D();
-    glDisable(GL_FOG);
+    tglDisable(GL_FOG);
     tarnDisableTextureUnits();
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor4f(v, v, v, 1.0f);
-    glBegin(GL_POLYGON);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    tglDisable(GL_CULL_FACE);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_LIGHTING);
+    tglEnable(GL_BLEND);
+    tglBlendFunc(GL_ONE, GL_ONE);
+    tglColor4f(v, v, v, 1.0f);
+    tglBegin(GL_POLYGON);
+    tglVertex2f(-1.0f, -1.0f);
+    tglVertex2f(1.0f, -1.0f);
+    tglVertex2f(1.0f, 1.0f);
+    tglVertex2f(-1.0f, 1.0f);
+    tglEnd();
 }
 
 void tarnDrawAxes(float length) {
     tarnPushState();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_FOG);
-    glBegin(GL_LINES);
-    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(length, 0.0f, 0.0f);
-    glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, length, 0.0f);
-    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, 0.0f, length);
-    glEnd();
+    tglDisable(GL_TEXTURE_2D);
+    tglDisable(GL_FOG);
+    tglBegin(GL_LINES);
+    tglColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    tglVertex3f(0.0f, 0.0f, 0.0f);
+    tglVertex3f(length, 0.0f, 0.0f);
+    tglColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    tglVertex3f(0.0f, 0.0f, 0.0f);
+    tglVertex3f(0.0f, length, 0.0f);
+    tglColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    tglVertex3f(0.0f, 0.0f, 0.0f);
+    tglVertex3f(0.0f, 0.0f, length);
+    tglEnd();
     tarnPopState();
 }
 
@@ -135,68 +135,68 @@ void tarnGraphBarColor(int i, float rgb[3]) {
 
 void tarnDrawGraph(const float* values, const float* divisors, float offset, float gain) {
     tarnOrtho2D();
-    glDisable(GL_FOG);
-    glDisable(GL_TEXTURE_2D);
-    glBegin(GL_LINES);
+    tglDisable(GL_FOG);
+    tglDisable(GL_TEXTURE_2D);
+    tglBegin(GL_LINES);
     for (int i = 0; i < 512; ++i) {
         const float x = float(i / 256.0 - 1.0);
         float rgb[3];
         tarnGraphBarColor(i, rgb);
-        glColor4f(rgb[0], rgb[1], rgb[2], 1.0f);
+        tglColor4f(rgb[0], rgb[1], rgb[2], 1.0f);
         const double d = (double(values[i]) / (divisors ? double(divisors[i]) : 1.0) - offset) * gain;
         const float top = d < 0.0 ? -0.9f : d > 1.0 ? 0.1f : float(d - 0.9);
-        glVertex2f(x, -0.9f);
-        glVertex2f(x, top);
+        tglVertex2f(x, -0.9f);
+        tglVertex2f(x, top);
         if (i % 16 == 0) {
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            glVertex2f(x, -0.9f);
-            glVertex2f(x, -1.0f);
+            tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            tglVertex2f(x, -0.9f);
+            tglVertex2f(x, -1.0f);
         }
         if (i % 4 == 0) {
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            glVertex2f(x, -0.95f);
-            glVertex2f(x, -1.0f);
+            tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            tglVertex2f(x, -0.95f);
+            tglVertex2f(x, -1.0f);
         }
     }
-    glEnd();
+    tglEnd();
 }
 
 void tarnDrawGridYZ(float spacing) {
     const double s = spacing;
     tarnPushState();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glBegin(GL_LINES);
+    tglDisable(GL_TEXTURE_2D);
+    tglDisable(GL_FOG);
+    tglDisable(GL_DEPTH_TEST);
+    tglBegin(GL_LINES);
     for (int i = 0; i < 32; ++i)
         for (int j = 0; j < 32; ++j) {
             const float a = (i == 16 || j == 16) ? 0.0f : 1.0f;
-            glColor4f(1.0f, a, a, 1.0f);
-            glVertex3f(0.0f, float(s * (j - 16)), float(s * (i - 16)));
-            glVertex3f(0.0f, float(s * (j - 15)), float(s * (i - 16)));
-            glVertex3f(0.0f, float(s * (j - 16)), float(s * (i - 16)));
-            glVertex3f(0.0f, float(s * (j - 16)), float(s * (i - 15)));
+            tglColor4f(1.0f, a, a, 1.0f);
+            tglVertex3f(0.0f, float(s * (j - 16)), float(s * (i - 16)));
+            tglVertex3f(0.0f, float(s * (j - 15)), float(s * (i - 16)));
+            tglVertex3f(0.0f, float(s * (j - 16)), float(s * (i - 16)));
+            tglVertex3f(0.0f, float(s * (j - 16)), float(s * (i - 15)));
         }
-    glEnd();
+    tglEnd();
     tarnPopState();
 }
 
 void tarnDrawGridXZ(float spacing) {
     const double s = spacing;
     tarnPushState();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_LINES);
+    tglDisable(GL_TEXTURE_2D);
+    tglDisable(GL_FOG);
+    tglDisable(GL_DEPTH_TEST);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglBegin(GL_LINES);
     for (int i = 0; i < 32; ++i)
         for (int j = 0; j < 32; ++j) {
-            glVertex3f(float(s * (j - 16)), 0.0f, float(s * (i - 16)));
-            glVertex3f(float(s * (j - 15)), 0.0f, float(s * (i - 16)));
-            glVertex3f(float(s * (j - 16)), 0.0f, float(s * (i - 16)));
-            glVertex3f(float(s * (j - 16)), 0.0f, float(s * (i - 15)));
+            tglVertex3f(float(s * (j - 16)), 0.0f, float(s * (i - 16)));
+            tglVertex3f(float(s * (j - 15)), 0.0f, float(s * (i - 16)));
+            tglVertex3f(float(s * (j - 16)), 0.0f, float(s * (i - 16)));
+            tglVertex3f(float(s * (j - 16)), 0.0f, float(s * (i - 15)));
         }
-    glEnd();
+    tglEnd();
     tarnPopState();
 }
 
@@ -216,12 +216,12 @@ void tarnShowDepthBuffer(const Texture* texture, float scale) {
     auto* buffer = static_cast<unsigned char*>(std::calloc(texels > textureTexels ? texels : textureTexels, 4));
     if (!buffer) return;
 
-    glPixelTransferf(GL_DEPTH_SCALE, scale);
-    glPixelTransferf(GL_DEPTH_BIAS, 1.0f - scale);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);   // rows of w bytes, as the widening expects
-    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, buffer);
-    glPopClientAttrib();
+    tglPixelTransferf(GL_DEPTH_SCALE, scale);
+    tglPixelTransferf(GL_DEPTH_BIAS, 1.0f - scale);
+    tglPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);   // rows of w bytes, as the widening expects
+    tglReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, buffer);
+    tglPopClientAttrib();
     tarnWidenDepthBytes(buffer, int(texels));
     tarnUpdateTexture(texture, buffer);
 

@@ -2,7 +2,7 @@
 // that start a frame or a pass.
 #include "app/demo_config.h"
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/render_state.h"
 #include "engine/render/screen_primitives.h"
 #include "engine/render/view.h"
@@ -16,23 +16,23 @@ static_assert(kPushedAttributes ==
               "pushed attribute mask");
 
 void tarnPushState() {
-    glPushAttrib(kPushedAttributes);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    tglPushAttrib(kPushedAttributes);
+    tglMatrixMode(GL_TEXTURE);
+    tglPushMatrix();
+    tglMatrixMode(GL_PROJECTION);
+    tglPushMatrix();
+    tglMatrixMode(GL_MODELVIEW);
+    tglPushMatrix();
 }
 
 void tarnPopState() {
-    glPopAttrib();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    tglPopAttrib();
+    tglMatrixMode(GL_TEXTURE);
+    tglPopMatrix();
+    tglMatrixMode(GL_PROJECTION);
+    tglPopMatrix();
+    tglMatrixMode(GL_MODELVIEW);
+    tglPopMatrix();
 }
 
 void tarnDrawScreenQuadT(float bottomT, float topT) {
@@ -43,90 +43,90 @@ void tarnDrawScreenQuadT(float bottomT, float topT) {
         {1.0f, topT, 1.0f, 1.0f},
         {0.0f, topT, -1.0f, 1.0f},
     };
-    glBegin(GL_QUADS);
+    tglBegin(GL_QUADS);
     for (const auto& c : corners) {
-        tgl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, c[0], c[1]);
-        tgl::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0], c[1]);
-        glVertex2f(c[2], c[3]);
+        tglMultiTexCoord2fARB(GL_TEXTURE0_ARB, c[0], c[1]);
+        tglMultiTexCoord2fARB(GL_TEXTURE1_ARB, c[0], c[1]);
+        tglVertex2f(c[2], c[3]);
     }
-    glEnd();
+    tglEnd();
 }
 
 void tarnDrawScreenQuad() { tarnDrawScreenQuadT(0.0f, 1.0f); }
 
 void tarnClearTarget(const ColorRGBA* color) {
     tarnSetViewport();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    tglClearDepth(1.0);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // By address: only the shared preset itself skips the quad.
     if (color == &tarnBlack) return;
 
     tarnPushState();
     tarnOrtho2D();
-    glDisable(GL_FOG);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor4f(color->r, color->g, color->b, color->a);
+    tglDisable(GL_FOG);
+    tglDisable(GL_TEXTURE_2D);
+    tglDisable(GL_CULL_FACE);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_LIGHTING);
+    tglEnable(GL_BLEND);
+    tglBlendFunc(GL_ONE, GL_ONE);
+    tglColor4f(color->r, color->g, color->b, color->a);
     tarnDrawScreenQuad();
     tarnPopState();
 }
 
 void tarnResetState(const ColorRGBA* color) {
-    glFrontFace(GL_CCW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    tglFrontFace(GL_CCW);
+    tglEnable(GL_CULL_FACE);
+    tglCullFace(GL_BACK);
 
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_FOG);
+    tglDisable(GL_LIGHTING);
+    tglDisable(GL_BLEND);
+    tglDisable(GL_FOG);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    tglEnable(GL_DEPTH_TEST);
+    tglDepthFunc(GL_LEQUAL);
 
-    glDisable(GL_TEXTURE_GEN_Q);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
+    tglDisable(GL_TEXTURE_GEN_Q);
+    tglDisable(GL_TEXTURE_GEN_R);
+    tglDisable(GL_TEXTURE_GEN_S);
+    tglDisable(GL_TEXTURE_GEN_T);
+    tglDisable(GL_TEXTURE_1D);
+    tglDisable(GL_TEXTURE_2D);
 
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_NORMALIZE);
-    glDisable(GL_AUTO_NORMAL);
+    tglShadeModel(GL_SMOOTH);
+    tglEnable(GL_NORMALIZE);
+    tglDisable(GL_AUTO_NORMAL);
 
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_ALWAYS, 0.0f);
+    tglEnable(GL_ALPHA_TEST);
+    tglAlphaFunc(GL_ALWAYS, 0.0f);
 
     static constexpr GLenum switchedOff[] = {
         GL_COLOR_MATERIAL, GL_DITHER,       GL_LINE_SMOOTH,   GL_POLYGON_SMOOTH, GL_POINT_SMOOTH,
         GL_SCISSOR_TEST,   GL_STENCIL_TEST, GL_LINE_STIPPLE, GL_LOGIC_OP,
     };
-    for (GLenum capability : switchedOff) glDisable(capability);
+    for (GLenum capability : switchedOff) tglDisable(capability);
 
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    tglHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
-    for (int plane = 0; plane < 6; ++plane) glDisable(GLenum(GL_CLIP_PLANE0 + plane));
+    for (int plane = 0; plane < 6; ++plane) tglDisable(GLenum(GL_CLIP_PLANE0 + plane));
 
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglDepthMask(GL_TRUE);
+    tglColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     static constexpr GLfloat ambient[] = {0.0f, 0.0f, 0.0f, 1.0f};
     static constexpr GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1.0f};
     static constexpr GLfloat specular[] = {0.0f, 0.0f, 0.0f, 1.0f};
     static constexpr GLfloat emission[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    tglMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    tglMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    tglMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    tglMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    tglMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
 
-    if (DemoConfig.antiAlias == 1) glEnable(GL_MULTISAMPLE_ARB);
+    if (DemoConfig.antiAlias == 1) tglEnable(GL_MULTISAMPLE_ARB);
 
     if (color) tarnClearTarget(color);
 
@@ -136,15 +136,15 @@ void tarnResetState(const ColorRGBA* color) {
 }
 
 void tarnResetStateQuick(const ColorRGBA* color) {
-    glFrontFace(GL_CCW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    tglFrontFace(GL_CCW);
+    tglEnable(GL_CULL_FACE);
+    tglCullFace(GL_BACK);
     tarnSetRenderState(0);
     tarnDisableTextureUnits();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    tglDisable(GL_LIGHTING);
+    tglDisable(GL_FOG);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (color) tarnClearTarget(color);
     statsLine = 0;
     consoleLine = 0;

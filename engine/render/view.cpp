@@ -2,7 +2,7 @@
 #include "engine/render/view.h"
 
 #include "app/demo_config.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/render_target.h"
 
 const ColorRGBA tarnBlack = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -16,33 +16,33 @@ void tarnSetViewport() {
         double factor = DemoConfig.aspectFactor;
         GLint y = GLint(height * (1.0 - factor) * 0.5);
         GLsizei h = GLsizei(height * factor);
-        glViewport(0, y, DemoConfig.width, h);
+        tglViewport(0, y, DemoConfig.width, h);
     } else {
-        glViewport(0, 0, top->width, top->height);
+        tglViewport(0, 0, top->width, top->height);
     }
 }
 
 void tarnOrtho2D() {
     tarnSetViewport();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, -1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tglOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, -1.0);
+    tglMatrixMode(GL_MODELVIEW);
+    tglLoadIdentity();
 }
 
 void tarnPerspective(float fov, float shiftX, float shiftY, float /*spare*/, float zNear, float zFar, float roll) {
     tarnSetViewport();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glTranslatef(shiftX, shiftY, 0.0f);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tglTranslatef(shiftX, shiftY, 0.0f);
     // aspect / aspectFactor is 16/9 for every screen shape.
-    gluPerspective(fov, double(DemoConfig.aspect) / double(DemoConfig.aspectFactor), zNear, zFar);
-    glRotatef(roll, 0.0f, 0.0f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    tgluPerspective(fov, double(DemoConfig.aspect) / double(DemoConfig.aspectFactor), zNear, zFar);
+    tglRotatef(roll, 0.0f, 0.0f, 1.0f);
+    tglMatrixMode(GL_MODELVIEW);
+    tglLoadIdentity();
 }
 
 Camera tarnDefaultCamera(float distance) {
@@ -62,5 +62,5 @@ Camera tarnDefaultCamera(float distance) {
 
 void tarnApplyCamera(const Camera* c) {
     tarnPerspective(c->fov, c->shiftX, c->shiftY, c->spare, c->zNear, c->zFar, c->roll);
-    gluLookAt(c->eye.x, c->eye.y, c->eye.z, c->target.x, c->target.y, c->target.z, c->up.x, c->up.y, c->up.z);
+    tgluLookAt(c->eye.x, c->eye.y, c->eye.z, c->target.x, c->target.y, c->target.z, c->up.x, c->up.y, c->up.z);
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/errors.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/view.h"
 #include "engine/texture/binding.h"
 
@@ -33,12 +33,12 @@ void printOnScreen(const Font* font, float x, float y, int quarterTurn, float an
     const float aspect = texture && texture->width ? float(double(texture->height) / texture->width) : 1.0f;
     tarnPushState();
     tarnBegin2D(flags | RF_NO_CULL | RF_NO_DEPTH_TEST);
-    glRotatef(angle, 0.0f, 0.0f, 1.0f);
-    glTranslatef(x, y, 0.0f);
-    glScalef(sizeX, float(double(sizeY) * aspect), 1.0f);
+    tglRotatef(angle, 0.0f, 0.0f, 1.0f);
+    tglTranslatef(x, y, 0.0f);
+    tglScalef(sizeX, float(double(sizeY) * aspect), 1.0f);
     // Glyph cells are square in the picture; the unit square is 16:9.
-    glScalef(0.5625f, 1.0f, 1.0f);
-    if (quarterTurn) glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    tglScalef(0.5625f, 1.0f, 1.0f);
+    if (quarterTurn) tglRotatef(90.0f, 0.0f, 0.0f, 1.0f);
     tarnBindTexture(texture, flags);
     tarnDrawText(font, spacing, alignment, colors, offsets, text);
     tarnPopState();
@@ -109,34 +109,34 @@ float tarnTextWidth(const Font* font, float spacing, const char* text) {
 
 void tarnDrawText(const Font* font, float spacing, int alignment, const float* colors, const float* offsets,
                   const char* text) {
-    if (alignment != 0) glTranslatef(-tarnTextWidth(font, spacing, text) * float(alignment), 0.0f, 0.0f);
+    if (alignment != 0) tglTranslatef(-tarnTextWidth(font, spacing, text) * float(alignment), 0.0f, 0.0f);
     for (int i = 0; text[i]; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == ' ') {
-            glTranslatef(1.0f, 0.0f, 0.0f);
+            tglTranslatef(1.0f, 0.0f, 0.0f);
             continue;
         }
         const float g = font->advance[c] + 0.05f;
-        if (colors) glColor4fv(colors + 4 * i);
-        if (i == 0) glTranslatef(1.0f, 0.0f, 0.0f);
-        glPushMatrix();
-        if (offsets) glTranslatef(offsets[3 * i], offsets[3 * i + 1], 0.0f);
-        glTranslatef(-(1.0f - g), 0.0f, 0.0f);
+        if (colors) tglColor4fv(colors + 4 * i);
+        if (i == 0) tglTranslatef(1.0f, 0.0f, 0.0f);
+        tglPushMatrix();
+        if (offsets) tglTranslatef(offsets[3 * i], offsets[3 * i + 1], 0.0f);
+        tglTranslatef(-(1.0f - g), 0.0f, 0.0f);
         const float u = font->cells[c][0], v = font->cells[c][1];
-        glBegin(GL_QUADS);
-        glTexCoord2f(u, v);
-        glVertex2f(-1.0f, 1.0f);
-        glTexCoord2f(u + 0.125f, v);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(u + 0.125f, v + 0.125f);
-        glVertex2f(1.0f, -1.0f);
-        glTexCoord2f(u, v + 0.125f);
-        glVertex2f(-1.0f, -1.0f);
-        glEnd();
-        glPopMatrix();
-        glTranslatef(spacing * g * 2.0f, 0.0f, 0.0f);
+        tglBegin(GL_QUADS);
+        tglTexCoord2f(u, v);
+        tglVertex2f(-1.0f, 1.0f);
+        tglTexCoord2f(u + 0.125f, v);
+        tglVertex2f(1.0f, 1.0f);
+        tglTexCoord2f(u + 0.125f, v + 0.125f);
+        tglVertex2f(1.0f, -1.0f);
+        tglTexCoord2f(u, v + 0.125f);
+        tglVertex2f(-1.0f, -1.0f);
+        tglEnd();
+        tglPopMatrix();
+        tglTranslatef(spacing * g * 2.0f, 0.0f, 0.0f);
     }
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void tarnPrintf(const Font* font, float x, float y, int quarterTurn, float angle, float size, float spacing,

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/scratch.h"
 #include "engine/render/view.h"
 #include "engine/text/overlay.h"
@@ -38,16 +38,16 @@ void preparePanel(const Texture* texture, const unsigned char* canvas, bool disa
     tarnScratchFree(mark);
     tarnOrtho2D();
     tarnBindTexture(texture, RF_NEAREST);
-    if (disableTexture1D) glDisable(GL_TEXTURE_1D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    if (disableTexture1D) tglDisable(GL_TEXTURE_1D);
+    tglDisable(GL_LIGHTING);
+    tglDisable(GL_FOG);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_CULL_FACE);
+    tglDisable(GL_TEXTURE_GEN_S);
+    tglDisable(GL_TEXTURE_GEN_T);
+    tglColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    tglEnable(GL_BLEND);
+    tglBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
 }
 
 }  // namespace
@@ -58,14 +58,14 @@ void tarnDrawStatsOverlay(float demoTime) {
     tarnOverlayPanelSize(&qw, &qh);
 
     // The figures of the frame that was drawn, so wait for it.
-    glFinish();
+    tglFinish();
     GLint depth = 0, red = 0, green = 0, blue = 0, alpha = 0, stencil = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depth);
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    tglGetIntegerv(GL_DEPTH_BITS, &depth);
+    tglGetIntegerv(GL_RED_BITS, &red);
+    tglGetIntegerv(GL_GREEN_BITS, &green);
+    tglGetIntegerv(GL_BLUE_BITS, &blue);
+    tglGetIntegerv(GL_ALPHA_BITS, &alpha);
+    tglGetIntegerv(GL_STENCIL_BITS, &stencil);
 
     // Wall-clock time: processor time would not advance while the program
     // waits for the display.
@@ -79,16 +79,16 @@ void tarnDrawStatsOverlay(float demoTime) {
 
     preparePanel(statsTexture, statsCanvas, true);
     // Canvas row 0 at the top of the screen.
-    glBegin(GL_POLYGON);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f - qh);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(-1.0f + qw, 1.0f - qh);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(-1.0f + qw, 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    tglBegin(GL_POLYGON);
+    tglTexCoord2f(0.0f, 1.0f);
+    tglVertex2f(-1.0f, 1.0f - qh);
+    tglTexCoord2f(1.0f, 1.0f);
+    tglVertex2f(-1.0f + qw, 1.0f - qh);
+    tglTexCoord2f(1.0f, 0.0f);
+    tglVertex2f(-1.0f + qw, 1.0f);
+    tglTexCoord2f(0.0f, 0.0f);
+    tglVertex2f(-1.0f, 1.0f);
+    tglEnd();
 }
 
 void tarnDrawConsoleOverlay() {
@@ -96,14 +96,14 @@ void tarnDrawConsoleOverlay() {
     float qw, qh;
     tarnOverlayPanelSize(&qw, &qh);
     preparePanel(consoleTexture, consoleCanvas, false);
-    glBegin(GL_POLYGON);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(qw - 1.0f, -1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(qw - 1.0f, qh - 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, qh - 1.0f);
-    glEnd();
+    tglBegin(GL_POLYGON);
+    tglTexCoord2f(0.0f, 1.0f);
+    tglVertex2f(-1.0f, -1.0f);
+    tglTexCoord2f(1.0f, 1.0f);
+    tglVertex2f(qw - 1.0f, -1.0f);
+    tglTexCoord2f(1.0f, 0.0f);
+    tglVertex2f(qw - 1.0f, qh - 1.0f);
+    tglTexCoord2f(0.0f, 0.0f);
+    tglVertex2f(-1.0f, qh - 1.0f);
+    tglEnd();
 }

@@ -3,6 +3,7 @@
 #include "app/extensions.h"
 #include "engine/render/view.h"
 #include "engine/texture/binding.h"
+#include "app/gl/layer.h"
 
 namespace {
 
@@ -56,39 +57,39 @@ void applyCombine(const Combine& color, const Combine& alpha) {
     static constexpr GLenum rgbOperand[] = {GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB};
     static constexpr GLenum alphaSource[] = {GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, GL_SOURCE2_ALPHA};
     static constexpr GLenum alphaOperand[] = {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, color.function);
+    tglTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, color.function);
     for (int i = 0; i < argumentCount(color.function); ++i) {
-        glTexEnvi(GL_TEXTURE_ENV, rgbSource[i], color.source[i]);
-        glTexEnvi(GL_TEXTURE_ENV, rgbOperand[i], color.operand[i]);
+        tglTexEnvi(GL_TEXTURE_ENV, rgbSource[i], color.source[i]);
+        tglTexEnvi(GL_TEXTURE_ENV, rgbOperand[i], color.operand[i]);
     }
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, alpha.function);
+    tglTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, alpha.function);
     for (int i = 0; i < argumentCount(alpha.function); ++i) {
-        glTexEnvi(GL_TEXTURE_ENV, alphaSource[i], alpha.source[i]);
-        glTexEnvi(GL_TEXTURE_ENV, alphaOperand[i], alpha.operand[i]);
+        tglTexEnvi(GL_TEXTURE_ENV, alphaSource[i], alpha.source[i]);
+        tglTexEnvi(GL_TEXTURE_ENV, alphaOperand[i], alpha.operand[i]);
     }
 }
 
 void loadTextureScale(const Texture* texture) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScalef(texture->scaleS, texture->scaleT, texture->scaleR);
-    glMatrixMode(GL_MODELVIEW);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglScalef(texture->scaleS, texture->scaleT, texture->scaleR);
+    tglMatrixMode(GL_MODELVIEW);
 }
 
 // One unit of a chain, on the active unit: texture, flags, combiner, matrix.
 void setUpUnit(const Texture* texture, RenderFlags flags, const Combine& color, const Combine& alpha) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglEnable(GL_TEXTURE_2D);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     tarnApplyTextureFlags(flags | texture->flags);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    tglTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
+    tglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     applyCombine(color, alpha);
     loadTextureScale(texture);
 }
 
 void disableUnit2D(GLenum unit) {
-    tgl::glActiveTextureARB(unit);
-    glDisable(GL_TEXTURE_2D);
+    tglActiveTextureARB(unit);
+    tglDisable(GL_TEXTURE_2D);
 }
 
 }  // namespace
@@ -99,18 +100,18 @@ void tarnBindTextureCrossfade(const Texture* texture, RenderFlags flags) {
         return;
     }
     auto prepare = [](GLenum unit, const Texture* t, RenderFlags f, const Combine& color, const Combine& alpha) {
-        tgl::glActiveTextureARB(unit);
-        glDisable(GL_TEXTURE_1D);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, t->glName);
+        tglActiveTextureARB(unit);
+        tglDisable(GL_TEXTURE_1D);
+        tglEnable(GL_TEXTURE_2D);
+        tglBindTexture(GL_TEXTURE_2D, t->glName);
         tarnApplyTextureFlags(f);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        tglTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, &tarnWhite.r);
+        tglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         applyCombine(color, alpha);
         // Identity only: the two samples are placed by the caller's coordinates.
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
+        tglMatrixMode(GL_TEXTURE);
+        tglLoadIdentity();
+        tglMatrixMode(GL_MODELVIEW);
     };
     RenderFlags f = flags | texture->flags;
     prepare(GL_TEXTURE0_ARB, texture, f, replaceTextureColor, replaceTextureAlpha);
@@ -118,10 +119,10 @@ void tarnBindTextureCrossfade(const Texture* texture, RenderFlags flags) {
     const Combine tint{GL_MODULATE, {GL_PREVIOUS, GL_PRIMARY_COLOR, 0}, {GL_SRC_COLOR, GL_SRC_COLOR, 0}};
     const Combine keepAlpha{GL_REPLACE, {GL_PREVIOUS, 0, 0}, {GL_SRC_ALPHA, 0, 0}};
     prepare(GL_TEXTURE2_ARB, tarnWhiteTexture, tarnWhiteTexture->flags, tint, keepAlpha);
-    tgl::glActiveTextureARB(GL_TEXTURE3_ARB);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE3_ARB);
+    tglDisable(GL_TEXTURE_1D);
+    tglDisable(GL_TEXTURE_2D);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 void tarnBindTexture2(const Texture* texture0, RenderFlags flags0, const Texture* texture1, RenderFlags flags1,
@@ -132,9 +133,9 @@ void tarnBindTexture2(const Texture* texture0, RenderFlags flags0, const Texture
     }
     disableUnit2D(GL_TEXTURE3_ARB);
     disableUnit2D(GL_TEXTURE2_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     setUpUnit(texture1, flags1, colorCombine(combine), alphaCombineSingle(combine));
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     if (combine & RF_BLEND_ALPHA)
         setUpUnit(texture0, flags0, replaceTextureColor, replaceTextureAlpha);
     else
@@ -149,18 +150,18 @@ void tarnBindTexture2Split(const Texture* texture0, RenderFlags flags0, const Te
     }
     disableUnit2D(GL_TEXTURE3_ARB);
     disableUnit2D(GL_TEXTURE2_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     setUpUnit(texture1, flags1, colorCombine(colorWord), alphaCombineSplit(alphaWord));
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     setUpUnit(texture0, flags0, modulateTextureColor, modulateTextureAlpha);
 }
 
 void tarnBindTextureStage(GLenum unit, const Texture* texture, RenderFlags flags, RenderFlags colorWord,
                           RenderFlags alphaWord) {
-    tgl::glActiveTextureARB(unit);
+    tglActiveTextureARB(unit);
     if (!texture) {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_1D);
+        tglDisable(GL_TEXTURE_2D);
+        tglDisable(GL_TEXTURE_1D);
         return;
     }
     setUpUnit(texture, flags, colorCombine(colorWord), alphaCombineSplit(alphaWord));
@@ -175,12 +176,12 @@ void tarnBindTexture4Split(const Texture* texture0, RenderFlags flags0, const Te
         fatalError("error: NULL texture");
         return;
     }
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     setUpUnit(texture0, flags0, modulateTextureColor, modulateTextureAlpha);
     tarnBindTextureStage(GL_TEXTURE1_ARB, texture1, flags1, colorCombine1, alphaCombine1);
     tarnBindTextureStage(GL_TEXTURE2_ARB, texture2, flags2, colorCombine2, alphaCombine2);
     tarnBindTextureStage(GL_TEXTURE3_ARB, texture3, flags3, colorCombine3, alphaCombine3);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 void tarnBindTexture4(const Texture* texture0, RenderFlags flags0, const Texture* texture1, RenderFlags flags1,

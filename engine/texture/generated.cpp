@@ -8,7 +8,7 @@
 
 #include "app/errors.h"
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 #include "engine/render/view.h"
 #include "engine/texture/binding.h"
@@ -26,7 +26,7 @@ Texture* newTexture(int width, int height, float scaleS, float scaleT, float sca
     texture->scaleS = scaleS;
     texture->scaleT = scaleT;
     texture->scaleR = scaleR;
-    glGenTextures(1, &texture->glName);
+    tglGenTextures(1, &texture->glName);
     return texture;
 }
 
@@ -38,9 +38,9 @@ unsigned char* newPixelBuffer(int width, int height) {
 
 // Level 0 alone, or the windowed-sinc chain.
 void uploadGenerated(const Texture* texture, unsigned char* pixels) {
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     if (texture->flags & RF_NO_MIPMAP)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
     else
         tarnBuildMipmaps(texture->width, texture->height, pixels);
@@ -68,7 +68,7 @@ void tarnUpdateTexture(const Texture* texture, unsigned char* pixels) {
     tarnBindTexture(texture, 0);
     if (!texture) return;
     if (texture->flags & RF_NO_MIPMAP)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
     else
         tarnBuildMipmapsBox(texture->width, texture->height, pixels);
@@ -109,7 +109,7 @@ Texture* tarnNoiseTexture(int width, int height, int low, int high, float scaleS
     }
     Texture* texture = newTexture(width, height, scaleS, scaleT, scaleR, flags);
     if (texture) {
-        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        tglBindTexture(GL_TEXTURE_2D, texture->glName);
         tarnUploadPictureLevels(width, height, pixels, texture->flags);
     }
     tarnDrawLoadingBar();
@@ -153,16 +153,16 @@ Texture* tarnNoise3DTexture(int width, int height, int depth, RenderFlags flags)
     texture->width = width;
     texture->height = height;
     texture->scaleS = texture->scaleT = texture->scaleR = 1.0f;
-    glGenTextures(1, &texture->glName);
-    glBindTexture(GL_TEXTURE_3D, texture->glName);
+    tglGenTextures(1, &texture->glName);
+    tglBindTexture(GL_TEXTURE_3D, texture->glName);
     // There is no 3D mipmap builder: every such texture has one level, so its
     // filters must not ask for mipmaps.
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
-    tgl::glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, width, height, depth, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    tglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    tglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    tglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    tglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    tglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
+    tglTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, width, height, depth, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     tarnDrawLoadingBar();
     std::free(texels);
     return texture;

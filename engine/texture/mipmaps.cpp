@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/geometry/scratch.h"
 #include "engine/texture/generated.h"
 
@@ -30,7 +30,7 @@ void computeKernel() {
 }
 
 void uploadLevel(int level, int width, int height, const unsigned char* pixels) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    tglTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 // Colour channels are filtered as squares (roughly linear light), alpha as is.

@@ -7,7 +7,7 @@
 
 #include "app/demo_config.h"
 #include "app/extensions.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/view.h"
 #include "engine/texture/binding.h"
 
@@ -17,12 +17,12 @@ struct Corner {
 };
 
 void polygon(const Corner (&corners)[4]) {
-    glBegin(GL_POLYGON);
+    tglBegin(GL_POLYGON);
     for (const Corner& c : corners) {
-        glTexCoord2f(c.s, c.t);
-        glVertex2f(c.x, c.y);
+        tglTexCoord2f(c.s, c.t);
+        tglVertex2f(c.x, c.y);
     }
-    glEnd();
+    tglEnd();
 }
 
 // Larger than the viewport: the visible part from -1 to 1 shows 0..1 exactly.
@@ -50,16 +50,16 @@ void twoTexturePolygon() {
                                {1.05f, 1.05f, 1.1f, -1.1f},
                                {1.05f, -0.05f, 1.1f, 1.1f},
                                {-0.05f, -0.05f, -1.1f, 1.1f}};
-    glBegin(GL_POLYGON);
+    tglBegin(GL_POLYGON);
     for (const Corner& c : corners) {
         for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB})
-            tgl::glMultiTexCoord2fARB(unit, c.s, c.t);
-        glVertex2f(c.x, c.y);
+            tglMultiTexCoord2fARB(unit, c.s, c.t);
+        tglVertex2f(c.x, c.y);
     }
-    glEnd();
+    tglEnd();
 }
 
-void grey(float value) { glColor4f(value, value, value, value); }
+void grey(float value) { tglColor4f(value, value, value, value); }
 }  // namespace
 
 void tarnDrawPicture(const Texture* texture, float brightness, RenderFlags flags) {
@@ -77,20 +77,20 @@ void tarnDrawPictureView(const Texture* texture, float panX, float panY, float z
     tarnSetRenderState(flags);
     tarnBindTexture(texture, flags);
     tarnBegin2D(flags);
-    if (angle != 0.0f) glScalef(1.0f, float(double(DemoConfig.aspect) / double(DemoConfig.aspectFactor)), 1.0f);
+    if (angle != 0.0f) tglScalef(1.0f, float(double(DemoConfig.aspect) / double(DemoConfig.aspectFactor)), 1.0f);
     if (texture) {
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glScalef(texture->scaleS, texture->scaleT, 1.0f);
-        glTranslatef(panX, panY, 0.0f);
-        glTranslatef(0.5f, 0.5f, 0.0f);
-        glScalef(float(double(zoomX) / double(zoom)), float(double(zoomY) / double(zoom)), 1.0f);
-        glRotatef(angle, 0.0f, 0.0f, 1.0f);
-        glTranslatef(-0.5f, -0.5f, 0.0f);
-        glMatrixMode(GL_MODELVIEW);
+        tglMatrixMode(GL_TEXTURE);
+        tglLoadIdentity();
+        tglScalef(texture->scaleS, texture->scaleT, 1.0f);
+        tglTranslatef(panX, panY, 0.0f);
+        tglTranslatef(0.5f, 0.5f, 0.0f);
+        tglScalef(float(double(zoomX) / double(zoom)), float(double(zoomY) / double(zoom)), 1.0f);
+        tglRotatef(angle, 0.0f, 0.0f, 1.0f);
+        tglTranslatef(-0.5f, -0.5f, 0.0f);
+        tglMatrixMode(GL_MODELVIEW);
     }
     if (flags & RF_BLEND_ALPHA)
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        tglColor4f(1.0f, 1.0f, 1.0f, alpha);
     else
         grey(alpha);
     tarnDrawScreenQuad();
@@ -104,7 +104,7 @@ void tarnDrawPicture2(const Texture* texture0, RenderFlags flags0, const Texture
     tarnBegin2D(flags);
     tarnBindTexture2(texture0, flags0, texture1, flags1, combine);
     grey(brightness);
-    glScalef(scaleX, scaleY, scaleZ);
+    tglScalef(scaleX, scaleY, scaleZ);
     twoTexturePolygon();
     tarnPopState();
 }
@@ -131,12 +131,12 @@ void tarnDrawPictureCutout(const Texture* texture, float threshold, float bright
     tarnPushState();
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags | RF_CLAMP);
-    glColor4f(brightness, brightness, brightness, 1.0f);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(greater ? GL_GREATER : GL_LEQUAL, threshold);
+    tglColor4f(brightness, brightness, brightness, 1.0f);
+    tglEnable(GL_ALPHA_TEST);
+    tglAlphaFunc(greater ? GL_GREATER : GL_LEQUAL, threshold);
     uprightPolygon();
     // The alpha function is not among the saved attributes.
-    glAlphaFunc(GL_ALWAYS, 0.0f);
+    tglAlphaFunc(GL_ALWAYS, 0.0f);
     tarnPopState();
 }
 
@@ -146,7 +146,7 @@ void tarnDrawPictureScaled(const Texture* texture, float alpha, float scaleX, fl
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags | RF_CLAMP);
     grey(alpha);
-    glScalef(scaleX, scaleY, scaleZ);
+    tglScalef(scaleX, scaleY, scaleZ);
     unflippedPolygon();
     tarnPopState();
 }
@@ -157,8 +157,8 @@ void tarnDrawQuad(const Texture* texture, float alpha, float scaleX, float scale
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags);
     grey(alpha);
-    glTranslatef(offsetX, offsetY, offsetZ);
-    glScalef(scaleX, scaleY, scaleZ);
+    tglTranslatef(offsetX, offsetY, offsetZ);
+    tglScalef(scaleX, scaleY, scaleZ);
     wholeTexturePolygon();
     tarnPopState();
 }
@@ -168,8 +168,8 @@ void tarnDrawQuadPlain(const Texture* texture, float scaleX, float scaleY, float
     tarnPushState();
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags);
-    glTranslatef(offsetX, offsetY, offsetZ);
-    glScalef(scaleX, scaleY, scaleZ);
+    tglTranslatef(offsetX, offsetY, offsetZ);
+    tglScalef(scaleX, scaleY, scaleZ);
     wholeTexturePolygon();
     tarnPopState();
 }
@@ -180,9 +180,9 @@ void tarnDrawQuadRotated(const Texture* texture, float scaleX, float scaleY, flo
     tarnPushState();
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags);
-    glRotatef(angle, axisX, axisY, axisZ);
-    glTranslatef(offsetX, offsetY, offsetZ);
-    glScalef(scaleX, scaleY, scaleZ);
+    tglRotatef(angle, axisX, axisY, axisZ);
+    tglTranslatef(offsetX, offsetY, offsetZ);
+    tglScalef(scaleX, scaleY, scaleZ);
     wholeTexturePolygon();
     tarnPopState();
 }
@@ -192,9 +192,9 @@ void tarnDrawPictureScrolled(const Texture* texture, float alpha, float shiftX, 
     tarnPushState();
     tarnBegin2D(flags);
     tarnBindTexture(texture, flags);
-    glMatrixMode(GL_TEXTURE);
-    glTranslatef(shiftX, shiftY, shiftZ);
-    glMatrixMode(GL_MODELVIEW);
+    tglMatrixMode(GL_TEXTURE);
+    tglTranslatef(shiftX, shiftY, shiftZ);
+    tglMatrixMode(GL_MODELVIEW);
     grey(alpha);
     unflippedPolygon();
     tarnPopState();
@@ -217,23 +217,23 @@ void tarnCrossfadePictures(const Texture* texture0, const Texture* texture1, flo
     const float a = float(std::pow(1.0 - double(mix), double(power)));
     const float b = float(std::pow(double(mix), double(power)));
     tarnPushState();
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_FOG);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(a, a, a, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
+    tglDisable(GL_BLEND);
+    tglDisable(GL_CULL_FACE);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_LIGHTING);
+    tglDisable(GL_TEXTURE_GEN_S);
+    tglDisable(GL_TEXTURE_GEN_T);
+    tglDisable(GL_FOG);
+    tglEnable(GL_TEXTURE_2D);
+    tglColor4f(a, a, a, 1.0f);
     tarnOrtho2D();
     tarnBindTexture(texture0, flags);
     tarnDrawScreenQuad();
     tarnBindTexture(texture1, flags);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor4f(b, b, b, 1.0f);
+    tglEnable(GL_BLEND);
+    tglBlendFunc(GL_ONE, GL_ONE);
+    tglColor4f(b, b, b, 1.0f);
     tarnDrawScreenQuad();
     tarnPopState();
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/errors.h"
-#include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/view.h"
 #include "engine/texture/texture.h"
 
@@ -12,9 +12,9 @@ Texture* tarnWhiteTexture = nullptr;
 
 void tarnUploadPictureLevels(int width, int height, const unsigned char* texels, RenderFlags flags) {
     if (flags & RF_NO_MIPMAP)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     else
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        tgluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels);
 }
 
 Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilter filter, float scaleS,
@@ -28,7 +28,7 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
     // A picture whose power-of-two size the driver cannot hold is refused
     // before it is decoded.
     GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    tglGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const int maxSide = maxSize >= 1 ? tarnNextPow2(maxSize + 1) / 2 : 0;
 
     int pictureWidth = 0;
@@ -112,7 +112,7 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
         }
     }
 
-    glGenTextures(1, &texture->glName);
+    tglGenTextures(1, &texture->glName);
     texture->flags = flags;
     texture->width = textureWidth;
     texture->height = textureHeight;
@@ -121,7 +121,7 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
     texture->scaleR = scaleR;
 
     // No filter or wrap is set here: binding sets them every time.
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     tarnUploadPictureLevels(textureWidth, textureHeight, texels, flags);
 
     std::free(color);
