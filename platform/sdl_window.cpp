@@ -30,6 +30,12 @@ static void setGlAttributes(const PlatformGlAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a.doubleBuffer);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+    if (a.es) {
+        // Left unset, SDL makes desktop GL's compatibility profile.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
 }
 
 // Puts a new window into full screen in the target's mode: this is where SDL

@@ -17,6 +17,7 @@ struct PlatformGlAttributes {
     int stencilBits = 0;
     int doubleBuffer = 1;
     int samples = 0;         // 0: no multisampling; 4: a 4-sample buffer
+    int es = 0;              // 1: an OpenGL ES 3.0 context instead of desktop GL's
 };
 
 enum PlatformWindowError {

@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "platform/window.h"
 #include "stand_ins/scripted_display.h"
 #include "support/environment.h"
 
@@ -31,6 +32,22 @@ bool openTestGlContext(int width, int height, int antiAlias) {
 void closeTestGlContext() {
     tarnCloseWindow();
     platformUseScriptedDisplay(nullptr);
+}
+
+static PlatformWindow* esWindow;
+
+bool openTestEsContext(int width, int height) {
+    recordReports();
+    PlatformGlAttributes attributes;
+    attributes.es = 1;
+    attributes.depthBits = 24;
+    esWindow = platformCreateGlWindow("TARN ES", 0, 0, width, height, false, attributes, nullptr, nullptr);
+    return esWindow != nullptr;
+}
+
+void closeTestEsContext() {
+    platformDestroyWindow(esWindow);
+    esWindow = nullptr;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -13,6 +13,12 @@
 bool openTestGlContext(int width = 256, int height = 256, int antiAlias = 0);
 void closeTestGlContext();
 
+// A bare OpenGL ES 3.0 context in a hidden-size window of its own (no
+// engine start-up: the engine's extension checks are desktop GL's). False
+// when the driver offers no ES 3.0 context. Closed by closeTestEsContext.
+bool openTestEsContext(int width = 256, int height = 256);
+void closeTestEsContext();
+
 // Sets or clears an environment variable for the rest of a scope.
 class ScopedEnv {
 public:
