@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/gl/layer.h"
+#include "demo/shader_loader.h"
 #include "gl_test_helpers.h"
 
 namespace {
@@ -40,7 +41,9 @@ Step rotate(double angle, double x, double y, double z) { return step(Call::Rota
 Step scale(double x, double y, double z) { return step(Call::Scale, {x, y, z}); }
 Step push(int times = 1) { return step(Call::Push, {}, times); }
 Step pop(int times = 1) { return step(Call::Pop, {}, times); }
-Step ortho(double l, double r, double b, double t, double n, double f) { return step(Call::Ortho, {l, r, b, t, n, f}); }
+Step ortho(double l, double r, double b, double t, double n, double f) {
+    return step(Call::Ortho, {l, r, b, t, n, f});
+}
 Step frustum(double l, double r, double b, double t, double n, double f) {
     return step(Call::Frustum, {l, r, b, t, n, f});
 }
@@ -132,8 +135,8 @@ struct Worst {
     int compared = 0;
 };
 
-void expectSame(const char* what, const float* gl, const float* es, Worst* worst) {
-    for (int i = 0; i < 16; i++) {
+void expectSame(const char* what, const float* gl, const float* es, Worst* worst, int n = 16) {
+    for (int i = 0; i < n; i++) {
         worst->compared++;
         const float d = std::fabs(gl[i] - es[i]);
         const int64_t u = (gl[i] == es[i]) ? 0 : ulps(gl[i], es[i]);
@@ -233,6 +236,8 @@ std::vector<Case> cases() {
          {rotate(33, 1, 2, 3), rotate(-147.5f, -0.3f, 0.8f, 0.2f), rotate(720.25f, 0, -5, 0),
           rotate(45, 0.001f, 0, 0), rotate(10, 0, 0, -1), rotate(0, 1, 0, 0), rotate(30, 0, 0, 0),
           rotate(-90, 0, 2, 0), rotate(1e-3f, 0.6f, -0.8f, 0), rotate(359.99f, -7, 3, 11)}},
+        {"a model flattened to a plane, with no inverse",
+         {translate(1, 2, 3), rotate(30, 0, 1, 0), scale(2, 2, 0)}},
         {"whole matrices loaded and multiplied",
          {load(0), mult(1), translate(-1, 2, -3), mult(0), mode(GL_PROJECTION), load(1), mult(0),
           rotate(40, 0.2f, 0.4f, -0.9f)}},
@@ -271,6 +276,107 @@ std::vector<Case> cases() {
     };
 }
 
+// Plays a case on both from GL's initial state, comparing after every call.
+void play(const Case& c, EsMatrices* es, Worst* worst) {
+    resetGl();
+    esMatricesReset(es);
+    compareState(es, worst);
+    int index = 0;
+    for (const Step& s : c.steps) {
+        for (int r = 0; r < s.repeat; r++) {
+            SCOPED_TRACE(testing::Message() << "call " << index << " repetition " << r);
+            playOnGl(s);
+            playOnRecord(es, s);
+            EXPECT_EQ(glGetError(), esMatricesTakeError(es));
+            compareState(es, worst);
+        }
+        index++;
+    }
+}
+
+// What desktop GL's own shaders are given of the matrices it derives,
+// gl_ModelViewProjectionMatrix and gl_NormalMatrix, read back through a
+// program that writes element i into pixel i of a float target.
+struct Derived {
+    float mvp[16];
+    float normal[9];
+};
+
+constexpr int kProbeWidth = 32;
+
+const char* const kProbeVertex = R"(#version 120
+varying vec4 value;
+void main() {
+    int i = int(gl_Vertex.x + 0.5);
+    float v;
+    if (i < 16) {
+        v = gl_ModelViewProjectionMatrix[i / 4][i - 4 * (i / 4)];
+    } else {
+        int j = i - 16;
+        v = gl_NormalMatrix[j / 3][j - 3 * (j / 3)];
+    }
+    value = vec4(v);
+    gl_Position = vec4((float(i) + 0.5) / 16.0 - 1.0, 0.0, 0.0, 1.0);
+}
+)";
+const char* const kProbeFragment = R"(#version 120
+varying vec4 value;
+void main() { gl_FragColor = value; }
+)";
+
+struct Probe {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    ShaderProgram program = 0;
+};
+
+Probe makeProbe() {
+    Probe p;
+    initShaderEntryPoints();
+    p.program = createProgram("matrix probe", kProbeVertex, int(std::strlen(kProbeVertex)), kProbeFragment,
+                              int(std::strlen(kProbeFragment)));
+    tglGenTextures(1, &p.texture);
+    tglBindTexture(GL_TEXTURE_2D, p.texture);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F_ARB, kProbeWidth, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+    tglBindTexture(GL_TEXTURE_2D, 0);
+    tglGenFramebuffersEXT(1, &p.framebuffer);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, p.framebuffer);
+    tglFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, p.texture, 0);
+    EXPECT_EQ(tglCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT));
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return p;
+}
+
+void freeProbe(const Probe& p) {
+    tgl::glDeleteFramebuffersEXT(1, &p.framebuffer);
+    tglDeleteTextures(1, &p.texture);
+    tgl::glDeleteObjectARB(p.program);
+}
+
+Derived readDerived(const Probe& p) {
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, p.framebuffer);
+    tglPushAttrib(GL_VIEWPORT_BIT | GL_ENABLE_BIT);
+    tglViewport(0, 0, kProbeWidth, 1);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_BLEND);
+    tglUseProgramObjectARB(p.program);
+    tglBegin(GL_POINTS);
+    for (int i = 0; i < 25; i++) tglVertex2f(float(i), 0.0f);
+    tglEnd();
+    tglUseProgramObjectARB(0);
+    float pixels[kProbeWidth][4];
+    tglReadPixels(0, 0, kProbeWidth, 1, GL_RGBA, GL_FLOAT, pixels);
+    tglPopAttrib();
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "drawing the probe";
+    Derived d;
+    for (int i = 0; i < 16; i++) d.mvp[i] = pixels[i][0];
+    for (int i = 0; i < 9; i++) d.normal[i] = pixels[16 + i][0];
+    return d;
+}
+
 }  // namespace
 
 class EsMatrixStacks : public GlTest {};
@@ -297,20 +403,7 @@ TEST_F(EsMatrixStacks, EveryCallLeavesWhatDesktopGlLeaves) {
     EsMatrices es;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        resetGl();
-        esMatricesReset(&es);
-        compareState(&es, &worst);
-        int index = 0;
-        for (const Step& s : c.steps) {
-            for (int r = 0; r < s.repeat; r++) {
-                SCOPED_TRACE(testing::Message() << "call " << index << " repetition " << r);
-                playOnGl(s);
-                playOnRecord(&es, s);
-                EXPECT_EQ(glGetError(), esMatricesTakeError(&es));
-                compareState(&es, &worst);
-            }
-            index++;
-        }
+        play(c, &es, &worst);
     }
     // What the table measured, for the record of how close the two are.
     RecordProperty("worst_ulps", std::to_string(worst.ulps));
@@ -319,4 +412,54 @@ TEST_F(EsMatrixStacks, EveryCallLeavesWhatDesktopGlLeaves) {
     std::printf("%d elements compared, %d not equal to the bit; worst %lld ulps beyond the floor, %g absolute\n",
                 worst.compared, worst.unequal, (long long)worst.ulps, double(worst.absolute));
     resetGl();
+}
+
+// At the end of every case, the product and the normal matrix the record
+// derives for the shaders against those desktop GL hands its own shaders.
+// GL defines the normal matrix from the modelview's upper 3x3, which Mesa
+// takes from the inverse of the whole 4x4: the two agree while the bottom
+// row is (0, 0, 0, 1), as in everything the engine builds, so a modelview
+// with any other bottom row has its product compared only.
+TEST_F(EsMatrixStacks, DerivedMatricesAreWhatDesktopGlGivesItsShaders) {
+    const Probe probe = makeProbe();
+    constexpr float kNormalTolerance = 2e-6f;
+    Worst product, ignored;
+    EsMatrices es;
+    int normalsCompared = 0, normalUnequal = 0;
+    float normalWorst = 0.0f;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        play(c, &es, &ignored);
+        const Derived gl = readDerived(probe);
+        float mvp[16];
+        esModelviewProjection(&es, mvp);
+        expectSame("modelview-projection", gl.mvp, mvp, &product);
+        const float* mv = esModelviewMatrix(&es);
+        if (mv[3] != 0.0f || mv[7] != 0.0f || mv[11] != 0.0f || mv[15] != 1.0f) continue;
+        float mine[9];
+        esNormalMatrix(&es, mine);
+        // Mesa inverts a modelview it knows to be a rotation by transposing
+        // it, and one of uniform scale by transposing and dividing; the
+        // record inverts every one exactly. The two part where the float
+        // rotations have drifted from orthonormal, by a few parts in ten
+        // million of the matrix's size: a normal's direction a ten-thousandth
+        // of a colour level off.
+        float largest = 0.0f;
+        for (float v : gl.normal) largest = std::max(largest, std::fabs(v));
+        for (int i = 0; i < 9; i++) {
+            const float d = std::fabs(gl.normal[i] - mine[i]);
+            normalWorst = std::max(normalWorst, d / largest);
+            if (gl.normal[i] != mine[i]) normalUnequal++;
+            EXPECT_LE(d, kNormalTolerance * largest) << "normal matrix element " << i << ": desktop GL "
+                                                      << gl.normal[i] << ", record " << mine[i];
+        }
+        normalsCompared++;
+    }
+    EXPECT_GE(normalsCompared, 10);
+    std::printf("product: %d of %d elements not equal to the bit, worst %lld ulps beyond the floor, %g absolute\n",
+                product.unequal, product.compared, (long long)product.ulps, double(product.absolute));
+    std::printf("normal matrix: %d of %d elements not equal to the bit, worst %g of the largest element\n",
+                normalUnequal, 9 * normalsCompared, double(normalWorst));
+    resetGl();
+    freeProbe(probe);
 }
