@@ -8,8 +8,10 @@
 //
 // Matrices are column-major like GL's (row r, column c at 4c + r). The
 // arithmetic is single precision in the order GL's own definitions multiply,
-// so the tops agree with desktop GL's to the last bit or two; GLU's calls
-// work in double where GLU does and round to float where it hands GL floats.
+// rounding where Mesa rounds, so the stacks hold what desktop GL's hold on
+// Mesa to the bit (and the pictures of the two backends do not part over
+// them); GLU's calls work in double where GLU does and round to float where
+// it hands GL floats.
 //
 // Errors follow GL's rule: a call that fails leaves the state as it was and
 // records its error, unless one is already waiting to be read, and
@@ -84,7 +86,10 @@ const float* esTextureMatrix(const EsMatrices* s, int unit);
 
 // What GL derives for the shaders: projection times modelview (16 values),
 // and the normal matrix (9 values, column-major), the inverse transpose of
-// the modelview's upper 3x3. For a singular modelview the normal matrix is
-// the identity, as Mesa makes it.
+// the modelview's upper 3x3, as GL defines it. The inverse is exact (in
+// double, rounded once) where Mesa transposes what it takes for a rotation:
+// the two differ by the float drift of a long chain of rotations, a few
+// parts in ten million. For a singular modelview the normal matrix is the
+// identity, as Mesa makes it.
 void esModelviewProjection(const EsMatrices* s, float out[16]);
 void esNormalMatrix(const EsMatrices* s, float out[9]);
