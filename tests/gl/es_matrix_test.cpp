@@ -64,6 +64,8 @@ const float kLoaded[][16] = {
 Step load(int index) { return step(Call::Load, {double(index)}); }
 Step mult(int index) { return step(Call::Mult, {double(index)}); }
 
+// Through the GL layer; glLoadMatrixf and glFrustum, which the engine never
+// calls and the layer so has no wrapper for, directly.
 void playOnGl(const Step& s) {
     const double* a = s.a;
     auto f = [a](int i) { return float(a[i]); };
@@ -148,7 +150,7 @@ void expectSame(const char* what, const float* gl, const float* es, Worst* worst
     }
 }
 
-// Both sides back to GL's initial matrix state.
+// Desktop GL back to its initial matrix state, errors read and dropped.
 void resetGl() {
     const GLenum depths[] = {GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_TEXTURE_STACK_DEPTH};
     const GLenum modes[] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE};
@@ -178,9 +180,9 @@ void compareState(EsMatrices* es, Worst* worst) {
     const GLenum integers[] = {GL_MATRIX_MODE, GL_ACTIVE_TEXTURE, GL_MODELVIEW_STACK_DEPTH,
                                GL_PROJECTION_STACK_DEPTH, GL_TEXTURE_STACK_DEPTH};
     for (GLenum name : integers) {
-        GLint mine1 = -1;
-        ASSERT_TRUE(esMatricesGetIntegerv(es, name, &mine1));
-        EXPECT_EQ(glInt(name), mine1) << "state 0x" << std::hex << name;
+        GLint recorded = -1;
+        ASSERT_TRUE(esMatricesGetIntegerv(es, name, &recorded));
+        EXPECT_EQ(glInt(name), recorded) << "state 0x" << std::hex << name;
     }
     // Every unit's texture stack, not only the active one's: a call on the
     // wrong unit shows here. Reading them moves the active unit; it is put back.
