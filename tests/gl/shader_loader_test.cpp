@@ -148,7 +148,7 @@ TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
         {&contrastProgram, {"colortex", "k", "apex"}},
         {&parallaxProgram, {"t_color", "t_disp", "t_normal", "parallaxHeight"}},
         {&reflectorProgram,
-         {"texture", "lightDir", "radius", "xresm", "yresm", "specangle", "lightbri", "mixorig"}},
+         {"colortex", "lightDir", "radius", "xresm", "yresm", "specangle", "lightbri", "mixorig"}},
         {&downsampleProgram, {"colortex", "radiusx", "radiusy", "coleur"}},
     };
     std::vector<ShaderProgram> seen;
