@@ -1,0 +1,285 @@
+// The show's own programs on an OpenGL ES 3.0 context: each of its shader
+// sources, with the loader's ES prelude in front, compiles and links, and
+// reads from the fixed state exactly the attributes and uniforms the ES
+// backend feeds (app/gl/es_names.h), at their locations; one of them draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/extensions.h"
+#include "app/gl.h"
+#include "app/gl/es_names.h"
+#include "demo/programs.h"
+#include "demo/relief_march.h"
+#include "demo/shader_loader.h"
+#include "demo/shader_sources.h"
+#include "support/gl_context.h"
+
+namespace {
+// Queries of what a program turned out to have, fetched from the context
+// itself rather than through the table under test.
+PFNGLGETPROGRAMIVPROC getProgramiv;
+PFNGLGETACTIVEATTRIBPROC getActiveAttrib;
+PFNGLGETATTRIBLOCATIONPROC getAttribLocation;
+PFNGLGETACTIVEUNIFORMPROC getActiveUniform;
+PFNGLGETUNIFORMLOCATIONPROC getUniformLocation;
+PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer;
+PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
+PFNGLDISABLEVERTEXATTRIBARRAYPROC disableVertexAttribArray;
+PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv;
+PFNGLUSEPROGRAMPROC useProgram;
+
+std::string text(const unsigned char* bytes, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+}  // namespace
+
+class EsShaders : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(openTestEsContext(64, 64)) << "no OpenGL ES 3.0 context from the driver";
+        initShaderEntryPoints(kEsShaders);
+        tarnFetchProc(getProgramiv, "glGetProgramiv");
+        tarnFetchProc(getActiveAttrib, "glGetActiveAttrib");
+        tarnFetchProc(getAttribLocation, "glGetAttribLocation");
+        tarnFetchProc(getActiveUniform, "glGetActiveUniform");
+        tarnFetchProc(getUniformLocation, "glGetUniformLocation");
+        tarnFetchProc(vertexAttribPointer, "glVertexAttribPointer");
+        tarnFetchProc(enableVertexAttribArray, "glEnableVertexAttribArray");
+        tarnFetchProc(disableVertexAttribArray, "glDisableVertexAttribArray");
+        tarnFetchProc(uniformMatrix4fv, "glUniformMatrix4fv");
+        tarnFetchProc(useProgram, "glUseProgram");
+    }
+    static void TearDownTestSuite() { closeTestEsContext(); }
+    void SetUp() override {
+        ASSERT_NE(getActiveAttrib, nullptr);
+        recordedReports().clear();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+
+    // A failed compile or link is reported, not the end of the test program.
+    ScopedEnv reportOnly_{"FUCK_TARN", "1"};
+};
+
+static std::set<std::string> activeAttributes(GLuint program) {
+    std::set<std::string> names;
+    GLint count = 0;
+    getProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; i++) {
+        char name[128] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        getActiveAttrib(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        names.insert(name);
+    }
+    return names;
+}
+
+static std::set<std::string> activeUniforms(GLuint program) {
+    std::set<std::string> names;
+    GLint count = 0;
+    getProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; i++) {
+        char name[128] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        getActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        names.insert(name);
+    }
+    return names;
+}
+
+struct EsProgram {
+    const char* name;
+    std::string vs, fs;
+    std::set<std::string> own;         // the uniforms the program's passes set
+    std::set<std::string> attributes;  // the fixed state it reads, per vertex
+    std::set<std::string> state;       // and as uniforms
+};
+
+static void PrintTo(const EsProgram& p, std::ostream* os) { *os << p.name; }
+
+static const std::set<std::string> kPassThroughAttributes = {"tgl_Vertex", "tgl_MultiTexCoord0"};
+static const std::set<std::string> kPassThroughState = {"tgl_ModelViewProjectionMatrix", "tgl_TextureMatrix[0]"};
+
+// The relief reads both of its lights' four values; the model-view matrix
+// and the normal matrix for its tangent space.
+static std::set<std::string> reliefState() {
+    std::set<std::string> names = {"tgl_ModelViewMatrix", "tgl_NormalMatrix", "tgl_ModelViewProjectionMatrix",
+                                   "tgl_TextureMatrix[0]"};
+    for (const char* light : {"tgl_LightSource[0].", "tgl_LightSource[1]."})
+        for (const char* member : {"ambient", "diffuse", "specular", "position"})
+            names.insert(std::string(light) + member);
+    return names;
+}
+
+static std::vector<EsProgram> showPrograms() {
+    const std::string passThrough = text(shader_passthrough_vert, shader_passthrough_vert_size);
+    const std::string relief = text(shader_parallax_vert, shader_parallax_vert_size);
+    const std::set<std::string> reliefAttributes = {"tgl_Vertex", "tgl_Normal", "tgl_MultiTexCoord0",
+                                                    "tgl_MultiTexCoord7"};
+    const std::set<std::string> reliefOwn = {"t_color", "t_disp", "t_normal", "parallaxHeight"};
+    std::set<std::string> skippingOwn = reliefOwn;
+    skippingOwn.insert({"t_dispmax", "dispSize"});
+    return {
+        {"blurz", passThrough, text(shader_blurz_frag, shader_blurz_frag_size),
+         {"colortex", "radiusx", "radiusy", "alpha"}, kPassThroughAttributes, kPassThroughState},
+        {"distort", passThrough, text(shader_distort_frag, shader_distort_frag_size),
+         {"colortex", "noisetex", "vaaka", "blokki", "randpos"}, kPassThroughAttributes, kPassThroughState},
+        {"contrast", passThrough, text(shader_contrast_frag, shader_contrast_frag_size), {"colortex", "k", "apex"},
+         kPassThroughAttributes, kPassThroughState},
+        {"parallax", relief, reliefFragmentSource(true, "", kEsShaders), skippingOwn, reliefAttributes, reliefState()},
+        {"parallax_linear", relief, reliefFragmentSource(false, "", kEsShaders), reliefOwn, reliefAttributes,
+         reliefState()},
+        {"reflector", text(shader_reflector_vert, shader_reflector_vert_size),
+         text(shader_reflector_frag, shader_reflector_frag_size),
+         {"colortex", "lightDir", "radius", "xresm", "yresm", "specangle", "lightbri", "mixorig"},
+         kPassThroughAttributes, kPassThroughState},
+        {"downz", passThrough, text(shader_downz_frag, shader_downz_frag_size),
+         {"colortex", "radiusx", "radiusy", "coleur"}, kPassThroughAttributes, kPassThroughState},
+    };
+}
+
+class EsShowPrograms : public EsShaders, public ::testing::WithParamInterface<EsProgram> {};
+
+TEST_P(EsShowPrograms, LinkAndReadOnlyWhatTheBackendFeeds) {
+    const EsProgram& p = GetParam();
+    const GLuint program = createProgram(p.name, p.vs.data(), int(p.vs.size()), p.fs.data(), int(p.fs.size()),
+                                         kEsShaders);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+    GLint linked = 0;
+    getProgramiv(program, GL_LINK_STATUS, &linked);
+    ASSERT_TRUE(linked);
+
+    // Attributes: exactly those expected, each where es_names.h puts it.
+    EXPECT_EQ(activeAttributes(program), p.attributes);
+    for (const std::string& name : p.attributes) {
+        const auto at = std::find(std::begin(kEsAttribNames), std::end(kEsAttribNames), name);
+        ASSERT_NE(at, std::end(kEsAttribNames)) << name;
+        EXPECT_EQ(getAttribLocation(program, name.c_str()), GLint(at - std::begin(kEsAttribNames))) << name;
+    }
+
+    // Uniforms: the program's own, and of the fixed state only names the
+    // backend sets.
+    std::set<std::string> own, state;
+    for (const std::string& name : activeUniforms(program)) (name.rfind("tgl_", 0) == 0 ? state : own).insert(name);
+    EXPECT_EQ(own, p.own);
+    EXPECT_EQ(state, p.state);
+    for (const std::string& name : state) {
+        const std::string base = name.substr(0, name.find_first_of("[."));
+        EXPECT_NE(std::find(std::begin(kEsUniformNames), std::end(kEsUniformNames), base), std::end(kEsUniformNames))
+            << name;
+        EXPECT_GE(getUniformLocation(program, name.c_str()), 0) << name;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, EsShowPrograms, ::testing::ValuesIn(showPrograms()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EsShaders, TheShowsSixProgramsAreMadeAsOnDesktop) {
+    createPrograms(kEsShaders);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+    std::set<ShaderProgram> seen;
+    for (ShaderProgram program : {blurProgram, distortProgram, contrastProgram, parallaxProgram, reflectorProgram,
+                                  downsampleProgram}) {
+        GLint linked = 0;
+        getProgramiv(program, GL_LINK_STATUS, &linked);
+        EXPECT_TRUE(linked);
+        seen.insert(program);
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    // GLSL ES 3.00 has the fetches the skipping march needs built in.
+    EXPECT_TRUE(reliefMarchSupported(kEsShaders));
+    EXPECT_EQ(activeUniforms(parallaxProgram).count("t_dispmax"), 1u);
+    EXPECT_NE(linearParallaxProgram(kEsShaders), parallaxProgram);
+    EXPECT_EQ(linearParallaxProgram(kEsShaders), linearParallaxProgram(kEsShaders));
+}
+
+TEST_F(EsShaders, CompileErrorsNameTheStageAndTheShadersOwnLine) {
+    // Line 3 of the shader's text, whatever the prelude holds.
+    const std::string broken = "void main()\n{\n    gl_FragColor = undeclaredThing;\n}\n";
+    const std::string vs = text(shader_passthrough_vert, shader_passthrough_vert_size);
+    createProgram("distort", vs.data(), int(vs.size()), broken.data(), int(broken.size()), kEsShaders);
+    // The stage that failed is attached as the handle -1, which GL refuses.
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    ASSERT_GE(recordedReports().size(), 1u);
+    const std::string log = shaderCompileLog;
+    EXPECT_EQ(recordedReports()[0].text, "Error compiling shader distort [FS]: " + log);
+    EXPECT_NE(log.find("undeclaredThing"), std::string::npos) << log;
+    EXPECT_NE(log.find(":3("), std::string::npos) << log;
+    // And the link of what is left fails with the driver's log.
+    ASSERT_EQ(recordedReports().size(), 2u);
+    EXPECT_EQ(recordedReports()[1].text, std::string("Error linking shader distort\n") + shaderLinkLog);
+}
+
+// downz with no offsets copies its texture tinted: through the prelude the
+// vertex, the coordinate set, both matrices and the colour output all get
+// to where the ES backend puts them.
+TEST_F(EsShaders, APassThroughProgramDrawsWithTheFedState) {
+    const std::string vs = text(shader_passthrough_vert, shader_passthrough_vert_size);
+    const std::string fs = text(shader_downz_frag, shader_downz_frag_size);
+    const GLuint program = createProgram("downz", vs.data(), int(vs.size()), fs.data(), int(fs.size()), kEsShaders);
+    ASSERT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+
+    // 2 x 2 texels: red, green on the bottom row; blue, white on the top.
+    const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    useProgram(program);
+    uniform1i(program, "colortex", 0);
+    uniform1f(program, "radiusx", 0.0f);
+    uniform1f(program, "radiusy", 0.0f);
+    uniform3f(program, "coleur", 1.0f, 1.0f, 0.5f);
+    // The unit square onto the whole window (columns first), and the
+    // texture shifted by half along s: the window's left half shows the
+    // right column of texels.
+    const float toWindow[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    uniformMatrix4fv(getUniformLocation(program, "tgl_ModelViewProjectionMatrix"), 1, GL_FALSE, toWindow);
+    uniformMatrix4fv(getUniformLocation(program, "tgl_TextureMatrix[0]"), 1, GL_FALSE, shift);
+    const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    for (int attribute : {kEsAttribVertex, kEsAttribTexCoord0}) {
+        vertexAttribPointer(GLuint(attribute), 2, GL_FLOAT, GL_FALSE, 0, corners);
+        enableVertexAttribArray(GLuint(attribute));
+    }
+    glViewport(0, 0, 64, 64);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (int attribute : {kEsAttribVertex, kEsAttribTexCoord0}) disableVertexAttribArray(GLuint(attribute));
+    useProgram(0);
+
+    struct Probe {
+        int x, y;
+        unsigned char rgba[4];
+    };
+    // Blue is halved by coleur: 255 x 0.5 rounds to 128 (or 127).
+    const Probe probes[] = {{16, 16, {0, 255, 0, 255}}, {48, 16, {255, 0, 0, 255}},
+                            {16, 48, {255, 255, 128, 255}}, {48, 48, {0, 0, 128, 255}}};
+    for (const Probe& probe : probes) {
+        unsigned char pixel[4] = {};
+        glReadPixels(probe.x, probe.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        for (int c = 0; c < 4; c++) EXPECT_NEAR(pixel[c], probe.rgba[c], 1) << probe.x << "," << probe.y << " " << c;
+    }
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
