@@ -66,32 +66,28 @@ protected:
     ScopedEnv reportOnly_{"FUCK_TARN", "1"};
 };
 
-static std::set<std::string> activeAttributes(GLuint program) {
+// The names of a program's active attributes (GL_ACTIVE_ATTRIBUTES with
+// glGetActiveAttrib) or uniforms (GL_ACTIVE_UNIFORMS, glGetActiveUniform).
+static std::set<std::string> activeNames(GLuint program, GLenum countName, PFNGLGETACTIVEUNIFORMPROC getActive) {
     std::set<std::string> names;
     GLint count = 0;
-    getProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    getProgramiv(program, countName, &count);
     for (GLint i = 0; i < count; i++) {
         char name[128] = {};
         GLint size = 0;
         GLenum type = 0;
-        getActiveAttrib(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        getActive(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
         names.insert(name);
     }
     return names;
 }
 
+static std::set<std::string> activeAttributes(GLuint program) {
+    return activeNames(program, GL_ACTIVE_ATTRIBUTES, getActiveAttrib);
+}
+
 static std::set<std::string> activeUniforms(GLuint program) {
-    std::set<std::string> names;
-    GLint count = 0;
-    getProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint i = 0; i < count; i++) {
-        char name[128] = {};
-        GLint size = 0;
-        GLenum type = 0;
-        getActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
-        names.insert(name);
-    }
-    return names;
+    return activeNames(program, GL_ACTIVE_UNIFORMS, getActiveUniform);
 }
 
 struct EsProgram {
