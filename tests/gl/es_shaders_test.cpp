@@ -199,6 +199,27 @@ TEST_F(EsShaders, TheShowsSixProgramsAreMadeAsOnDesktop) {
     EXPECT_EQ(linearParallaxProgram(kEsShaders), linearParallaxProgram(kEsShaders));
 }
 
+// The driver holds the prelude and then the shader's own text.
+TEST_F(EsShaders, StagesHoldThePreludeThenTheShadersText) {
+    const struct {
+        GLenum type;
+        const unsigned char* bytes;
+        std::size_t size;
+    } stages[] = {{GL_VERTEX_SHADER, shader_parallax_vert, shader_parallax_vert_size},
+                  {GL_FRAGMENT_SHADER, shader_reflector_frag, shader_reflector_frag_size}};
+    for (const auto& [type, bytes, size] : stages) {
+        const GLhandleARB shader =
+            compileShader(type, "text", reinterpret_cast<const char*>(bytes), int(size), kEsShaders);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_TRUE(recordedReports().empty());
+        const std::string expected = shaderPrelude(kEsShaders, type) + text(bytes, size);
+        std::vector<char> held(expected.size() + 16, 'x');
+        GLsizei got = 0;
+        tgl::glGetShaderSourceARB(shader, GLsizei(held.size()), &got, held.data());
+        EXPECT_EQ(std::string(held.data(), std::size_t(got)), expected);
+    }
+}
+
 TEST_F(EsShaders, CompileErrorsNameTheStageAndTheShadersOwnLine) {
     // Line 3 of the shader's text, whatever the prelude holds.
     const std::string broken = "void main()\n{\n    gl_FragColor = undeclaredThing;\n}\n";
