@@ -31,6 +31,15 @@ PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
 PFNGLDISABLEVERTEXATTRIBARRAYPROC disableVertexAttribArray;
 PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv;
 PFNGLUSEPROGRAMPROC useProgram;
+PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
+PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
 
 std::string text(const unsigned char* bytes, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(bytes), size);
@@ -52,6 +61,15 @@ protected:
         tarnFetchProc(disableVertexAttribArray, "glDisableVertexAttribArray");
         tarnFetchProc(uniformMatrix4fv, "glUniformMatrix4fv");
         tarnFetchProc(useProgram, "glUseProgram");
+        tarnFetchProc(genFramebuffers, "glGenFramebuffers");
+        tarnFetchProc(bindFramebuffer, "glBindFramebuffer");
+        tarnFetchProc(deleteFramebuffers, "glDeleteFramebuffers");
+        tarnFetchProc(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        tarnFetchProc(checkFramebufferStatus, "glCheckFramebufferStatus");
+        tarnFetchProc(genRenderbuffers, "glGenRenderbuffers");
+        tarnFetchProc(bindRenderbuffer, "glBindRenderbuffer");
+        tarnFetchProc(deleteRenderbuffers, "glDeleteRenderbuffers");
+        tarnFetchProc(renderbufferStorage, "glRenderbufferStorage");
     }
     static void TearDownTestSuite() { closeTestEsContext(); }
     void SetUp() override {
@@ -237,13 +255,30 @@ TEST_F(EsShaders, CompileErrorsNameTheStageAndTheShadersOwnLine) {
     EXPECT_EQ(recordedReports()[1].text, std::string("Error linking shader distort\n") + shaderLinkLog);
 }
 
-// downz with no offsets copies its texture tinted: through the prelude the
-// vertex, the coordinate set, both matrices and the colour output all get
-// to where the ES backend puts them.
-TEST_F(EsShaders, APassThroughProgramDrawsWithTheFedState) {
-    const std::string vs = text(shader_passthrough_vert, shader_passthrough_vert_size);
-    const std::string fs = text(shader_downz_frag, shader_downz_frag_size);
-    const GLuint program = createProgram("downz", vs.data(), int(vs.size()), fs.data(), int(fs.size()), kEsShaders);
+// The post-processing passes, set so that each gives back its picture (up
+// to a known gain and tint): through the prelude the vertex, the
+// coordinate set, both matrices and the colour output all get to where the
+// ES backend puts them.
+struct EsPassDraw {
+    const char* name;
+    const unsigned char* vs;
+    std::size_t vsSize;
+    const unsigned char* fs;
+    std::size_t fsSize;
+    void (*set)(ShaderProgram program);
+    float gain[4];   // output = min(texel x gain, 255), alpha too
+};
+
+static void PrintTo(const EsPassDraw& d, std::ostream* os) { *os << d.name; }
+
+class EsPassDraws : public EsShaders, public ::testing::WithParamInterface<EsPassDraw> {};
+
+TEST_P(EsPassDraws, GiveBackThePictureShiftedByTheTextureMatrix) {
+    const EsPassDraw& d = GetParam();
+    const GLuint program =
+        createProgram(d.name, reinterpret_cast<const char*>(d.vs), int(d.vsSize), reinterpret_cast<const char*>(d.fs),
+                      int(d.fsSize), kEsShaders);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ASSERT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
 
     // 2 x 2 texels: red, green on the bottom row; blue, white on the top.
@@ -260,10 +295,7 @@ TEST_F(EsShaders, APassThroughProgramDrawsWithTheFedState) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     useProgram(program);
-    uniform1i(program, "colortex", 0);
-    uniform1f(program, "radiusx", 0.0f);
-    uniform1f(program, "radiusy", 0.0f);
-    uniform3f(program, "coleur", 1.0f, 1.0f, 0.5f);
+    d.set(program);
     // The unit square onto the whole window (columns first), and the
     // texture shifted by half along s: the window's left half shows the
     // right column of texels.
@@ -276,8 +308,18 @@ TEST_F(EsShaders, APassThroughProgramDrawsWithTheFedState) {
         vertexAttribPointer(GLuint(attribute), 2, GL_FLOAT, GL_FALSE, 0, corners);
         enableVertexAttribArray(GLuint(attribute));
     }
+    // Drawn into a picture of its own: the window may have no alpha to read.
+    GLuint target = 0, colour = 0;
+    genRenderbuffers(1, &colour);
+    bindRenderbuffer(GL_RENDERBUFFER, colour);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
+    genFramebuffers(1, &target);
+    bindFramebuffer(GL_FRAMEBUFFER, target);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    ASSERT_EQ(checkFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glViewport(0, 0, 64, 64);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -285,18 +327,79 @@ TEST_F(EsShaders, APassThroughProgramDrawsWithTheFedState) {
     for (int attribute : {kEsAttribVertex, kEsAttribTexCoord0}) disableVertexAttribArray(GLuint(attribute));
     useProgram(0);
 
-    struct Probe {
-        int x, y;
-        unsigned char rgba[4];
-    };
-    // Blue is halved by coleur: 255 x 0.5 rounds to 128 (or 127).
-    const Probe probes[] = {{16, 16, {0, 255, 0, 255}}, {48, 16, {255, 0, 0, 255}},
-                            {16, 48, {255, 255, 128, 255}}, {48, 48, {0, 0, 128, 255}}};
-    for (const Probe& probe : probes) {
+    // Window quarter (x, y) and the texel it shows.
+    const struct {
+        int x, y, texel;
+    } probes[] = {{16, 16, 1}, {48, 16, 0}, {16, 48, 3}, {48, 48, 2}};
+    for (const auto& probe : probes) {
         unsigned char pixel[4] = {};
         glReadPixels(probe.x, probe.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        for (int c = 0; c < 4; c++) EXPECT_NEAR(pixel[c], probe.rgba[c], 1) << probe.x << "," << probe.y << " " << c;
+        for (int c = 0; c < 4; c++) {
+            const float expected = std::min(255.0f, texels[4 * probe.texel + c] * d.gain[c]);
+            EXPECT_NEAR(pixel[c], expected, 1.0f) << probe.x << "," << probe.y << " channel " << c;
+        }
     }
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteFramebuffers(1, &target);
+    deleteRenderbuffers(1, &colour);
     glDeleteTextures(1, &texture);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// No offsets: the nine taps are one texel, of weights adding up to 2.
+static void stillBlur(ShaderProgram program) {
+    uniform1i(program, "colortex", 0);
+    uniform1f(program, "radiusx", 0.0f);
+    uniform1f(program, "radiusy", 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Show, EsPassDraws,
+    ::testing::Values(
+        EsPassDraw{"blurz", shader_passthrough_vert, shader_passthrough_vert_size, shader_blurz_frag,
+                   shader_blurz_frag_size,
+                   [](ShaderProgram program) {
+                       stillBlur(program);
+                       uniform1f(program, "alpha", 0.5f);
+                   },
+                   {2.0f, 2.0f, 2.0f, 0.5f}},
+        EsPassDraw{"downz", shader_passthrough_vert, shader_passthrough_vert_size, shader_downz_frag,
+                   shader_downz_frag_size,
+                   [](ShaderProgram program) {
+                       stillBlur(program);
+                       uniform3f(program, "coleur", 1.0f, 0.25f, 0.5f);
+                   },
+                   {1.0f, 0.25f, 0.5f, 1.0f}},
+        EsPassDraw{"distort", shader_passthrough_vert, shader_passthrough_vert_size, shader_distort_frag,
+                   shader_distort_frag_size,
+                   [](ShaderProgram program) {
+                       uniform1i(program, "colortex", 0);
+                       uniform1i(program, "noisetex", 0);
+                       uniform1f(program, "vaaka", 0.0f);
+                       uniform1f(program, "blokki", 0.0f);
+                       uniform2f(program, "randpos", 0.25f, 0.75f);
+                   },
+                   {1.0f, 1.0f, 1.0f, 1.0f}},
+        EsPassDraw{"contrast", shader_passthrough_vert, shader_passthrough_vert_size, shader_contrast_frag,
+                   shader_contrast_frag_size,
+                   [](ShaderProgram program) {
+                       uniform1i(program, "colortex", 0);
+                       uniform1f(program, "k", 1.0f);
+                       uniform1f(program, "apex", 0.5f);
+                   },
+                   {1.0f, 1.0f, 1.0f, 1.0f}},
+        // All of the picture, none of the emboss.
+        EsPassDraw{"reflector", shader_reflector_vert, shader_reflector_vert_size, shader_reflector_frag,
+                   shader_reflector_frag_size,
+                   [](ShaderProgram program) {
+                       uniform1i(program, "colortex", 0);
+                       uniform2f(program, "lightDir", 0.6f, 0.8f);
+                       uniform1f(program, "radius", 1.0f);
+                       uniform1f(program, "xresm", 2.0f);
+                       uniform1f(program, "yresm", 2.0f);
+                       uniform1f(program, "specangle", 64.0f);
+                       uniform1f(program, "lightbri", 1.0f);
+                       uniform1f(program, "mixorig", 1.0f);
+                   },
+                   {1.0f, 1.0f, 1.0f, 1.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
