@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
 PFNGLDISABLEVERTEXATTRIBARRAYPROC disableVertexAttribArray;
 PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv;
 PFNGLUSEPROGRAMPROC useProgram;
+PFNGLUNIFORMMATRIX3FVPROC uniformMatrix3fv;
+PFNGLUNIFORM4FPROC uniform4f;
+PFNGLGENERATEMIPMAPPROC generateMipmap;
 PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
 PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
 PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
@@ -61,6 +66,9 @@ protected:
         tarnFetchProc(disableVertexAttribArray, "glDisableVertexAttribArray");
         tarnFetchProc(uniformMatrix4fv, "glUniformMatrix4fv");
         tarnFetchProc(useProgram, "glUseProgram");
+        tarnFetchProc(uniformMatrix3fv, "glUniformMatrix3fv");
+        tarnFetchProc(uniform4f, "glUniform4f");
+        tarnFetchProc(generateMipmap, "glGenerateMipmap");
         tarnFetchProc(genFramebuffers, "glGenFramebuffers");
         tarnFetchProc(bindFramebuffer, "glBindFramebuffer");
         tarnFetchProc(deleteFramebuffers, "glDeleteFramebuffers");
@@ -255,6 +263,29 @@ TEST_F(EsShaders, CompileErrorsNameTheStageAndTheShadersOwnLine) {
     EXPECT_EQ(recordedReports()[1].text, std::string("Error linking shader distort\n") + shaderLinkLog);
 }
 
+// An RGBA8 picture to draw into, bound with its viewport while it lives.
+class Offscreen {
+public:
+    Offscreen(int width, int height) {
+        genRenderbuffers(1, &colour_);
+        bindRenderbuffer(GL_RENDERBUFFER, colour_);
+        renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        genFramebuffers(1, &target_);
+        bindFramebuffer(GL_FRAMEBUFFER, target_);
+        framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        glViewport(0, 0, width, height);
+    }
+    ~Offscreen() {
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        deleteFramebuffers(1, &target_);
+        deleteRenderbuffers(1, &colour_);
+    }
+    bool complete() const { return checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+
+private:
+    GLuint target_ = 0, colour_ = 0;
+};
+
 // The post-processing passes, set so that each gives back its picture (up
 // to a known gain and tint): through the prelude the vertex, the
 // coordinate set, both matrices and the colour output all get to where the
@@ -309,15 +340,8 @@ TEST_P(EsPassDraws, GiveBackThePictureShiftedByTheTextureMatrix) {
         enableVertexAttribArray(GLuint(attribute));
     }
     // Drawn into a picture of its own: the window may have no alpha to read.
-    GLuint target = 0, colour = 0;
-    genRenderbuffers(1, &colour);
-    bindRenderbuffer(GL_RENDERBUFFER, colour);
-    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-    genFramebuffers(1, &target);
-    bindFramebuffer(GL_FRAMEBUFFER, target);
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    ASSERT_EQ(checkFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, 64, 64);
+    const Offscreen target(64, 64);
+    ASSERT_TRUE(target.complete());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glClearColor(0, 0, 0, 0);
@@ -339,9 +363,6 @@ TEST_P(EsPassDraws, GiveBackThePictureShiftedByTheTextureMatrix) {
             EXPECT_NEAR(pixel[c], expected, 1.0f) << probe.x << "," << probe.y << " channel " << c;
         }
     }
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
-    deleteFramebuffers(1, &target);
-    deleteRenderbuffers(1, &colour);
     glDeleteTextures(1, &texture);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -403,3 +424,146 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {1.0f, 1.0f, 1.0f, 1.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A repeating texture of the given RGBA texels on a unit.
+GLuint repeatingTexture(int unit, int width, int height, const std::vector<uint8_t>& rgba, bool mipmapped,
+                        GLint filter) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (mipmapped) generateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return name;
+}
+
+// a x b of column-major 4 x 4 matrices.
+std::vector<float> times(const float* a, const float* b) {
+    std::vector<float> m(16, 0.0f);
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++)
+            for (int k = 0; k < 4; k++) m[c * 4 + r] += a[k * 4 + r] * b[c * 4 + k];
+    return m;
+}
+}  // namespace
+
+// The relief on ES, both marches on a tilted, repeating height map seen
+// from near and far: the skipping march, whose fetches at a chosen level
+// and with given slopes become textureLod and textureGrad, draws what the
+// plain march draws (within the rounding the desktop test allows).
+TEST_F(EsShaders, TheReliefMarchesDrawTheSameBox) {
+    constexpr int kSize = 64, kView = 128;
+    // Heights: a few bumps, seeded, the same every run.
+    std::vector<uint8_t> heights(kSize * kSize);
+    uint32_t seed = 12345;
+    for (int y = 0; y < kSize; y++)
+        for (int x = 0; x < kSize; x++) {
+            seed = seed * 1664525u + 1013904223u;
+            const double wave = std::sin(x * 0.39) * std::cos(y * 0.29);
+            heights[y * kSize + x] = uint8_t(std::clamp(128.0 + 90.0 * wave + double(seed >> 28) * 2.0, 0.0, 255.0));
+        }
+    std::vector<uint8_t> disp, normal, colour;
+    for (int i = 0; i < kSize * kSize; i++) {
+        disp.insert(disp.end(), {heights[i], heights[i], heights[i], 255});
+        normal.insert(normal.end(), {uint8_t(96 + heights[i] / 4), 128, 230, 255});
+        colour.insert(colour.end(), {uint8_t(i % kSize * 4), uint8_t(i / kSize * 4), 160, 255});
+    }
+    const auto levels = reliefMaxLevels(heights.data(), kSize);
+    const std::vector<uint8_t> maxima = reliefCellMaxima(levels, reliefNeighbourMaxLevels(levels), kSize);
+    const GLuint textures[4] = {repeatingTexture(0, kSize, kSize, colour, false, GL_LINEAR),
+                                repeatingTexture(1, kSize, kSize, disp, true, GL_LINEAR),
+                                repeatingTexture(2, kSize, kSize, normal, false, GL_LINEAR),
+                                repeatingTexture(3, 2 * kSize, kSize, maxima, false, GL_NEAREST)};
+
+    // A square of side 2 facing +z, tilted back by 55 degrees, 3 units away.
+    const float c = std::cos(-0.96f), s = std::sin(-0.96f);
+    const float modelView[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, -3, 1};
+    const float normalMatrix[9] = {1, 0, 0, 0, c, s, 0, -s, c};
+    const float projection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -11.0f / 9, -1, 0, 0, -20.0f / 9, 0};
+    const std::vector<float> mvp = times(projection, modelView);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const float coords[8] = {0, 0, 4, 0, 0, 4, 4, 4};
+    const float normals[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const float tangents[16] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+
+    auto draw = [&](ShaderProgram program) {
+        const Offscreen target(kView, kView);
+        EXPECT_TRUE(target.complete());
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        useProgram(program);
+        uniform1i(program, "t_color", 0);
+        uniform1i(program, "t_disp", 1);
+        uniform1i(program, "t_normal", 2);
+        if (getUniformLocation(program, "t_dispmax") >= 0) {
+            uniform1i(program, "t_dispmax", 3);
+            uniform1f(program, "dispSize", float(kSize));
+        }
+        uniform1f(program, "parallaxHeight", 0.025f);
+        uniformMatrix4fv(getUniformLocation(program, "tgl_ModelViewMatrix"), 1, GL_FALSE, modelView);
+        uniformMatrix3fv(getUniformLocation(program, "tgl_NormalMatrix"), 1, GL_FALSE, normalMatrix);
+        uniformMatrix4fv(getUniformLocation(program, "tgl_ModelViewProjectionMatrix"), 1, GL_FALSE, mvp.data());
+        uniformMatrix4fv(getUniformLocation(program, "tgl_TextureMatrix[0]"), 1, GL_FALSE, identity);
+        // Light 0 above the box; light 1 as GL leaves an unset light.
+        const float lights[2][4][4] = {{{0.1f, 0.1f, 0.1f, 1}, {0.8f, 0.7f, 0.6f, 1}, {0.5f, 0.5f, 0.5f, 16}, {0, 2, 0, 1}},
+                                       {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}}};
+        for (int light = 0; light < 2; light++) {
+            int member = 0;
+            for (const char* name : {"ambient", "diffuse", "specular", "position"}) {
+                const float* v = lights[light][member++];
+                const std::string uniform = "tgl_LightSource[" + std::to_string(light) + "]." + name;
+                uniform4f(getUniformLocation(program, uniform.c_str()), v[0], v[1], v[2], v[3]);
+            }
+        }
+        const struct {
+            int location, size;
+            const float* data;
+        } attributes[] = {{kEsAttribVertex, 2, corners},
+                          {kEsAttribNormal, 3, normals},
+                          {kEsAttribTexCoord0, 2, coords},
+                          {kEsAttribTangent, 4, tangents}};
+        for (const auto& a : attributes) {
+            vertexAttribPointer(GLuint(a.location), a.size, GL_FLOAT, GL_FALSE, 0, a.data);
+            enableVertexAttribArray(GLuint(a.location));
+        }
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        for (const auto& a : attributes) disableVertexAttribArray(GLuint(a.location));
+        useProgram(0);
+        std::vector<uint8_t> pixels(std::size_t(4) * kView * kView);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+
+    const std::vector<uint8_t> plain = draw(linearParallaxProgram(kEsShaders));
+    const std::vector<uint8_t> skipping = draw(createReliefProgram(kEsShaders));
+    ASSERT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+    // The box fills much of the picture, with many colours (not a flat fill).
+    int lit = 0, offByMoreThan2 = 0;
+    std::set<uint32_t> seen;
+    for (std::size_t i = 0; i < plain.size(); i += 4) {
+        if (plain[i] || plain[i + 1] || plain[i + 2]) lit++;
+        seen.insert(uint32_t(plain[i]) << 16 | uint32_t(plain[i + 1]) << 8 | plain[i + 2]);
+        int d = 0;
+        for (int k = 0; k < 3; k++) d = std::max(d, std::abs(int(plain[i + k]) - int(skipping[i + k])));
+        offByMoreThan2 += d > 2;
+    }
+    EXPECT_GT(lit, kView * kView / 4);
+    EXPECT_GT(seen.size(), 500u);
+    EXPECT_LT(100.0 * offByMoreThan2 / (kView * kView), 0.3);
+    std::printf("relief on ES: %d of %d pixels lit, %zu colours, %d off by more than 2 levels\n", lit, kView * kView,
+                seen.size(), offByMoreThan2);
+    glDeleteTextures(4, textures);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
