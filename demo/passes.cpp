@@ -99,7 +99,7 @@ static void mirrorVertex(float s, float t, float x, float y) {
 void reflectorPass(const RenderTarget* source, float time, float mix, int mirror, RenderFlags flags,
                    float radiusOffset) {
     beginPass(reflectorProgram, true, RF_NO_DEPTH_TEST);
-    uniform1i(reflectorProgram, "texture", 0);
+    uniform1i(reflectorProgram, "colortex", 0);
     bindTexture(source->colorTexture, 0, GL_TEXTURE_2D, flags);
     double a = kPi * double(time);
     // The light circles once every 20 units of time.

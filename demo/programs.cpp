@@ -14,11 +14,11 @@ static const char* text(const unsigned char* bytes) { return reinterpret_cast<co
 
 #define SOURCE(symbol) text(symbol), int(symbol##_size)
 
-void createPrograms() {
-    blurProgram = createProgram("blurz", SOURCE(shader_passthrough_vert), SOURCE(shader_blurz_frag));
-    distortProgram = createProgram("distort", SOURCE(shader_passthrough_vert), SOURCE(shader_distort_frag));
-    contrastProgram = createProgram("contrast", SOURCE(shader_passthrough_vert), SOURCE(shader_contrast_frag));
-    parallaxProgram = createReliefProgram();
-    reflectorProgram = createProgram("reflector", SOURCE(shader_reflector_vert), SOURCE(shader_reflector_frag));
-    downsampleProgram = createProgram("downz", SOURCE(shader_passthrough_vert), SOURCE(shader_downz_frag));
+void createPrograms(const ShaderBackend& backend) {
+    blurProgram = createProgram("blurz", SOURCE(shader_passthrough_vert), SOURCE(shader_blurz_frag), backend);
+    distortProgram = createProgram("distort", SOURCE(shader_passthrough_vert), SOURCE(shader_distort_frag), backend);
+    contrastProgram = createProgram("contrast", SOURCE(shader_passthrough_vert), SOURCE(shader_contrast_frag), backend);
+    parallaxProgram = createReliefProgram(backend);
+    reflectorProgram = createProgram("reflector", SOURCE(shader_reflector_vert), SOURCE(shader_reflector_frag), backend);
+    downsampleProgram = createProgram("downz", SOURCE(shader_passthrough_vert), SOURCE(shader_downz_frag), backend);
 }

@@ -9,6 +9,6 @@ extern ShaderProgram parallaxProgram;    // "parallax": relief mapping of the bo
 extern ShaderProgram reflectorProgram;   // "reflector": embossed lighting
 extern ShaderProgram downsampleProgram;  // "downz": filtered, tinted copy
 
-// Creates the six programs, in the order above, from the embedded sources.
-// Needs initShaderEntryPoints first.
-void createPrograms();
+// Creates the six programs, in the order above, from the embedded sources,
+// in the GLSL of `backend`. Needs initShaderEntryPoints (of that backend) first.
+void createPrograms(const ShaderBackend& backend = kDesktopShaders);

@@ -152,33 +152,36 @@ static std::string text(const unsigned char* bytes, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(bytes), size);
 }
 
-std::string reliefFragmentSource(bool skipping, const std::string& head) {
+std::string reliefFragmentSource(bool skipping, const std::string& head, const ShaderBackend& backend) {
     // An #extension line may follow #define lines but no code.
     std::string source = head;
-    if (skipping) source += "#extension GL_ARB_shader_texture_lod : require\n" + reliefMarchDefines();
+    if (skipping) source += textureLodDirective(backend) + reliefMarchDefines();
     source += text(shader_parallax_common_glsl, shader_parallax_common_glsl_size);
     source += skipping ? text(shader_parallax_frag, shader_parallax_frag_size)
                        : text(shader_parallax_linear_frag, shader_parallax_linear_frag_size);
     return source;
 }
 
-static ShaderProgram createMarchProgram(bool skipping) {
-    const std::string fragment = reliefFragmentSource(skipping, "");
+static ShaderProgram createMarchProgram(bool skipping, const ShaderBackend& backend) {
+    const std::string fragment = reliefFragmentSource(skipping, "", backend);
     return createProgram("parallax", reinterpret_cast<const char*>(shader_parallax_vert), int(shader_parallax_vert_size),
-                         fragment.data(), int(fragment.size()));
+                         fragment.data(), int(fragment.size()), backend);
 }
 
-bool reliefMarchSupported() { return tarnHasExtension("GL_ARB_shader_texture_lod"); }
+bool reliefMarchSupported(const ShaderBackend& backend) {
+    return backend.dialect == ShaderDialect::es300 || tarnHasExtension("GL_ARB_shader_texture_lod");
+}
 
-ShaderProgram createReliefProgram() {
-    if (reliefMarchSupported()) return createMarchProgram(true);
+ShaderProgram createReliefProgram(const ShaderBackend& backend) {
+    if (reliefMarchSupported(backend)) return createMarchProgram(true, backend);
     std::fprintf(stderr, "TARN: the driver lacks GL_ARB_shader_texture_lod; the relief is drawn with the plain "
                          "march\n");
-    return linearParallaxProgram();
+    return linearParallaxProgram(backend);
 }
 
-ShaderProgram linearParallaxProgram() {
-    static ShaderProgram program = 0;
-    if (!program) program = createMarchProgram(false);
+ShaderProgram linearParallaxProgram(const ShaderBackend& backend) {
+    static ShaderProgram programs[2] = {0, 0};
+    ShaderProgram& program = programs[backend.dialect == ShaderDialect::es300 ? 1 : 0];
+    if (!program) program = createMarchProgram(false, backend);
     return program;
 }

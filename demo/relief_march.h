@@ -56,17 +56,20 @@ void bindReliefMaxPyramid(ShaderProgram program);
 // RELIEF_LEAST_SIZE (the smallest map that has every level the march reads).
 std::string reliefMarchDefines();
 // The whole fragment text of a march: `head` (#define lines of the caller),
-// then for the skipping march its extension and reliefMarchDefines(), the
-// part both marches share (parallax_common.glsl), and the march's own main.
-std::string reliefFragmentSource(bool skipping, const std::string& head);
+// then for the skipping march its extension (desktop GL's; GLSL ES 3.00
+// has the fetches built in) and reliefMarchDefines(), the part both
+// marches share (parallax_common.glsl), and the march's own main.
+std::string reliefFragmentSource(bool skipping, const std::string& head,
+                                 const ShaderBackend& backend = kDesktopShaders);
 
 // The driver's GLSL has what the skipping march needs (texture fetches at
-// a chosen level and with given slopes).
-bool reliefMarchSupported();
+// a chosen level and with given slopes): GLSL ES 3.00 always, desktop GL
+// through GL_ARB_shader_texture_lod.
+bool reliefMarchSupported(const ShaderBackend& backend = kDesktopShaders);
 // The show's relief program ("parallax"): the skipping march, or where the
 // driver lacks GL_ARB_shader_texture_lod the plain march, said once on
 // standard error.
-ShaderProgram createReliefProgram();
-// The plain march ("parallax" with its linear search), made on first use:
-// the reference the skipping march is held to.
-ShaderProgram linearParallaxProgram();
+ShaderProgram createReliefProgram(const ShaderBackend& backend = kDesktopShaders);
+// The plain march ("parallax" with its linear search), made on first use
+// (once per kind of GLSL): the reference the skipping march is held to.
+ShaderProgram linearParallaxProgram(const ShaderBackend& backend = kDesktopShaders);

@@ -3,18 +3,26 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "platform/file.h"
+#include "app/gl/es_names.h"
 #include "app/gl/layer.h"
+#include "app/gl/shader_objects_es.h"
 
 char missingShaderSource[1] = {0};
 int32_t lastFileSize = 0;
 char shaderCompileLog[kShaderLogSize];
 char shaderLinkLog[kShaderLogSize];
 
-void initShaderEntryPoints() {
+void initShaderEntryPoints(const ShaderBackend& backend) {
+    // OpenGL ES 3.0 has GLSL ES built in, under the core names only.
+    if (backend.dialect == ShaderDialect::es300) {
+        if (!tglFetchEsShaderObjects()) fatalError("Your hardware doesn't support GLSL");
+        return;
+    }
     tarnFetchProc(tgl::glDeleteObjectARB, "glDeleteObjectARB");
     tarnFetchProc(tgl::glGetHandleARB, "glGetHandleARB");
     tarnFetchProc(tgl::glDetachObjectARB, "glDetachObjectARB");
@@ -88,11 +96,17 @@ char* loadTextFile(const char* path) {
     return buffer;
 }
 
-GLhandleARB compileShader(GLenum type, const char* name, const char* source, int length) {
+GLhandleARB compileShader(GLenum type, const char* name, const char* source, int length,
+                          const ShaderBackend& backend) {
     GLhandleARB shader = tglCreateShaderObjectARB(type);
-    const GLcharARB* text = source;
-    GLint textLength = length;
-    tglShaderSourceARB(shader, 1, &text, &textLength);
+    // The prelude is a text of its own in front of the shader's: the
+    // driver reads the strings as one. Where there is none (desktop GL) the
+    // driver gets the one text it always had.
+    const std::string prelude = shaderPrelude(backend, type);
+    const GLcharARB* texts[2] = {prelude.c_str(), source};
+    const GLint lengths[2] = {GLint(prelude.size()), length};
+    const int first = prelude.empty() ? 1 : 0;
+    tglShaderSourceARB(shader, 2 - first, texts + first, lengths + first);
     tglCompileShaderARB(shader);
     GLint compiled = 0;
     tglGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
@@ -104,14 +118,19 @@ GLhandleARB compileShader(GLenum type, const char* name, const char* source, int
     return GLhandleARB(-1);
 }
 
-ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength) {
+ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength,
+                            const ShaderBackend& backend) {
     ShaderProgram program = tglCreateProgramObjectARB();
     // Stages are attached and never detached or deleted: the programs live
     // as long as the process.
     if (vs != missingShaderSource)
-        tglAttachObjectARB(program, compileShader(GL_VERTEX_SHADER_ARB, name, vs, vsLength));
+        tglAttachObjectARB(program, compileShader(GL_VERTEX_SHADER_ARB, name, vs, vsLength, backend));
     if (fs != missingShaderSource)
-        tglAttachObjectARB(program, compileShader(GL_FRAGMENT_SHADER_ARB, name, fs, fsLength));
+        tglAttachObjectARB(program, compileShader(GL_FRAGMENT_SHADER_ARB, name, fs, fsLength, backend));
+    // The ES backend feeds every program from the same attribute locations;
+    // names a program does not have are bound all the same, harmlessly.
+    if (backend.dialect == ShaderDialect::es300)
+        for (int i = 0; i < kEsAttribCount; i++) tglBindAttribLocationARB(program, GLuint(i), kEsAttribNames[i]);
     tglLinkProgramARB(program);
     GLint linked = 0;
     tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
@@ -123,7 +142,7 @@ ShaderProgram createProgram(const char* name, const char* vs, int vsLength, cons
     return program;
 }
 
-ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPath) {
+ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPath, const ShaderBackend& backend) {
     char* vs = missingShaderSource;
     int vsLength = 0;
     char* fs = missingShaderSource;
@@ -136,7 +155,7 @@ ShaderProgram loadProgram(const char* name, const char* vsPath, const char* fsPa
         fs = loadTextFile(fsPath);
         fsLength = lastFileSize;
     }
-    ShaderProgram program = createProgram(name, vs, vsLength, fs, fsLength);
+    ShaderProgram program = createProgram(name, vs, vsLength, fs, fsLength, backend);
     // The driver keeps its own copy of the source text.
     if (vs != missingShaderSource) std::free(vs);
     if (fs != missingShaderSource) std::free(fs);

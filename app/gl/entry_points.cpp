@@ -66,4 +66,5 @@ PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB = nullptr;
 PFNGLGETUNIFORMIVARBPROC glGetUniformivARB = nullptr;
 PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB = nullptr;
 PFNGLGETPROGRAMIVARBPROC glGetProgramivARB = nullptr;
+PFNGLBINDATTRIBLOCATIONARBPROC glBindAttribLocationARB = nullptr;
 }  // namespace tgl

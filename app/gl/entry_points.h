@@ -79,4 +79,7 @@ extern PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
 extern PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
 extern PFNGLGETSHADERSOURCEARBPROC glGetShaderSourceARB;
 extern PFNGLGETPROGRAMIVARBPROC glGetProgramivARB;
+// Where an attribute goes, before linking: only the ES backend binds them
+// (to the locations of app/gl/es_names.h), fetched by tglFetchEsShaderObjects.
+extern PFNGLBINDATTRIBLOCATIONARBPROC glBindAttribLocationARB;
 }  // namespace tgl

@@ -11,14 +11,28 @@ constexpr int kEsAttribColor = 1;        // vec4 tgl_Color         (gl_Color)
 constexpr int kEsAttribNormal = 2;       // vec3 tgl_Normal        (gl_Normal)
 constexpr int kEsAttribTexCoord0 = 3;    // vec4 tgl_MultiTexCoord0..3 at 3..6
 constexpr int kEsTextureUnits = 4;       // the units the engine uses
-constexpr int kEsAttribCount = kEsAttribTexCoord0 + kEsTextureUnits;
+// vec4 tgl_MultiTexCoord7 (gl_MultiTexCoord7): the meshes' tangents, w the
+// handedness, which the relief's vertex stage reads from coordinate set 7.
+constexpr int kEsAttribTangent = kEsAttribTexCoord0 + kEsTextureUnits;
+constexpr int kEsAttribCount = kEsAttribTangent + 1;
 
 inline constexpr const char* kEsAttribNames[kEsAttribCount] = {
     "tgl_Vertex", "tgl_Color", "tgl_Normal",
     "tgl_MultiTexCoord0", "tgl_MultiTexCoord1", "tgl_MultiTexCoord2", "tgl_MultiTexCoord3",
+    "tgl_MultiTexCoord7",
 };
 
 // Uniforms (set by the backend before each draw when the program has them):
 //   mat4 tgl_ModelViewMatrix, tgl_ProjectionMatrix, tgl_ModelViewProjectionMatrix
 //   mat3 tgl_NormalMatrix
 //   mat4 tgl_TextureMatrix[4]
+//   tgl_LightSourceParameters tgl_LightSource[8], a struct of
+//       vec4 ambient, diffuse, specular, position
+//     (gl_LightSource: the values glLightfv set, position in eye space as
+//     the model-view matrix of that call left it; the lights never set hold
+//     GL's defaults, which the relief reads for its second light)
+constexpr int kEsLights = 8;   // desktop GL's least gl_MaxLights
+inline constexpr const char* kEsUniformNames[] = {
+    "tgl_ModelViewMatrix", "tgl_ProjectionMatrix", "tgl_ModelViewProjectionMatrix",
+    "tgl_NormalMatrix",    "tgl_TextureMatrix",    "tgl_LightSource",
+};

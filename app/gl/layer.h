@@ -18,6 +18,7 @@ inline void tglActiveTextureARB(GLenum texture) { tgl::glActiveTextureARB(textur
 inline void tglAlphaFunc(GLenum func, GLclampf ref) { glAlphaFunc(func, ref); }
 inline void tglAttachObjectARB(GLhandleARB containerObj, GLhandleARB obj) { tgl::glAttachObjectARB(containerObj, obj); }
 inline void tglBegin(GLenum mode) { glBegin(mode); }
+inline void tglBindAttribLocationARB(GLhandleARB programObj, GLuint index, const GLcharARB *name) { tgl::glBindAttribLocationARB(programObj, index, name); }
 inline void tglBindFramebufferEXT(GLenum target, GLuint framebuffer) { tgl::glBindFramebufferEXT(target, framebuffer); }
 inline void tglBindRenderbufferEXT(GLenum target, GLuint renderbuffer) { tgl::glBindRenderbufferEXT(target, renderbuffer); }
 inline void tglBindTexture(GLenum target, GLuint texture) { glBindTexture(target, texture); }

@@ -1,6 +1,8 @@
 // Embosses a picture: the brightness is read as a height, its gradient as a
-// normal lit by a light circling in the picture's plane.
-uniform sampler2D texture;
+// normal lit by a light circling in the picture's plane. (The picture is
+// colortex, as in the other passes: GLSL ES 3.00 names its fetch texture(),
+// which a sampler of that name would hide.)
+uniform sampler2D colortex;
 uniform vec2 lightDir;
 uniform float radius;
 uniform float xresm;
@@ -11,7 +13,7 @@ uniform float mixorig;
 
 float height(vec2 p)
 {
-    vec4 c = texture2D(texture, p);
+    vec4 c = texture2D(colortex, p);
     return c.r + c.g + c.b;
 }
 
@@ -30,7 +32,7 @@ void main()
     // return zeros for the whole colour there: black holes in flat white.)
     vec2 slope = vec2(x0 - x2, y0 - y2);
     vec2 nrm = dot(slope, slope) > 0.0 ? normalize(slope) : vec2(0.0);
-    vec4 orig = texture2D(texture, uv);
+    vec4 orig = texture2D(colortex, uv);
     float diff = dot(nrm, lightDir) * lightbri;
     vec2 r = reflect(-lightDir, nrm);
     float spec = pow(max(dot(r, lightDir), 0.0), specangle);

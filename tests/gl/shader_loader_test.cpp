@@ -79,6 +79,25 @@ TEST_F(ShaderLoader, SourceIsReadUpToItsLengthWithoutATerminator) {
     EXPECT_EQ(drawWith(program).g, 255);
 }
 
+// What the driver holds of a stage is the shader's own text, byte for
+// byte: desktop GL gets no prelude.
+TEST_F(ShaderLoader, DesktopStagesHoldExactlyTheShadersText) {
+    const struct {
+        GLenum type;
+        const unsigned char* bytes;
+        std::size_t size;
+    } stages[] = {{GL_VERTEX_SHADER_ARB, shader_parallax_vert, shader_parallax_vert_size},
+                  {GL_FRAGMENT_SHADER_ARB, shader_reflector_frag, shader_reflector_frag_size}};
+    for (const auto& [type, bytes, size] : stages) {
+        const GLhandleARB shader = compileShader(type, "text", reinterpret_cast<const char*>(bytes), int(size));
+        EXPECT_TRUE(recordedReports().empty());
+        std::vector<char> held(size + 16, 'x');
+        GLsizei got = 0;
+        tgl::glGetShaderSourceARB(shader, GLsizei(held.size()), &got, held.data());
+        EXPECT_EQ(std::string(held.data(), std::size_t(got)), std::string(reinterpret_cast<const char*>(bytes), size));
+    }
+}
+
 struct CompileCase {
     GLenum type;
     const char* stage;
@@ -148,7 +167,7 @@ TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
         {&contrastProgram, {"colortex", "k", "apex"}},
         {&parallaxProgram, {"t_color", "t_disp", "t_normal", "parallaxHeight"}},
         {&reflectorProgram,
-         {"texture", "lightDir", "radius", "xresm", "yresm", "specangle", "lightbri", "mixorig"}},
+         {"colortex", "lightDir", "radius", "xresm", "yresm", "specangle", "lightbri", "mixorig"}},
         {&downsampleProgram, {"colortex", "radiusx", "radiusy", "coleur"}},
     };
     std::vector<ShaderProgram> seen;
