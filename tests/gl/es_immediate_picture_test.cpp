@@ -1,0 +1,235 @@
+// The ES backend's immediate mode on a real OpenGL ES 3.0 context: the
+// shapes of immediate_shapes.h given as glBegin/glEnd would give them, made
+// triangles on the CPU, streamed and drawn, read back. They must light
+// exactly the pixels desktop GL's glBegin lights (immediate_picture_test
+// holds desktop GL to the same pictures), with GL_FLAT's colours and the
+// same faces culled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/gl.h"
+#include "app/gl/es_immediate.h"
+#include "app/gl/es_stream.h"
+#include "immediate_shapes.h"
+#include "platform/window.h"
+#include "support/gl_context.h"
+
+using namespace immediate_shapes;
+
+namespace {
+
+// The shader entry points this test's own program needs.
+struct ProgramCalls {
+    PFNGLCREATESHADERPROC createShader;
+    PFNGLSHADERSOURCEPROC shaderSource;
+    PFNGLCOMPILESHADERPROC compileShader;
+    PFNGLGETSHADERIVPROC getShaderiv;
+    PFNGLGETSHADERINFOLOGPROC getShaderInfoLog;
+    PFNGLCREATEPROGRAMPROC createProgram;
+    PFNGLATTACHSHADERPROC attachShader;
+    PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation;
+    PFNGLLINKPROGRAMPROC linkProgram;
+    PFNGLGETPROGRAMIVPROC getProgramiv;
+    PFNGLUSEPROGRAMPROC useProgram;
+    PFNGLDELETEPROGRAMPROC deleteProgram;
+    PFNGLDELETESHADERPROC deleteShader;
+};
+
+template <typename T>
+void fetch(T& entry, const char* name) {
+    entry = reinterpret_cast<T>(platformGetProcAddress(name));
+    ASSERT_NE(entry, nullptr) << name;
+}
+
+// A flat colour from tgl_Color, the position as given (clip coordinates).
+const char* kVertexShader = R"(#version 300 es
+in vec4 tgl_Vertex;
+in vec4 tgl_Color;
+flat out vec4 colour;
+void main() { colour = tgl_Color; gl_Position = tgl_Vertex; }
+)";
+const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+flat in vec4 colour;
+out vec4 fragColour;
+void main() { fragColour = colour; }
+)";
+
+class EsImmediatePicture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(openTestEsContext(kSize, kSize)) << "no OpenGL ES 3.0 context from the driver";
+        ASSERT_TRUE(esStreamOpen(stream));
+        buildProgram();
+    }
+    static void TearDownTestSuite() {
+        if (program) gl.deleteProgram(program);
+        esStreamClose(stream);
+        closeTestEsContext();
+    }
+
+    static GLuint compile(GLenum kind, const char* source) {
+        const GLuint shader = gl.createShader(kind);
+        gl.shaderSource(shader, 1, &source, nullptr);
+        gl.compileShader(shader);
+        GLint ok = 0;
+        gl.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        char log[1024] = {};
+        gl.getShaderInfoLog(shader, sizeof log, nullptr, log);
+        EXPECT_TRUE(ok) << log;
+        return shader;
+    }
+
+    static void buildProgram() {
+        fetch(gl.createShader, "glCreateShader");
+        fetch(gl.shaderSource, "glShaderSource");
+        fetch(gl.compileShader, "glCompileShader");
+        fetch(gl.getShaderiv, "glGetShaderiv");
+        fetch(gl.getShaderInfoLog, "glGetShaderInfoLog");
+        fetch(gl.createProgram, "glCreateProgram");
+        fetch(gl.attachShader, "glAttachShader");
+        fetch(gl.bindAttribLocation, "glBindAttribLocation");
+        fetch(gl.linkProgram, "glLinkProgram");
+        fetch(gl.getProgramiv, "glGetProgramiv");
+        fetch(gl.useProgram, "glUseProgram");
+        fetch(gl.deleteProgram, "glDeleteProgram");
+        fetch(gl.deleteShader, "glDeleteShader");
+        const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        program = gl.createProgram();
+        gl.attachShader(program, vertex);
+        gl.attachShader(program, fragment);
+        for (int a = 0; a < kEsAttribCount; ++a) gl.bindAttribLocation(program, GLuint(a), kEsAttribNames[a]);
+        gl.linkProgram(program);
+        GLint linked = 0;
+        gl.getProgramiv(program, GL_LINK_STATUS, &linked);
+        ASSERT_TRUE(linked);
+        gl.deleteShader(vertex);
+        gl.deleteShader(fragment);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+
+    void SetUp() override {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glViewport(0, 0, kSize, kSize);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CCW);
+        gl.useProgram(program);
+    }
+    void TearDown() override {
+        glDisable(GL_CULL_FACE);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+
+    // Clears, sets the culling, then the caller draws.
+    static void startPicture(const Culling& culling) {
+        if (culling.enabled)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        glCullFace(culling.face);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static inline ProgramCalls gl{};
+    static inline GLuint program = 0;
+    static inline EsStream stream;
+};
+
+// The way the engine gives its screen quads, glyphs and polygons.
+TEST_F(EsImmediatePicture, GlBeginShapesDrawGlsPixelsAndFlatColours) {
+    EsImmediate im;
+    for (const Shape& shape : shapes()) {
+        for (const Culling& culling : kCullings) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + culling.name);
+            startPicture(culling);
+            esBegin(im, shape.mode);
+            for (std::size_t i = 0; i < shape.corners.size(); ++i) {
+                esColor3f(im, kPalette[i][0] / 255.0f, kPalette[i][1] / 255.0f, kPalette[i][2] / 255.0f);
+                esVertex2f(im, clipX(shape.corners[i]), clipY(shape.corners[i]));
+            }
+            const EsPrimitive primitive = esEnd(im);
+            ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+            esStreamDraw(stream, im.vertices.data(), int(im.vertices.size()), primitive);
+            ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            expectSamePicture(readPicture(), expectedPicture(shape, culling.facing), shape.name);
+        }
+    }
+}
+
+// The way the particles give their quads: client arrays and
+// glDrawElements(GL_QUADS), here with the quad's corners in another order
+// and an index list that does not start at 0.
+TEST_F(EsImmediatePicture, ClientArrayQuadsDrawGlsPixelsAndFlatColours) {
+    const Shape& quad = shapes()[0];
+    ASSERT_EQ(quad.mode, GLenum(GL_QUADS));
+    // Array slot 2 + k holds corner k; slots 0 and 1 are never drawn.
+    std::vector<float> positions(3 * 6, 99.0f), colours(4 * 6, 0.0f);
+    for (int k = 0; k < 4; ++k) {
+        positions[3 * (2 + k)] = clipX(quad.corners[k]);
+        positions[3 * (2 + k) + 1] = clipY(quad.corners[k]);
+        positions[3 * (2 + k) + 2] = 0.0f;
+        for (int c = 0; c < 3; ++c) colours[4 * (2 + k) + c] = kPalette[k][c] / 255.0f;
+        colours[4 * (2 + k) + 3] = 1.0f;
+    }
+    const uint32_t indices[] = {2, 3, 4, 5};
+    EsImmediate im;
+    EsClientArrays arrays;
+    esEnableClientState(im, arrays, GL_VERTEX_ARRAY);
+    esVertexPointer(im, arrays, 3, GL_FLOAT, 0, positions.data());
+    esEnableClientState(im, arrays, GL_COLOR_ARRAY);
+    esColorPointer(im, arrays, 4, GL_FLOAT, 0, colours.data());
+    std::vector<EsVertex> vertices;
+    for (const Culling& culling : kCullings) {
+        SCOPED_TRACE(culling.name);
+        startPicture(culling);
+        const EsPrimitive primitive = esDrawElements(im, arrays, GL_QUADS, 4, GL_UNSIGNED_INT, indices, vertices);
+        ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+        esStreamDraw(stream, vertices.data(), int(vertices.size()), primitive);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        expectSamePicture(readPicture(), expectedPicture(quad, culling.facing), "array quad");
+    }
+}
+
+// Many draws in a row through the one orphaned buffer, larger than its
+// first store: each picture is its own draw's, none an earlier one's.
+TEST_F(EsImmediatePicture, StreamedDrawsInARowEachDrawTheirOwnVertices) {
+    EsImmediate im;
+    const Shape& polygon = shapes()[1];
+    for (int round = 0; round < 3; ++round) {
+        for (int repeat : {1, 200}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", copies " + std::to_string(repeat));
+            startPicture(kCullings[0]);
+            // Earlier draws of the other shapes, then `repeat` copies of the
+            // polygon in one primitive batch (over 4 KiB of vertices at 200).
+            for (const Shape& shape : shapes()) {
+                esBegin(im, shape.mode);
+                for (const Corner& c : shape.corners) esVertex2f(im, clipX(c) + 5.0f, clipY(c));   // off screen
+                const EsPrimitive p = esEnd(im);
+                esStreamDraw(stream, im.vertices.data(), int(im.vertices.size()), p);
+            }
+            std::vector<EsVertex> vertices;
+            EsPrimitive all;
+            for (int copy = 0; copy < repeat; ++copy) {
+                esBegin(im, GL_POLYGON);
+                for (std::size_t i = 0; i < polygon.corners.size(); ++i) {
+                    esColor3f(im, kPalette[i][0] / 255.0f, kPalette[i][1] / 255.0f, kPalette[i][2] / 255.0f);
+                    esVertex2f(im, clipX(polygon.corners[i]), clipY(polygon.corners[i]));
+                }
+                const EsPrimitive p = esEnd(im);
+                for (uint32_t k : p.indices) all.indices.push_back(k + uint32_t(vertices.size()));
+                vertices.insert(vertices.end(), im.vertices.begin(), im.vertices.end());
+            }
+            esStreamDraw(stream, vertices.data(), int(vertices.size()), all);
+            ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            expectSamePicture(readPicture(), expectedPicture(polygon, 0), "polygon");
+        }
+    }
+    EXPECT_GT(stream.vertexBytes, std::size_t(4096)) << "the store grew past its first size";
+}
+
+}  // namespace
