@@ -1,15 +1,16 @@
-// The ES backend's immediate mode on a real OpenGL ES 3.0 context: the
-// shapes of immediate_shapes.h given as glBegin/glEnd would give them, made
-// triangles on the CPU, streamed and drawn, read back. They must light
-// exactly the pixels desktop GL's glBegin lights (immediate_picture_test
-// holds desktop GL to the same pictures), with GL_FLAT's colours and the
-// same faces culled.
+// The ES backend's immediate mode and display lists on a real OpenGL ES 3.0
+// context: the shapes of immediate_shapes.h given as glBegin/glEnd (or the
+// client arrays) would give them, made triangles on the CPU, streamed or
+// compiled into a list and drawn, read back. They must light exactly the
+// pixels desktop GL's glBegin lights (immediate_picture_test holds desktop
+// GL to the same pictures), with GL_FLAT's colours and the same faces culled.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/gl.h"
 #include "app/gl/es_immediate.h"
+#include "app/gl/es_lists.h"
 #include "app/gl/es_stream.h"
 #include "immediate_shapes.h"
 #include "platform/window.h"
@@ -230,6 +231,157 @@ TEST_F(EsImmediatePicture, StreamedDrawsInARowEachDrawTheirOwnVertices) {
         }
     }
     EXPECT_GT(stream.vertexBytes, std::size_t(4096)) << "the store grew past its first size";
+}
+
+// The quad of the shapes as the engine's meshes are given: client arrays
+// of positions (and colours) and a triangle index list, here the two
+// triangles GL_FLAT colours with the quad's last corner, as the quad is.
+struct MeshArrays {
+    std::vector<float> positions, colours;
+    std::vector<uint32_t> indices{0, 1, 3, 1, 2, 3};
+    EsClientArrays arrays;
+
+    MeshArrays(EsImmediate& im, bool withColours) {
+        const Shape& quad = shapes()[0];
+        for (int k = 0; k < 4; ++k) {
+            positions.insert(positions.end(), {clipX(quad.corners[k]), clipY(quad.corners[k]), 0.0f});
+            colours.insert(colours.end(), {kPalette[k][0] / 255.0f, kPalette[k][1] / 255.0f, kPalette[k][2] / 255.0f});
+        }
+        esEnableClientState(im, arrays, GL_VERTEX_ARRAY);
+        esVertexPointer(im, arrays, 3, GL_FLOAT, 0, positions.data());
+        if (withColours) {
+            esEnableClientState(im, arrays, GL_COLOR_ARRAY);
+            esColorPointer(im, arrays, 3, GL_FLOAT, 0, colours.data());
+        }
+    }
+    // What the engine may do to its arrays after compiling: nothing of it
+    // reaches the list.
+    void scribble() {
+        for (float& p : positions) p = -p * 0.5f;
+        for (float& c : colours) c = 1.0f - c;
+    }
+};
+
+std::vector<Rgb> inColour(std::vector<Rgb> picture, Rgb colour) {
+    for (Rgb& p : picture)
+        if (!(p == Rgb{0, 0, 0})) p = colour;
+    return picture;
+}
+
+class EsListPicture : public EsImmediatePicture {
+protected:
+    void TearDown() override {
+        esFreeLists(lists);
+        EsImmediatePicture::TearDown();
+    }
+    EsImmediate im;
+    EsLists lists;
+};
+
+// tarnCompileMesh and tarnDrawMesh: compiling draws nothing, the list keeps
+// the vertices as they were when compiled, and plays them on every call.
+TEST_F(EsListPicture, MeshListDrawsTheArraysAsCompiled) {
+    MeshArrays mesh(im, true);
+    const GLuint list = esGenLists(lists, im, 1);
+    ASSERT_NE(list, 0u);
+    startPicture(kCullings[0]);
+    esNewList(lists, im, list, GL_COMPILE);
+    esListDrawElements(lists, im, mesh.arrays, GL_TRIANGLES, 6, GL_UNSIGNED_INT, mesh.indices.data());
+    esEndList(lists, im);
+    ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectSamePicture(readPicture(), std::vector<Rgb>(kSize * kSize, Rgb{0, 0, 0}), "compiling");
+    mesh.scribble();
+    for (const Culling& culling : kCullings) {
+        SCOPED_TRACE(culling.name);
+        startPicture(culling);
+        esCallList(lists, im, list);
+        ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        expectSamePicture(readPicture(), expectedPicture(shapes()[0], culling.facing), "list");
+    }
+}
+
+// A list compiled without a colour array plays in the colour current when
+// it is called; one with colours leaves the current colour as it was, as
+// desktop GL's do (immediate_picture_test).
+TEST_F(EsListPicture, ListsTakeAndLeaveTheCurrentColourAsGlDoes) {
+    MeshArrays plain(im, false), coloured(im, true);
+    const GLuint first = esGenLists(lists, im, 2);
+    esNewList(lists, im, first, GL_COMPILE);
+    esListDrawElements(lists, im, plain.arrays, GL_TRIANGLES, 6, GL_UNSIGNED_INT, plain.indices.data());
+    esEndList(lists, im);
+    esNewList(lists, im, first + 1, GL_COMPILE);
+    esListDrawElements(lists, im, coloured.arrays, GL_TRIANGLES, 6, GL_UNSIGNED_INT, coloured.indices.data());
+    esEndList(lists, im);
+    ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    const std::vector<Rgb> quad = expectedPicture(shapes()[0], 0);
+
+    for (Rgb colour : {Rgb{0xff, 0, 0}, Rgb{0, 0x33, 0xff}}) {
+        esColor3f(im, colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f);
+        startPicture(kCullings[0]);
+        esCallList(lists, im, first);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        expectSamePicture(readPicture(), inColour(quad, colour), "list without colours");
+    }
+    esColor4f(im, 0.5f, 0x33 / 255.0f, 0.0f, 1.0f);
+    startPicture(kCullings[0]);
+    esCallList(lists, im, first + 1);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectSamePicture(readPicture(), quad, "list with colours");
+    EXPECT_EQ(std::vector<float>(im.current.color, im.current.color + 4),
+              (std::vector<float>{0.5f, 0x33 / 255.0f, 0.0f, 1.0f}));
+    // and the plain list plays in it still (0.5 is 128 in 8 bits).
+    startPicture(kCullings[0]);
+    esCallList(lists, im, first);
+    expectSamePicture(readPicture(), inColour(quad, Rgb{0x80, 0x33, 0}), "list without colours after one with");
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Compiling into a list again replaces what it plays only at glEndList;
+// GL_COMPILE_AND_EXECUTE draws while it compiles; an empty or unknown list
+// draws nothing.
+TEST_F(EsListPicture, RecompilingReplacesAndCompileAndExecuteDraws) {
+    MeshArrays plain(im, false);
+    const GLuint list = esGenLists(lists, im, 1);
+    esColor3f(im, 0, 1, 0);
+    esNewList(lists, im, list, GL_COMPILE);
+    esListDrawElements(lists, im, plain.arrays, GL_TRIANGLES, 6, GL_UNSIGNED_INT, plain.indices.data());
+    esEndList(lists, im);
+    const std::vector<Rgb> quad = inColour(expectedPicture(shapes()[0], 0), Rgb{0, 0xff, 0});
+    const std::vector<Rgb> black(kSize * kSize, Rgb{0, 0, 0});
+
+    // Recompiled with the first triangle only, executing as it compiles.
+    startPicture(kCullings[0]);
+    esNewList(lists, im, list, GL_COMPILE_AND_EXECUTE);
+    esListDrawElements(lists, im, plain.arrays, GL_TRIANGLES, 3, GL_UNSIGNED_INT, plain.indices.data());
+    const std::vector<Rgb> whileCompiling = readPicture();
+    startPicture(kCullings[0]);
+    esCallList(lists, im, list);
+    expectSamePicture(readPicture(), quad, "the old list until glEndList");
+    esEndList(lists, im);
+    ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    startPicture(kCullings[0]);
+    esCallList(lists, im, list);
+    const std::vector<Rgb> replaced = readPicture();
+    EXPECT_EQ(replaced, whileCompiling);
+    int lit = 0, litBefore = 0;
+    for (int i = 0; i < kSize * kSize; ++i) {
+        lit += !(replaced[i] == Rgb{0, 0, 0});
+        litBefore += !(quad[i] == Rgb{0, 0, 0});
+        EXPECT_TRUE((replaced[i] == Rgb{0, 0, 0} || replaced[i] == quad[i])) << "pixel " << i;
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, litBefore);
+
+    for (GLuint other : {GLuint(0), list + 1, list + 100}) {
+        startPicture(kCullings[0]);
+        esCallList(lists, im, other);
+        expectSamePicture(readPicture(), black, "unknown list");
+    }
+    ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace

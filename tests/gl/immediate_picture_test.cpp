@@ -57,4 +57,46 @@ TEST_F(ImmediatePicture, GlBeginDrawsThePixelsAndFlatColoursGlsRulesGive) {
     }
 }
 
+// What the ES backend's lists copy from desktop GL's: a list compiled from
+// arrays without colours plays in the colour current at the call, and one
+// with colours leaves the current colour as it was (Mesa's lists of array
+// draws do not make their last vertex's colour current).
+TEST_F(ImmediatePicture, ListsTakeAndLeaveTheCurrentColour) {
+    const Shape& quad = shapes()[0];
+    std::vector<float> positions, colours;
+    for (int k = 0; k < 4; ++k) {
+        positions.insert(positions.end(), {clipX(quad.corners[k]), clipY(quad.corners[k]), 0.0f});
+        colours.insert(colours.end(), {kPalette[k][0] / 255.0f, kPalette[k][1] / 255.0f, kPalette[k][2] / 255.0f});
+    }
+    const GLuint indices[] = {0, 1, 3, 1, 2, 3};
+    const GLuint first = glGenLists(2);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glNewList(first, GL_COMPILE);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+    glEndList();
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, colours.data());
+    glNewList(first + 1, GL_COMPILE);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+    glEndList();
+    glPopClientAttrib();
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0.0f, 0x33 / 255.0f, 1.0f);
+    glCallList(first);
+    std::vector<Rgb> want = expectedPicture(quad, 0);
+    for (Rgb& p : want)
+        if (!(p == Rgb{0, 0, 0})) p = Rgb{0, 0x33, 0xff};
+    expectSamePicture(readPicture(), want, "list without colours");
+
+    glColor4f(0.5f, 0.5f, 0.5f, 0.25f);
+    glCallList(first + 1);
+    float current[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    EXPECT_EQ(std::vector<float>(current, current + 4), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.25f}));
+    glDeleteLists(first, 2);
+}
+
 }  // namespace
