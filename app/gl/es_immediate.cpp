@@ -5,10 +5,6 @@
 
 namespace {
 
-void setError(EsImmediate& im, GLenum error) {
-    if (im.error == GL_NO_ERROR) im.error = error;
-}
-
 // Appends triangle (a, b, c), given in its winding, turned so that `provoking`
 // comes last; turning keeps the winding.
 void triangle(std::vector<uint32_t>& out, uint32_t a, uint32_t b, uint32_t c, uint32_t provoking) {
@@ -82,8 +78,8 @@ bool validArrayType(GLenum type, bool colour) {
 
 void setPointer(EsImmediate& im, EsClientArray& array, int size, GLenum type, int stride, const void* pointer,
                 int minSize, bool colour) {
-    if (size < minSize || size > 4 || stride < 0) return setError(im, GL_INVALID_VALUE);
-    if (!validArrayType(type, colour)) return setError(im, GL_INVALID_ENUM);
+    if (size < minSize || size > 4 || stride < 0) return esSetError(im, GL_INVALID_VALUE);
+    if (!validArrayType(type, colour)) return esSetError(im, GL_INVALID_ENUM);
     array.size = size;
     array.type = type;
     array.stride = stride;
@@ -179,6 +175,10 @@ EsPrimitive esTriangulate(GLenum mode, int count) {
     return p;
 }
 
+void esSetError(EsImmediate& im, GLenum error) {
+    if (im.error == GL_NO_ERROR) im.error = error;
+}
+
 GLenum esTakeError(EsImmediate& im) {
     const GLenum error = im.error;
     im.error = GL_NO_ERROR;
@@ -186,8 +186,8 @@ GLenum esTakeError(EsImmediate& im) {
 }
 
 void esBegin(EsImmediate& im, GLenum mode) {
-    if (im.inside) return setError(im, GL_INVALID_OPERATION);
-    if (!esIsPrimitiveMode(mode)) return setError(im, GL_INVALID_ENUM);
+    if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
+    if (!esIsPrimitiveMode(mode)) return esSetError(im, GL_INVALID_ENUM);
     im.inside = true;
     im.mode = mode;
     im.vertices.clear();
@@ -195,7 +195,7 @@ void esBegin(EsImmediate& im, GLenum mode) {
 
 EsPrimitive esEnd(EsImmediate& im) {
     if (!im.inside) {
-        setError(im, GL_INVALID_OPERATION);
+        esSetError(im, GL_INVALID_OPERATION);
         return EsPrimitive{GL_TRIANGLES, {}};
     }
     im.inside = false;
@@ -229,7 +229,7 @@ void esColor4fv(EsImmediate& im, const float* v) { esColor4f(im, v[0], v[1], v[2
 
 void esMultiTexCoord2f(EsImmediate& im, GLenum unit, float s, float t) {
     const int n = int(unit) - int(GL_TEXTURE0);
-    if (n < 0 || n >= kEsTextureUnits) return setError(im, GL_INVALID_ENUM);
+    if (n < 0 || n >= kEsTextureUnits) return esSetError(im, GL_INVALID_ENUM);
     float* c = im.current.texCoord[n];
     c[0] = s;
     c[1] = t;
@@ -241,19 +241,19 @@ void esTexCoord2f(EsImmediate& im, float s, float t) { esMultiTexCoord2f(im, GL_
 
 void esEnableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array) {
     EsClientArray* a = clientArray(arrays, array);
-    if (!a) return setError(im, GL_INVALID_ENUM);
+    if (!a) return esSetError(im, GL_INVALID_ENUM);
     a->enabled = true;
 }
 
 void esDisableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array) {
     EsClientArray* a = clientArray(arrays, array);
-    if (!a) return setError(im, GL_INVALID_ENUM);
+    if (!a) return esSetError(im, GL_INVALID_ENUM);
     a->enabled = false;
 }
 
 void esClientActiveTexture(EsImmediate& im, EsClientArrays& arrays, GLenum unit) {
     const int n = int(unit) - int(GL_TEXTURE0);
-    if (n < 0 || n >= kEsClientTextureUnits) return setError(im, GL_INVALID_ENUM);
+    if (n < 0 || n >= kEsClientTextureUnits) return esSetError(im, GL_INVALID_ENUM);
     arrays.clientActiveUnit = n;
 }
 
@@ -281,19 +281,19 @@ EsPrimitive esDrawElements(EsImmediate& im, const EsClientArrays& arrays, GLenum
                            GLenum type, const void* indices, std::vector<EsVertex>& vertices) {
     vertices.clear();
     if (count < 0) {
-        setError(im, GL_INVALID_VALUE);
+        esSetError(im, GL_INVALID_VALUE);
         return {};
     }
     if (!esIsPrimitiveMode(mode)) {
-        setError(im, GL_INVALID_ENUM);
+        esSetError(im, GL_INVALID_ENUM);
         return {};
     }
     if (type != GL_UNSIGNED_INT && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_BYTE) {
-        setError(im, GL_INVALID_ENUM);
+        esSetError(im, GL_INVALID_ENUM);
         return {};
     }
     if (im.inside) {
-        setError(im, GL_INVALID_OPERATION);
+        esSetError(im, GL_INVALID_OPERATION);
         return {};
     }
     if (count == 0 || !arrays.vertex.enabled || !indices) return esTriangulate(mode, 0);
@@ -328,4 +328,17 @@ EsPrimitive esDrawElements(EsImmediate& im, const EsClientArrays& arrays, GLenum
     EsPrimitive p = esTriangulate(mode, count);
     for (uint32_t& k : p.indices) k = readIndex(type, indices, int(k)) - lowest;
     return p;
+}
+
+void esPushClientAttrib(EsImmediate& im, EsClientArrayStack& stack, const EsClientArrays& arrays, GLbitfield mask) {
+    if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
+    if (int(stack.levels.size()) >= kEsClientStackDepth) return esSetError(im, GL_STACK_OVERFLOW);
+    stack.levels.push_back({(mask & GL_CLIENT_VERTEX_ARRAY_BIT) != 0, arrays});
+}
+
+void esPopClientAttrib(EsImmediate& im, EsClientArrayStack& stack, EsClientArrays& arrays) {
+    if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
+    if (stack.levels.empty()) return esSetError(im, GL_STACK_UNDERFLOW);
+    if (stack.levels.back().arrays) arrays = stack.levels.back().saved;
+    stack.levels.pop_back();
 }

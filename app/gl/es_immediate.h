@@ -55,6 +55,8 @@ struct EsImmediate {
 
 // The first error recorded since the last call, and clears it.
 GLenum esTakeError(EsImmediate& im);
+// Records `error` unless an earlier one is still unread, as GL keeps the first.
+void esSetError(EsImmediate& im, GLenum error);
 
 void esBegin(EsImmediate& im, GLenum mode);
 // Ends the primitive: the vertices stay in im.vertices until the next
@@ -100,6 +102,22 @@ void esColorPointer(EsImmediate& im, EsClientArrays& arrays, int size, GLenum ty
 void esNormalPointer(EsImmediate& im, EsClientArrays& arrays, GLenum type, int stride, const void* pointer);
 void esTexCoordPointer(EsImmediate& im, EsClientArrays& arrays, int size, GLenum type, int stride,
                        const void* pointer);
+
+// glPushClientAttrib/glPopClientAttrib for the arrays. The engine pushes
+// GL_CLIENT_ALL_ATTRIB_BITS around its array draws; of that, the arrays
+// hold GL_CLIENT_VERTEX_ARRAY_BIT's part (all of EsClientArrays, the client
+// active unit too). A push without that bit still takes a level, which its
+// pop leaves as it is, as in GL.
+constexpr int kEsClientStackDepth = 16;   // GL's least GL_MAX_CLIENT_ATTRIB_STACK_DEPTH
+struct EsClientArrayStack {
+    struct Level {
+        bool arrays;   // pushed with GL_CLIENT_VERTEX_ARRAY_BIT
+        EsClientArrays saved;
+    };
+    std::vector<Level> levels;
+};
+void esPushClientAttrib(EsImmediate& im, EsClientArrayStack& stack, const EsClientArrays& arrays, GLbitfield mask);
+void esPopClientAttrib(EsImmediate& im, EsClientArrayStack& stack, EsClientArrays& arrays);
 
 // glDrawElements from the client arrays: the vertices the indices reach
 // (from the lowest to the highest) gathered into `vertices`, attributes

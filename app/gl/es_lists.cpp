@@ -7,10 +7,6 @@ using namespace tgl::es;
 
 namespace {
 
-void setError(EsImmediate& im, GLenum error) {
-    if (im.error == GL_NO_ERROR) im.error = error;
-}
-
 void freeList(EsList& list) {
     for (EsListDraw& d : list.draws) {
         if (d.vertexArray) glDeleteVertexArrays(1, &d.vertexArray);
@@ -59,7 +55,7 @@ EsCarried esCarriedAttributes(const EsClientArrays& arrays) {
 
 GLuint esGenLists(EsLists& lists, EsImmediate& im, int range) {
     if (range < 0) {
-        setError(im, GL_INVALID_VALUE);
+        esSetError(im, GL_INVALID_VALUE);
         return 0;
     }
     if (range == 0) return 0;
@@ -81,16 +77,16 @@ GLuint esGenLists(EsLists& lists, EsImmediate& im, int range) {
 }
 
 void esNewList(EsLists& lists, EsImmediate& im, GLuint list, GLenum mode) {
-    if (list == 0) return setError(im, GL_INVALID_VALUE);
-    if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return setError(im, GL_INVALID_ENUM);
-    if (lists.compiling || im.inside) return setError(im, GL_INVALID_OPERATION);
+    if (list == 0) return esSetError(im, GL_INVALID_VALUE);
+    if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return esSetError(im, GL_INVALID_ENUM);
+    if (lists.compiling || im.inside) return esSetError(im, GL_INVALID_OPERATION);
     lists.compiling = list;
     lists.compileMode = mode;
     lists.pending = EsList{};
 }
 
 void esEndList(EsLists& lists, EsImmediate& im) {
-    if (!lists.compiling || im.inside) return setError(im, GL_INVALID_OPERATION);
+    if (!lists.compiling || im.inside) return esSetError(im, GL_INVALID_OPERATION);
     // The list is replaced only now, as in GL: until glEndList it plays as before.
     const std::size_t at = lists.compiling - 1;
     if (lists.lists.size() <= at) lists.lists.resize(at + 1);
@@ -128,7 +124,7 @@ void esListDrawElements(EsLists& lists, EsImmediate& im, const EsClientArrays& a
 }
 
 void esCallList(EsLists& lists, EsImmediate& im, GLuint list) {
-    if (im.inside) return setError(im, GL_INVALID_OPERATION);
+    if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
     if (list == 0 || list > lists.lists.size()) return;
     for (const EsListDraw& d : lists.lists[list - 1].draws) play(d, im);
 }

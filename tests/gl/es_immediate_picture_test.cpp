@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/gl.h"
+#include "app/gl/es_drawing.h"
 #include "app/gl/es_immediate.h"
 #include "app/gl/es_lists.h"
 #include "app/gl/es_stream.h"
@@ -123,17 +124,6 @@ protected:
     void TearDown() override {
         glDisable(GL_CULL_FACE);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-
-    // Clears, sets the culling, then the caller draws.
-    static void startPicture(const Culling& culling) {
-        if (culling.enabled)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
-        glCullFace(culling.face);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
     }
 
     static inline ProgramCalls gl{};
@@ -381,6 +371,53 @@ TEST_F(EsListPicture, RecompilingReplacesAndCompileAndExecuteDraws) {
         expectSamePicture(readPicture(), black, "unknown list");
     }
     ASSERT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The calls as the layer makes them, through one record: glBegin/glEnd
+// draws at once, glDrawElements while a list compiles goes into the list,
+// and immediate mode inside a list is refused, not drawn.
+TEST_F(EsImmediatePicture, OneRecordDrawsNowOrCompilesAsTheCallsSay) {
+    EsDrawing d;
+    ASSERT_TRUE(esDrawingOpen(d));
+    const Shape& quad = shapes()[0];
+    const std::vector<Rgb> black(kSize * kSize, Rgb{0, 0, 0});
+    auto giveQuad = [&] {
+        esBegin(d.im, GL_QUADS);
+        for (std::size_t i = 0; i < quad.corners.size(); ++i) {
+            esColor3f(d.im, kPalette[i][0] / 255.0f, kPalette[i][1] / 255.0f, kPalette[i][2] / 255.0f);
+            esVertex2f(d.im, clipX(quad.corners[i]), clipY(quad.corners[i]));
+        }
+        esDrawingEnd(d);
+    };
+    startPicture(kCullings[0]);
+    giveQuad();
+    ASSERT_EQ(esTakeError(d.im), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectSamePicture(readPicture(), expectedPicture(quad, 0), "glBegin quad");
+
+    MeshArrays mesh(d.im, true);
+    d.arrays = mesh.arrays;
+    const GLuint list = esGenLists(d.lists, d.im, 1);
+    startPicture(kCullings[0]);
+    esNewList(d.lists, d.im, list, GL_COMPILE);
+    esDrawingDrawElements(d, GL_TRIANGLES, 6, GL_UNSIGNED_INT, mesh.indices.data());
+    giveQuad();
+    EXPECT_EQ(esTakeError(d.im), GLenum(GL_INVALID_OPERATION)) << "immediate mode in a list";
+    esEndList(d.lists, d.im);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectSamePicture(readPicture(), black, "compiling");
+    ASSERT_EQ(d.lists.lists.at(list - 1).draws.size(), 1u) << "the array draw alone";
+    esCallList(d.lists, d.im, list);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectSamePicture(readPicture(), expectedPicture(quad, 0), "the list");
+
+    startPicture(kCullings[0]);
+    esDrawingDrawElements(d, GL_TRIANGLES, 6, GL_UNSIGNED_INT, mesh.indices.data());
+    ASSERT_EQ(esTakeError(d.im), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    expectSamePicture(readPicture(), expectedPicture(quad, 0), "array draw");
+    esDrawingClose(d);
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -38,13 +38,7 @@ TEST_F(ImmediatePicture, GlBeginDrawsThePixelsAndFlatColoursGlsRulesGive) {
     for (const Shape& shape : shapes()) {
         for (const Culling& culling : kCullings) {
             SCOPED_TRACE(std::string(shape.name) + ", " + culling.name);
-            if (culling.enabled)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
-            glCullFace(culling.face);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
+            startPicture(culling);
             tglBegin(shape.mode);
             for (std::size_t i = 0; i < shape.corners.size(); ++i) {
                 tglColor3f(kPalette[i][0] / 255.0f, kPalette[i][1] / 255.0f, kPalette[i][2] / 255.0f);
@@ -83,7 +77,7 @@ TEST_F(ImmediatePicture, ListsTakeAndLeaveTheCurrentColour) {
     glEndList();
     glPopClientAttrib();
 
-    glClear(GL_COLOR_BUFFER_BIT);
+    startPicture(kCullings[0]);
     glColor3f(0.0f, 0x33 / 255.0f, 1.0f);
     glCallList(first);
     std::vector<Rgb> want = expectedPicture(quad, 0);

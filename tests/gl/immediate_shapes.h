@@ -177,4 +177,16 @@ inline const Culling kCullings[] = {
     {"front faces culled", true, GL_FRONT, -1},
 };
 
+// Clears to black and sets the culling (the same calls on both APIs); the
+// caller then draws.
+inline void startPicture(const Culling& culling) {
+    if (culling.enabled)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    glCullFace(culling.face);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 }  // namespace immediate_shapes

@@ -356,3 +356,46 @@ TEST(EsClientArrays, BadArgumentsAreGlsErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS) ... glPop
+// around its array draws: the arrays, pointers and client unit come back.
+TEST(EsClientArrays, PushAndPopKeepTheArraysAsGlDoes) {
+    EsImmediate im;
+    EsClientArrays arrays;
+    EsClientArrayStack stack;
+    const float data[4] = {};
+    esEnableClientState(im, arrays, GL_NORMAL_ARRAY);
+    esNormalPointer(im, arrays, GL_FLOAT, 12, data);
+    esPushClientAttrib(im, stack, arrays, GL_CLIENT_ALL_ATTRIB_BITS);
+    esDisableClientState(im, arrays, GL_NORMAL_ARRAY);
+    esClientActiveTexture(im, arrays, GL_TEXTURE3);
+    esEnableClientState(im, arrays, GL_TEXTURE_COORD_ARRAY);
+    esVertexPointer(im, arrays, 2, GL_FLOAT, 0, data + 1);
+    // A push without the array bit takes a level and restores nothing.
+    esPushClientAttrib(im, stack, arrays, GL_CLIENT_PIXEL_STORE_BIT);
+    esEnableClientState(im, arrays, GL_COLOR_ARRAY);
+    esPopClientAttrib(im, stack, arrays);
+    EXPECT_TRUE(arrays.color.enabled);
+    esPopClientAttrib(im, stack, arrays);
+    EXPECT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(arrays.normal.enabled);
+    EXPECT_EQ(arrays.normal.stride, 12);
+    EXPECT_EQ(arrays.normal.pointer, data);
+    EXPECT_FALSE(arrays.color.enabled);
+    EXPECT_FALSE(arrays.texCoord[3].enabled);
+    EXPECT_EQ(arrays.clientActiveUnit, 0);
+    EXPECT_EQ(arrays.vertex.pointer, nullptr);
+    EXPECT_TRUE(stack.levels.empty());
+
+    esPopClientAttrib(im, stack, arrays);
+    EXPECT_EQ(esTakeError(im), GLenum(GL_STACK_UNDERFLOW));
+    for (int i = 0; i < kEsClientStackDepth; ++i) esPushClientAttrib(im, stack, arrays, GL_CLIENT_ALL_ATTRIB_BITS);
+    EXPECT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    esPushClientAttrib(im, stack, arrays, GL_CLIENT_ALL_ATTRIB_BITS);
+    EXPECT_EQ(esTakeError(im), GLenum(GL_STACK_OVERFLOW));
+    EXPECT_EQ(int(stack.levels.size()), kEsClientStackDepth);
+}
+
+}  // namespace
