@@ -29,15 +29,23 @@ void setVertexAttrib(float* out, int size, const float* in, int inSize) {
     for (int i = 0; i < size && i < inSize; ++i) out[i] = in[i];
 }
 
+int componentBytes(GLenum type) {
+    switch (type) {
+    case GL_DOUBLE: return 8;
+    case GL_FLOAT:
+    case GL_INT: return 4;
+    case GL_SHORT: return 2;
+    default: return 1;   // GL_UNSIGNED_BYTE
+    }
+}
+
 // Reads `size` components of element `index` of an array as floats.
 int readArray(const EsClientArray& array, uint32_t index, float* out) {
-    int componentBytes = array.type == GL_DOUBLE ? 8 : array.type == GL_FLOAT || array.type == GL_INT || array.type == GL_UNSIGNED_INT ? 4
-                         : array.type == GL_SHORT || array.type == GL_UNSIGNED_SHORT                                             ? 2
-                                                                                                                                  : 1;
-    const int stride = array.stride ? array.stride : componentBytes * array.size;
+    const int bytes = componentBytes(array.type);
+    const int stride = array.stride ? array.stride : bytes * array.size;
     const auto* base = static_cast<const unsigned char*>(array.pointer) + std::size_t(stride) * index;
     for (int i = 0; i < array.size; ++i) {
-        const unsigned char* p = base + componentBytes * i;
+        const unsigned char* p = base + bytes * i;
         switch (array.type) {
         case GL_FLOAT: {
             float v;

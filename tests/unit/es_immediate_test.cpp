@@ -399,3 +399,35 @@ TEST(EsClientArrays, PushAndPopKeepTheArraysAsGlDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arrays of other types than float: integers read as their values, colour
+// bytes normalised (255 is 1), indices as bytes.
+TEST(EsClientArrays, ArraysOfOtherTypesReadAsGlReadsThem) {
+    EsImmediate im;
+    EsClientArrays arrays;
+    const int16_t positions[] = {-3, 4, 7, 8};
+    const double normals[] = {0.5, -0.25, 1.0, 0, 0, 0};
+    const uint8_t colours[] = {255, 51, 0, 102, 0, 0, 0, 0};
+    esEnableClientState(im, arrays, GL_VERTEX_ARRAY);
+    esVertexPointer(im, arrays, 2, GL_SHORT, 0, positions);
+    esEnableClientState(im, arrays, GL_NORMAL_ARRAY);
+    esNormalPointer(im, arrays, GL_DOUBLE, 0, normals);
+    esEnableClientState(im, arrays, GL_COLOR_ARRAY);
+    esColorPointer(im, arrays, 4, GL_UNSIGNED_BYTE, 0, colours);
+    const uint8_t indices[] = {0, 1};
+    std::vector<EsVertex> vertices;
+    const EsPrimitive drawn = esDrawElements(im, arrays, GL_LINES, 2, GL_UNSIGNED_BYTE, indices, vertices);
+    EXPECT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(drawn.mode, GLenum(GL_LINES));
+    EXPECT_EQ(drawn.indices, (Indices{0, 1}));
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_EQ(std::vector<float>(vertices[0].position, vertices[0].position + 4), (std::vector<float>{-3, 4, 0, 1}));
+    EXPECT_EQ(std::vector<float>(vertices[1].position, vertices[1].position + 4), (std::vector<float>{7, 8, 0, 1}));
+    EXPECT_EQ(std::vector<float>(vertices[0].normal, vertices[0].normal + 3), (std::vector<float>{0.5f, -0.25f, 1.0f}));
+    EXPECT_EQ(std::vector<float>(vertices[0].color, vertices[0].color + 4),
+              (std::vector<float>{1.0f, 51 / 255.0f, 0.0f, 102 / 255.0f}));
+}
+
+}  // namespace
