@@ -130,7 +130,7 @@ bool esIsPrimitiveMode(GLenum mode) {
     }
 }
 
-EsPrimitive esTriangulate(GLenum mode, int count) {
+EsPrimitive esTriangulate(GLenum mode, int count, GLenum shadeModel) {
     EsPrimitive p;
     std::vector<uint32_t>& out = p.indices;
     const uint32_t n = count > 0 ? uint32_t(count) : 0;
@@ -167,7 +167,12 @@ EsPrimitive esTriangulate(GLenum mode, int count) {
         for (uint32_t i = 1; i + 1 < n; ++i) out.insert(out.end(), {0, i, i + 1});
         break;
     case GL_QUADS:
-        for (uint32_t i = 0; i + 3 < n; i += 4) quad(out, i, i + 1, i + 2, i + 3);
+        for (uint32_t i = 0; i + 3 < n; i += 4) {
+            if (shadeModel == GL_FLAT)
+                quad(out, i, i + 1, i + 2, i + 3);
+            else
+                out.insert(out.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+        }
         break;
     case GL_QUAD_STRIP:
         // Quad k runs 2k, 2k+1, 2k+3, 2k+2 round its boundary; its colour is
@@ -193,6 +198,12 @@ GLenum esTakeError(EsImmediate& im) {
     return error;
 }
 
+void esShadeModel(EsImmediate& im, GLenum mode) {
+    if (mode != GL_FLAT && mode != GL_SMOOTH) return esSetError(im, GL_INVALID_ENUM);
+    if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
+    im.shadeModel = mode;
+}
+
 void esBegin(EsImmediate& im, GLenum mode) {
     if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
     if (!esIsPrimitiveMode(mode)) return esSetError(im, GL_INVALID_ENUM);
@@ -207,7 +218,7 @@ EsPrimitive esEnd(EsImmediate& im) {
         return EsPrimitive{GL_TRIANGLES, {}};
     }
     im.inside = false;
-    return esTriangulate(im.mode, int(im.vertices.size()));
+    return esTriangulate(im.mode, int(im.vertices.size()), im.shadeModel);
 }
 
 void esVertex3f(EsImmediate& im, float x, float y, float z) {
@@ -304,7 +315,7 @@ EsPrimitive esDrawElements(EsImmediate& im, const EsClientArrays& arrays, GLenum
         esSetError(im, GL_INVALID_OPERATION);
         return {};
     }
-    if (count == 0 || !arrays.vertex.enabled || !indices) return esTriangulate(mode, 0);
+    if (count == 0 || !arrays.vertex.enabled || !indices) return esTriangulate(mode, 0, im.shadeModel);
 
     uint32_t lowest = UINT32_MAX, highest = 0;
     for (int i = 0; i < count; ++i) {
@@ -333,7 +344,7 @@ EsPrimitive esDrawElements(EsImmediate& im, const EsClientArrays& arrays, GLenum
         }
     }
     // The primitive's vertex k is element k of the index list.
-    EsPrimitive p = esTriangulate(mode, count);
+    EsPrimitive p = esTriangulate(mode, count, im.shadeModel);
     for (uint32_t& k : p.indices) k = readIndex(type, indices, int(k)) - lowest;
     return p;
 }

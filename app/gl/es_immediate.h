@@ -42,13 +42,21 @@ bool esIsPrimitiveMode(GLenum mode);
 // takes each triangle's last vertex): a quad's last, a quad strip's fourth
 // of each quad, a polygon's first, a strip's or fan's newest. Vertices that
 // complete nothing are left out, as GL leaves them out.
-EsPrimitive esTriangulate(GLenum mode, int count);
+//
+// Which diagonal cuts a quad decides how its colours blend. Desktop Mesa
+// cuts GL_QUADS from the first corner to the third when shading is smooth,
+// so `shadeModel` GL_SMOOTH cuts them so too and the gradients are the
+// same bytes; under GL_FLAT the cut runs through the last corner, the one
+// whose colour both halves must end with. Quad strips and polygons are cut
+// as desktop Mesa cuts them under both.
+EsPrimitive esTriangulate(GLenum mode, int count, GLenum shadeModel);
 
 // The current attributes and the primitive under construction.
 struct EsImmediate {
     EsVertex current;                 // what glColor/glTexCoord/... last set
     bool inside = false;              // between glBegin and glEnd
     GLenum mode = GL_TRIANGLES;       // of the primitive being built
+    GLenum shadeModel = GL_SMOOTH;    // glShadeModel's, for the cut of quads
     std::vector<EsVertex> vertices;   // of the primitive being built
     GLenum error = GL_NO_ERROR;       // the first error since last read, as glGetError
 };
@@ -58,6 +66,7 @@ GLenum esTakeError(EsImmediate& im);
 // Records `error` unless an earlier one is still unread, as GL keeps the first.
 void esSetError(EsImmediate& im, GLenum error);
 
+void esShadeModel(EsImmediate& im, GLenum mode);
 void esBegin(EsImmediate& im, GLenum mode);
 // Ends the primitive: the vertices stay in im.vertices until the next
 // glBegin, and the result says what to draw of them.

@@ -134,6 +134,7 @@ protected:
 // The way the engine gives its screen quads, glyphs and polygons.
 TEST_F(EsImmediatePicture, GlBeginShapesDrawGlsPixelsAndFlatColours) {
     EsImmediate im;
+    esShadeModel(im, GL_FLAT);
     for (const Shape& shape : shapes()) {
         for (const Culling& culling : kCullings) {
             SCOPED_TRACE(std::string(shape.name) + ", " + culling.name);
@@ -169,6 +170,7 @@ TEST_F(EsImmediatePicture, ClientArrayQuadsDrawGlsPixelsAndFlatColours) {
     }
     const uint32_t indices[] = {2, 3, 4, 5};
     EsImmediate im;
+    esShadeModel(im, GL_FLAT);
     EsClientArrays arrays;
     esEnableClientState(im, arrays, GL_VERTEX_ARRAY);
     esVertexPointer(im, arrays, 3, GL_FLOAT, 0, positions.data());
@@ -380,6 +382,7 @@ TEST_F(EsListPicture, RecompilingReplacesAndCompileAndExecuteDraws) {
 TEST_F(EsImmediatePicture, OneRecordDrawsNowOrCompilesAsTheCallsSay) {
     EsDrawing d;
     ASSERT_TRUE(esDrawingOpen(d));
+    esShadeModel(d.im, GL_FLAT);
     const Shape& quad = shapes()[0];
     const std::vector<Rgb> black(kSize * kSize, Rgb{0, 0, 0});
     auto giveQuad = [&] {

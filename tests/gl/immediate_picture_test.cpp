@@ -5,6 +5,7 @@
 #include "gl_test_helpers.h"
 #include "immediate_shapes.h"
 
+#include "app/gl/es_immediate.h"
 #include "app/gl/layer.h"
 
 using namespace immediate_shapes;
@@ -48,6 +49,32 @@ TEST_F(ImmediatePicture, GlBeginDrawsThePixelsAndFlatColoursGlsRulesGive) {
             ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
             expectSamePicture(readPicture(), expectedPicture(shape, culling.facing), shape.name);
         }
+    }
+}
+
+// Smooth shading depends on which diagonal cuts a quad. The triangles the
+// ES backend makes of each shape, drawn here as GL_TRIANGLES, give the very
+// bytes desktop GL's own quads, quad strips and polygons give, so the ES
+// path's gradients match the desktop's too.
+TEST_F(ImmediatePicture, TheEsTrianglesShadeAsGlsOwnPrimitives) {
+    glShadeModel(GL_SMOOTH);
+    for (const Shape& shape : shapes()) {
+        SCOPED_TRACE(shape.name);
+        auto vertex = [&](std::size_t i) {
+            tglColor3f(kPalette[i][0] / 255.0f, kPalette[i][1] / 255.0f, kPalette[i][2] / 255.0f);
+            tglVertex2f(clipX(shape.corners[i]), clipY(shape.corners[i]));
+        };
+        startPicture(kCullings[0]);
+        tglBegin(shape.mode);
+        for (std::size_t i = 0; i < shape.corners.size(); ++i) vertex(i);
+        tglEnd();
+        const std::vector<Rgb> own = readPicture();
+        startPicture(kCullings[0]);
+        tglBegin(GL_TRIANGLES);
+        for (uint32_t i : esTriangulate(shape.mode, int(shape.corners.size()), GL_SMOOTH).indices) vertex(i);
+        tglEnd();
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        expectSamePicture(readPicture(), own, shape.name);
     }
 }
 

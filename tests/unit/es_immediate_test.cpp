@@ -21,15 +21,20 @@ struct TriangulateCase {
     int count;
     GLenum drawn;
     Indices indices;
+    GLenum shade = 0;   // the shade model it holds under; 0 for both
 };
 
-// Quads and quad strips are cut along the diagonal through the vertex that
-// gives them their flat colour, and each triangle is turned to end with it;
+// Flat quads and quad strips are cut along the diagonal through the vertex
+// that gives them their flat colour, and each triangle is turned to end
+// with it; smooth quads along the other diagonal, as desktop Mesa cuts them;
 // polygons fan from their first vertex and end each triangle with it.
 const TriangulateCase kTriangulateCases[] = {
-    {"one quad", GL_QUADS, 4, GL_TRIANGLES, {0, 1, 3, 1, 2, 3}},
-    {"two quads", GL_QUADS, 8, GL_TRIANGLES, {0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7}},
-    {"quad and three extra vertices", GL_QUADS, 7, GL_TRIANGLES, {0, 1, 3, 1, 2, 3}},
+    {"one quad", GL_QUADS, 4, GL_TRIANGLES, {0, 1, 3, 1, 2, 3}, GL_FLAT},
+    {"two quads", GL_QUADS, 8, GL_TRIANGLES, {0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7}, GL_FLAT},
+    {"quad and three extra vertices", GL_QUADS, 7, GL_TRIANGLES, {0, 1, 3, 1, 2, 3}, GL_FLAT},
+    {"one smooth quad", GL_QUADS, 4, GL_TRIANGLES, {0, 1, 2, 0, 2, 3}, GL_SMOOTH},
+    {"two smooth quads", GL_QUADS, 8, GL_TRIANGLES, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, GL_SMOOTH},
+    {"smooth quad and three extra vertices", GL_QUADS, 7, GL_TRIANGLES, {0, 1, 2, 0, 2, 3}, GL_SMOOTH},
     {"three vertices, no quad", GL_QUADS, 3, GL_TRIANGLES, {}},
     {"quad strip of one", GL_QUAD_STRIP, 4, GL_TRIANGLES, {2, 0, 3, 0, 1, 3}},
     {"quad strip of two", GL_QUAD_STRIP, 6, GL_TRIANGLES, {2, 0, 3, 0, 1, 3, 4, 2, 5, 2, 3, 5}},
@@ -53,9 +58,12 @@ const TriangulateCase kTriangulateCases[] = {
 
 TEST(EsTriangulate, EachModeGivesTheseIndices) {
     for (const TriangulateCase& c : kTriangulateCases) {
-        const EsPrimitive p = esTriangulate(c.mode, c.count);
-        EXPECT_EQ(p.mode, c.drawn) << c.name;
-        EXPECT_EQ(p.indices, c.indices) << c.name;
+        for (GLenum shade : {GL_FLAT, GL_SMOOTH}) {
+            if (c.shade && c.shade != shade) continue;
+            const EsPrimitive p = esTriangulate(c.mode, c.count, shade);
+            EXPECT_EQ(p.mode, c.drawn) << c.name << (shade == GL_FLAT ? ", flat" : ", smooth");
+            EXPECT_EQ(p.indices, c.indices) << c.name << (shade == GL_FLAT ? ", flat" : ", smooth");
+        }
     }
 }
 
@@ -136,38 +144,44 @@ double signedArea(const std::vector<Point>& v, const Indices& boundary) {
     return area / 2;
 }
 
-// For every filled mode and a range of vertex counts: each GL primitive
-// becomes triangles of its own vertices that cover exactly its area, all
-// facing the way it faces (so culling keeps or drops the same ones), each
-// ending with the vertex GL_FLAT colours it with.
+// For every filled mode, both shade models and a range of vertex counts:
+// each GL primitive becomes triangles of its own vertices that cover
+// exactly its area, all facing the way it faces (so culling keeps or drops
+// the same ones), under GL_FLAT each ending with the vertex GL_FLAT colours
+// it with.
 TEST(EsTriangulate, TrianglesKeepGlsAreaWindingAndFlatColour) {
     for (GLenum mode : {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS, GL_QUAD_STRIP, GL_POLYGON}) {
-        for (int n = 0; n <= 13; ++n) {
-            const std::vector<Point> v = placeVertices(mode, n);
-            const std::vector<GlPrimitive> gl = glPrimitives(mode, uint32_t(n));
-            const EsPrimitive es = esTriangulate(mode, n);
-            ASSERT_EQ(es.mode, GLenum(GL_TRIANGLES));
-            ASSERT_EQ(es.indices.size() % 3, 0u);
-            std::size_t t = 0;   // next ES triangle
-            for (std::size_t k = 0; k < gl.size(); ++k) {
-                const GlPrimitive& p = gl[k];
-                const double area = signedArea(v, p.boundary);
-                ASSERT_NE(area, 0.0) << "fixture: flat primitive";
-                double covered = 0;
-                for (std::size_t s = 0; s + 2 < p.boundary.size(); ++s, ++t) {
-                    ASSERT_LT(3 * t + 2, es.indices.size()) << mode << " n=" << n << " primitive " << k;
-                    const Indices tri(es.indices.begin() + 3 * t, es.indices.begin() + 3 * t + 3);
-                    for (uint32_t i : tri)
-                        EXPECT_NE(std::find(p.boundary.begin(), p.boundary.end(), i), p.boundary.end())
-                            << mode << " n=" << n << " primitive " << k;
-                    const double part = signedArea(v, tri);
-                    EXPECT_GT(part * area, 0.0) << "winding, mode " << mode << " n=" << n << " primitive " << k;
-                    covered += part;
-                    EXPECT_EQ(tri[2], p.provoking) << "flat colour, mode " << mode << " n=" << n << " primitive " << k;
+        for (GLenum shade : {GL_FLAT, GL_SMOOTH}) {
+            for (int n = 0; n <= 13; ++n) {
+                const std::vector<Point> v = placeVertices(mode, n);
+                const std::vector<GlPrimitive> gl = glPrimitives(mode, uint32_t(n));
+                const EsPrimitive es = esTriangulate(mode, n, shade);
+                ASSERT_EQ(es.mode, GLenum(GL_TRIANGLES));
+                ASSERT_EQ(es.indices.size() % 3, 0u);
+                std::size_t t = 0;   // next ES triangle
+                for (std::size_t k = 0; k < gl.size(); ++k) {
+                    const GlPrimitive& p = gl[k];
+                    const double area = signedArea(v, p.boundary);
+                    ASSERT_NE(area, 0.0) << "fixture: flat primitive";
+                    double covered = 0;
+                    for (std::size_t s = 0; s + 2 < p.boundary.size(); ++s, ++t) {
+                        ASSERT_LT(3 * t + 2, es.indices.size()) << mode << " n=" << n << " primitive " << k;
+                        const Indices tri(es.indices.begin() + 3 * t, es.indices.begin() + 3 * t + 3);
+                        for (uint32_t i : tri)
+                            EXPECT_NE(std::find(p.boundary.begin(), p.boundary.end(), i), p.boundary.end())
+                                << mode << " n=" << n << " primitive " << k;
+                        const double part = signedArea(v, tri);
+                        EXPECT_GT(part * area, 0.0) << "winding, mode " << mode << " n=" << n << " primitive " << k;
+                        covered += part;
+                        if (shade == GL_FLAT) {
+                            EXPECT_EQ(tri[2], p.provoking)
+                                << "flat colour, mode " << mode << " n=" << n << " primitive " << k;
+                        }
+                    }
+                    EXPECT_NEAR(covered, area, 1e-12) << mode << " n=" << n << " primitive " << k;
                 }
-                EXPECT_NEAR(covered, area, 1e-12) << mode << " n=" << n << " primitive " << k;
+                EXPECT_EQ(3 * t, es.indices.size()) << "extra triangles, mode " << mode << " n=" << n;
             }
-            EXPECT_EQ(3 * t, es.indices.size()) << "extra triangles, mode " << mode << " n=" << n;
         }
     }
 }
@@ -204,7 +218,7 @@ TEST(EsImmediateRecord, VerticesTakeTheCurrentAttributes) {
     expectVertex(im.vertices[1], {5, 6, 7, 1}, {1, 0, 0, 1}, {1, 2, 0, 1}, {3, 4, 0, 1}, "second");
     expectVertex(im.vertices[2], {8, 9, 10, 1}, {0, 1, 0, 0.5f}, {1, 2, 0, 1}, {3, 4, 0, 1}, "third");
     expectVertex(im.vertices[3], {11, 12, 0, 1}, {0, 1, 0, 0.5f}, {1, 2, 0, 1}, {3, 4, 0, 1}, "fourth");
-    EXPECT_EQ(drawn.indices, (Indices{0, 1, 3, 1, 2, 3}));
+    EXPECT_EQ(drawn.indices, (Indices{0, 1, 2, 0, 2, 3})) << "smooth, GL's initial shade model";
     expectVertex(im.current, {0, 0, 0, 1}, {0, 1, 0, 0.5f}, {1, 2, 0, 1}, {3, 4, 0, 1}, "current after glEnd");
 
     // The next primitive starts empty.
@@ -229,6 +243,9 @@ TEST(EsImmediateRecord, MisuseIsRecordedAsGlsErrors) {
         {"unit beyond the attributes", [](EsImmediate& im) { esMultiTexCoord2f(im, GL_TEXTURE0 + kEsTextureUnits, 0, 0); },
          GL_INVALID_ENUM},
         {"vertex outside", [](EsImmediate& im) { esVertex2f(im, 0, 0); }, GL_NO_ERROR},
+        {"not a shade model", [](EsImmediate& im) { esShadeModel(im, GL_QUADS); }, GL_INVALID_ENUM},
+        {"shade model inside glBegin", [](EsImmediate& im) { esBegin(im, GL_QUADS), esShadeModel(im, GL_FLAT); },
+         GL_INVALID_OPERATION},
     };
     for (const Case& c : cases) {
         EsImmediate im;
@@ -290,8 +307,13 @@ TEST(EsClientArrays, DrawElementsGathersTheVerticesTheIndicesReach) {
                   (std::vector<float>{float(k), float(-k), 0.0f, 1.0f}));
         EXPECT_EQ(std::vector<float>(v.texCoord[0], v.texCoord[0] + 4), (std::vector<float>{0, 0, 0, 1}));
     }
-    // The quad 6, 5, 8, 7 as a quad of its own: cut through 7 (rebased to 2).
+    // The quad 6, 5, 8, 7 as a quad of its own (rebased: 1, 0, 3, 2), cut
+    // from its first corner to its third when smooth, through its last when flat.
+    EXPECT_EQ(drawn.indices, (Indices{1, 0, 3, 1, 3, 2}));
+    esShadeModel(im, GL_FLAT);
+    drawn = esDrawElements(im, arrays, GL_QUADS, 4, GL_UNSIGNED_SHORT, quad, vertices);
     EXPECT_EQ(drawn.indices, (Indices{1, 0, 2, 0, 3, 2}));
+    esShadeModel(im, GL_SMOOTH);
 
     // Three-float colours (the meshes') get alpha 1; the current colour is
     // not changed by drawing from an array.
