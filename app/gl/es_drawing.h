@@ -1,0 +1,33 @@
+#pragma once
+// Immediate mode, client arrays and display lists of the ES backend
+// together, as the layer's tglBegin ... tglCallList reach them: one record
+// of their state and the calls that choose between drawing now (the
+// streaming buffer) and compiling into the list being built.
+//
+// The engine's lists hold array draws only; glBegin ... glEnd while a list
+// is compiled is refused with GL_INVALID_OPERATION rather than drawn at the
+// wrong time (GL would compile it, with the attributes set before the list
+// taken when it plays, which this backend does not record).
+#include <vector>
+
+#include "app/gl/es_immediate.h"
+#include "app/gl/es_lists.h"
+#include "app/gl/es_stream.h"
+
+struct EsDrawing {
+    EsImmediate im;
+    EsClientArrays arrays;
+    EsClientArrayStack clientStack;
+    EsStream stream;
+    EsLists lists;
+    std::vector<EsVertex> gathered;   // the vertices of the last array draw
+};
+
+// On the current ES context; false when its buffers cannot be made.
+bool esDrawingOpen(EsDrawing& d);
+void esDrawingClose(EsDrawing& d);
+
+// glEnd: the primitive drawn now.
+void esDrawingEnd(EsDrawing& d);
+// glDrawElements: into the list being compiled, or drawn now.
+void esDrawingDrawElements(EsDrawing& d, GLenum mode, int count, GLenum type, const void* indices);
