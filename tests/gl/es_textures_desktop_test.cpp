@@ -1,5 +1,6 @@
-// The ES backend's own mipmap chain against the one desktop GLU builds:
-// both uploaded on a desktop context, GLU's read back with glGetTexImage,
+// The ES backend's forms of the engine's texture calls, held to what
+// desktop GL does with the originals on a desktop context: its own mipmap
+// chain against the one GLU builds, GLU's read back with glGetTexImage,
 // level by level for generated pictures of the shapes the engine meets
 // (powers of two, sides GLU rescales, sides of one texel). And what
 // GL_CLAMP_TO_EDGE, ES's form of GL_CLAMP, changes at a texture's edge.
@@ -46,7 +47,7 @@ std::vector<uint8_t> gluLevel(int k, GLenum format, int components, GLint* w, GL
 
 }  // namespace
 
-class EsMipmaps : public GlTest {};
+class EsFormsOnDesktop : public GlTest {};
 
 struct ChainCase {
     int width, height, components;
@@ -59,7 +60,7 @@ struct ChainCase {
 // it inherits that. There our last row is held to the box filter itself
 // (each texel within the texels it covers), and our halving to GLU's
 // halving of GLU's own level 0.
-TEST_F(EsMipmaps, TheChainIsGlusLevelByLevel) {
+TEST_F(EsFormsOnDesktop, TheChainIsGlusLevelByLevel) {
     const ChainCase cases[] = {
         {64, 64, 4, 1},   {128, 32, 3, 2},  {100, 60, 4, 3},  {37, 23, 3, 4},  {1, 37, 4, 5},
         {1, 64, 4, 6},    {3, 5, 4, 8},     {1, 1, 4, 9},     {200, 130, 1, 10}, {1, 48, 1, 11},
@@ -143,4 +144,64 @@ TEST_F(EsMipmaps, TheChainIsGlusLevelByLevel) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+// A 4 x 4 white texture drawn linearly filtered over 64 x 64 pixels, so that
+// half a texel is 8 pixels: with GL_CLAMP the outer half texel blends with
+// the border colour (transparent black) down to about half at the very
+// edge; GL_CLAMP_TO_EDGE, which is what ES gets for it, keeps the edge
+// texel's white to the end. Inside, the two are the same.
+TEST_F(EsFormsOnDesktop, ClampToEdgeKeepsTheOuterHalfTexelThatClampBlendsWithTheBorder) {
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, 64, 64);
+    const auto drawRow = [&](GLint wrap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0), glVertex2f(-1, -1);
+        glTexCoord2f(1, 0), glVertex2f(1, -1);
+        glTexCoord2f(1, 1), glVertex2f(1, 1);
+        glTexCoord2f(0, 1), glVertex2f(-1, 1);
+        glEnd();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return readPixels(0, 32, 64, 1);   // the middle row
+    };
+    const std::vector<Rgba8> clamp = drawRow(GL_CLAMP);
+    const std::vector<Rgba8> es = drawRow(esWrapMode(GL_CLAMP));
+    const std::vector<Rgba8> edge = drawRow(GL_CLAMP_TO_EDGE);
+    int changed = 0;
+    for (int x = 0; x < 64; ++x) {
+        EXPECT_EQ(es[x].r, edge[x].r) << x;
+        EXPECT_EQ(edge[x].r, 255) << x;
+        const bool outerHalfTexel = x < 8 || x >= 56;
+        if (outerHalfTexel)
+            EXPECT_LT(clamp[x].r, 255) << x;
+        else
+            EXPECT_EQ(clamp[x].r, 255) << x;
+        changed += clamp[x].r != edge[x].r;
+    }
+    // At the edge pixel's centre the border has 15/32 of the weight.
+    EXPECT_NEAR(clamp[0].r, 255.0 * 17 / 32, 2);
+    EXPECT_NEAR(clamp[63].r, 255.0 * 17 / 32, 2);
+    std::printf("GL_CLAMP against GL_CLAMP_TO_EDGE: %d of 64 columns differ; edge pixel %d against 255, then %d, %d, %d\n",
+                changed, clamp[0].r, clamp[1].r, clamp[2].r, clamp[3].r);
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDeleteTextures(1, &name);
 }
