@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/demo_config.h"
@@ -116,7 +117,10 @@ void createContent() {
     creditsTexture = tarnLoadTexture("data/credits.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
     reliefColorTexture = tarnLoadTexture("data/spyke_COLOR.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
     reliefNormalTexture = tarnLoadTexture("data/spyke_NRM.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
-    reliefHeightTexture = tarnLoadTexture("data/spyke_DISP.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
+    // Its texels stay here for the march's pyramid of maxima, made below.
+    std::vector<uint8_t> reliefHeights;
+    reliefHeightTexture = tarnLoadTextureKeepingTexels("data/spyke_DISP.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0,
+                                                       &reliefHeights);
     starsTexture = tarnLoadTexture("data/stars4.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
     cloudTexture = tarnLoadTexture(nullptr, "data/cloudsprite.jpg", nullptr, 1.0f, 1.0f, 1.0f, 0);
     makeShowCloudSpriteTrim();
@@ -124,7 +128,8 @@ void createContent() {
 
     initShaderEntryPoints();
     createPrograms();
-    createReliefMaxPyramid(reliefHeightTexture->glName);
+    if (reliefHeightTexture)
+        createReliefMaxPyramid(reliefHeights.data(), reliefHeightTexture->width, reliefHeightTexture->height);
 
     createPointCloud(kCloudBand);
     // The last numbers the start-up takes from the shared generator. From

@@ -80,22 +80,12 @@ std::vector<uint8_t> reliefCellMaxima(const std::vector<std::vector<uint8_t>>& l
     return out;
 }
 
-void createReliefMaxPyramid(uint32_t heightTexture) {
-    GLint width = 0, height = 0;
-    tglBindTexture(GL_TEXTURE_2D, heightTexture);
-    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+void createReliefMaxPyramid(const uint8_t* heightTexels, int width, int height) {
     // The loader makes power-of-two textures; the march's cells need a square.
-    if (width <= 0 || width != height || (width & (width - 1))) return;
+    if (!heightTexels || width <= 0 || width != height || (width & (width - 1))) return;
     if (reliefMaxTexture) tglDeleteTextures(1, &reliefMaxTexture);
     std::vector<uint8_t> red(std::size_t(width) * height);
-    // Rows of one byte are packed tight for the read; whoever reads pixels
-    // next finds the alignment as it was.
-    GLint packAlignment = 4;
-    tglGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
-    tglGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
-    tglPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    for (std::size_t i = 0; i < red.size(); ++i) red[i] = heightTexels[4 * i];
     const std::vector<std::vector<uint8_t>> levels = reliefMaxLevels(red.data(), width);
     const std::vector<std::vector<uint8_t>> spread = reliefNeighbourMaxLevels(levels);
     const std::vector<uint8_t> maxima = reliefCellMaxima(levels, spread, width);

@@ -38,13 +38,14 @@ constexpr int kReliefCellLevels = 4;   // levels in each half: red, green, blue,
 std::vector<uint8_t> reliefCellMaxima(const std::vector<std::vector<uint8_t>>& levels,
                                       const std::vector<std::vector<uint8_t>>& spread, int size);
 
-// The show's height texture's maxima (its red channel, read back from
-// level 0, through the three functions above) as a GL texture with NEAREST
-// filtering that repeats; 0 until made. No loading-bar step: it is not a
-// picture.
+// The show's height texture's maxima (the red channel of its level 0, from
+// the texels the loader kept, RGBA rows tight: nothing is read back from GL,
+// which OpenGL ES cannot, through the three functions above) as a GL texture
+// with NEAREST filtering that repeats; 0 until made. No loading-bar step: it
+// is not a picture.
 extern uint32_t reliefMaxTexture;
 extern int reliefMaxSize;
-void createReliefMaxPyramid(uint32_t heightTexture);
+void createReliefMaxPyramid(const uint8_t* heightTexels, int width, int height);
 
 // For the march program in use: t_dispmax := unit 3 with the pyramid bound
 // there, dispSize := its side. The plain program has neither uniform.

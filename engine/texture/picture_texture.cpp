@@ -2,6 +2,7 @@
 // top-left corner, opaque white around it.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/gl/layer.h"
@@ -19,6 +20,12 @@ void tarnUploadPictureLevels(int width, int height, const unsigned char* texels,
 
 Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilter filter, float scaleS,
                          float scaleT, float scaleR, RenderFlags flags) {
+    return tarnLoadTextureKeepingTexels(colorPath, alphaPath, filter, scaleS, scaleT, scaleR, flags, nullptr);
+}
+
+Texture* tarnLoadTextureKeepingTexels(const char* colorPath, const char* alphaPath, PixelFilter filter,
+                                      float scaleS, float scaleT, float scaleR, RenderFlags flags,
+                                      std::vector<uint8_t>* texelsKept) {
     flags &= textureCreateMask;
     if (!colorPath && !alphaPath) {
         fatalError("stoopid");
@@ -123,6 +130,7 @@ Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilt
     // No filter or wrap is set here: binding sets them every time.
     tglBindTexture(GL_TEXTURE_2D, texture->glName);
     tarnUploadPictureLevels(textureWidth, textureHeight, texels, flags);
+    if (texelsKept) texelsKept->assign(texels, texels + std::size_t(textureWidth) * textureHeight * 4);
 
     std::free(color);
     std::free(alpha);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/render_state.h"
 
@@ -50,6 +51,12 @@ unsigned char* tarnLoadJpegBounded(const char* path, int* width, int* height, in
 // 0..1 onto the picture. One loading-bar step.
 Texture* tarnLoadTexture(const char* colorPath, const char* alphaPath, PixelFilter filter, float scaleS,
                          float scaleT, float scaleR, RenderFlags flags);
+// The same, with level 0's texels (RGBA, rows tight, the padding included)
+// copied into `texelsKept` when given: for a user that needs the picture
+// again later, which is then never read back from GL (OpenGL ES cannot).
+Texture* tarnLoadTextureKeepingTexels(const char* colorPath, const char* alphaPath, PixelFilter filter,
+                                      float scaleS, float scaleT, float scaleR, RenderFlags flags,
+                                      std::vector<uint8_t>* texelsKept);
 TextureRef tarnLoadTextureRef(const char* colorPath, const char* alphaPath, PixelFilter filter, int32_t columns,
                               int32_t rows, RenderFlags flags);
 // Grey texels low + (tarnRandom() mod (high - low)), alpha 255.

@@ -94,18 +94,21 @@ TEST(ReliefMaxLevels, TheMarchIsToldTheLayoutOfTheMaxima) {
         EXPECT_EQ(march.find(own, march.find("#define RELIEF_LEAST_SIZE")), std::string::npos) << own;
 }
 
-// The read-backs of pictures at start-up (the height map for the pyramid,
-// the sprite's alpha for its trim shapes) pack their rows tight, and leave
-// the pack alignment as they found it for whoever reads pixels next.
+// What pictures give at start-up (the height map's texels for the pyramid,
+// the sprite's alpha read back for its trim shapes) is packed tight, and the
+// pack and unpack alignments are left as they were found for whoever reads
+// or uploads pixels next.
 class ReadBacks : public GlTest {};
 
 TEST_F(ReadBacks, LeaveThePackAlignmentAsTheyFoundIt) {
     Texture* picture = tarnSolidTexture(64, 64, 200, 100, 50, 255, 1.0f, 1.0f, 1.0f, 0);
     ASSERT_NE(picture, nullptr);
+    std::vector<uint8_t> texels(64 * 64 * 4);
+    for (std::size_t i = 0; i < texels.size(); i += 4) texels[i] = 200, texels[i + 1] = 100, texels[i + 3] = 255;
     for (GLint alignment : {2, 8}) {
         glPixelStorei(GL_PACK_ALIGNMENT, alignment);
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-        createReliefMaxPyramid(picture->glName);
+        createReliefMaxPyramid(texels.data(), 64, 64);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         EXPECT_NE(reliefMaxTexture, 0u);
         EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "pyramid";

@@ -275,3 +275,22 @@ TEST_F(TextureLoad, OversizedPictureIsRefusedBeforeDecoding) {
     EXPECT_NE(recordedReports()[0].text.find("picture too large for a texture (30000 x 20000"), std::string::npos)
         << recordedReports()[0].text;
 }
+
+// The texels a loader keeps for its caller are level 0 as GL holds it
+// (padding and filter included), mipmapped or not: whoever uses them never
+// needs to read the texture back.
+TEST_F(TextureLoad, KeptTexelsAreLevelZeroAsUploaded) {
+    std::string path = folder.convert("-seed 3 -size 50x30 plasma:green-yellow -quality 90", "kept.jpg");
+    const PixelFilter swapRedBlue = [](uint32_t t) { return (t & 0xFF00FF00u) | (t >> 16 & 0xFFu) | (t & 0xFFu) << 16; };
+    for (RenderFlags flags : {RenderFlags(0), RenderFlags(RF_NO_MIPMAP)})
+        for (PixelFilter filter : {PixelFilter(nullptr), swapRedBlue}) {
+            std::vector<uint8_t> kept;
+            Texture* texture =
+                tarnLoadTextureKeepingTexels(path.c_str(), nullptr, filter, 1.0f, 1.0f, 1.0f, flags, &kept);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->width, 64);
+            EXPECT_EQ(texture->height, 32);
+            EXPECT_EQ(kept, levelTexels(texture, 0)) << "flags " << flags << (filter ? ", filtered" : "");
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+}
