@@ -21,6 +21,9 @@ struct EsDrawing {
     EsStream stream;
     EsLists lists;
     std::vector<EsVertex> gathered;   // the vertices of the last array draw
+    // Called before each draw made now, to put the program and its uniforms
+    // in place (the backend's; null in tests that bind their own).
+    void (*prepare)() = nullptr;
 };
 
 // On the current ES context; false when its buffers cannot be made.
@@ -31,3 +34,5 @@ void esDrawingClose(EsDrawing& d);
 void esDrawingEnd(EsDrawing& d);
 // glDrawElements: into the list being compiled, or drawn now.
 void esDrawingDrawElements(EsDrawing& d, GLenum mode, int count, GLenum type, const void* indices);
+// glCallList: the list played now (with the program put in place first).
+void esDrawingCallList(EsDrawing& d, GLuint list);

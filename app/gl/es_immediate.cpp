@@ -342,6 +342,11 @@ EsPrimitive esDrawElements(EsImmediate& im, const EsClientArrays& arrays, GLenum
             std::memcpy(v.texCoord[unit], texDefault, sizeof texDefault);
             setVertexAttrib(v.texCoord[unit], 4, values, readArray(arrays.texCoord[unit], e, values));
         }
+        if (arrays.texCoord[kEsTangentUnit].enabled) {
+            const float tangentDefault[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            std::memcpy(v.tangent, tangentDefault, sizeof tangentDefault);
+            setVertexAttrib(v.tangent, 4, values, readArray(arrays.texCoord[kEsTangentUnit], e, values));
+        }
     }
     // The primitive's vertex k is element k of the index list.
     EsPrimitive p = esTriangulate(mode, count, im.shadeModel);

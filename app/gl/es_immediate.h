@@ -22,6 +22,9 @@ struct EsVertex {
     float texCoord[kEsTextureUnits][4] = {
         {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f},
         {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    // Coordinate set 7, which the meshes fill with their tangents (w the
+    // handedness) for the relief's vertex stage; nothing else sets it.
+    float tangent[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // A primitive in ES terms: `mode` is GL_TRIANGLES, GL_LINES, GL_LINE_STRIP,
@@ -88,6 +91,8 @@ void esMultiTexCoord2f(EsImmediate& im, GLenum unit, float s, float t);
 // units the engine names; only those es_names.h gives an attribute reach
 // the vertices.
 constexpr int kEsClientTextureUnits = 8;
+// The client unit whose coordinates are the tangent attribute (kEsAttribTangent).
+constexpr int kEsTangentUnit = 7;
 struct EsClientArray {
     bool enabled = false;
     int size = 4;

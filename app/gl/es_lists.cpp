@@ -24,6 +24,7 @@ void setCarriedLayout(const EsCarried& carried) {
     if (!carried.normal) glDisableVertexAttribArray(kEsAttribNormal);
     for (int unit = 0; unit < kEsTextureUnits; ++unit)
         if (!carried.texCoord[unit]) glDisableVertexAttribArray(GLuint(kEsAttribTexCoord0 + unit));
+    if (!carried.tangent) glDisableVertexAttribArray(kEsAttribTangent);
 }
 
 void setConstant(GLuint location, const float* value, int size) {
@@ -38,6 +39,7 @@ void play(const EsListDraw& d, const EsImmediate& im) {
     if (!d.carried.normal) setConstant(kEsAttribNormal, c.normal, 3);
     for (int unit = 0; unit < kEsTextureUnits; ++unit)
         if (!d.carried.texCoord[unit]) setConstant(GLuint(kEsAttribTexCoord0 + unit), c.texCoord[unit], 4);
+    if (!d.carried.tangent) setConstant(kEsAttribTangent, c.tangent, 4);
     glBindVertexArray(d.vertexArray);
     glDrawElements(d.mode, d.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
@@ -50,6 +52,7 @@ EsCarried esCarriedAttributes(const EsClientArrays& arrays) {
     carried.color = arrays.color.enabled;
     carried.normal = arrays.normal.enabled;
     for (int unit = 0; unit < kEsTextureUnits; ++unit) carried.texCoord[unit] = arrays.texCoord[unit].enabled;
+    carried.tangent = arrays.texCoord[kEsTangentUnit].enabled;
     return carried;
 }
 

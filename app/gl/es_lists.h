@@ -21,6 +21,7 @@ struct EsCarried {
     bool color = false;
     bool normal = false;
     bool texCoord[kEsTextureUnits] = {};
+    bool tangent = false;
 };
 
 // One compiled draw.

@@ -34,6 +34,7 @@ void esSetVertexLayout() {
     for (int unit = 0; unit < kEsTextureUnits; ++unit)
         glVertexAttribPointer(kEsAttribTexCoord0 + unit, 4, GL_FLOAT, GL_FALSE, stride,
                               offsetOf(offsetof(EsVertex, texCoord) + sizeof(float[4]) * std::size_t(unit)));
+    glVertexAttribPointer(kEsAttribTangent, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(EsVertex, tangent)));
     for (int attribute = 0; attribute < kEsAttribCount; ++attribute) glEnableVertexAttribArray(GLuint(attribute));
 }
 

@@ -273,10 +273,11 @@ TEST(EsClientArrays, DrawElementsGathersTheVerticesTheIndicesReach) {
     // Vertex k at (k, 10k, 100k); a stride of 4 floats with one spare.
     std::vector<float> positions;
     for (int k = 0; k < 10; ++k) positions.insert(positions.end(), {float(k), 10.0f * k, 100.0f * k, -1.0f});
-    std::vector<float> normals, tex;
+    std::vector<float> normals, tex, tangents;
     for (int k = 0; k < 10; ++k) {
         normals.insert(normals.end(), {0.0f, 0.0f, float(k)});
         tex.insert(tex.end(), {float(k), float(-k)});
+        tangents.insert(tangents.end(), {1.0f, float(k), 0.0f, -1.0f});
     }
     esEnableClientState(im, arrays, GL_VERTEX_ARRAY);
     esVertexPointer(im, arrays, 3, GL_FLOAT, 4 * sizeof(float), positions.data());
@@ -285,10 +286,10 @@ TEST(EsClientArrays, DrawElementsGathersTheVerticesTheIndicesReach) {
     esClientActiveTexture(im, arrays, GL_TEXTURE1);
     esEnableClientState(im, arrays, GL_TEXTURE_COORD_ARRAY);
     esTexCoordPointer(im, arrays, 2, GL_FLOAT, 0, tex.data());
-    // Unit 7 (the tangents) has no attribute: kept, never read into a vertex.
+    // Unit 7 holds the meshes' tangents, the tangent attribute of a vertex.
     esClientActiveTexture(im, arrays, GL_TEXTURE7);
     esEnableClientState(im, arrays, GL_TEXTURE_COORD_ARRAY);
-    esTexCoordPointer(im, arrays, 4, GL_FLOAT, 0, nullptr);
+    esTexCoordPointer(im, arrays, 4, GL_FLOAT, 0, tangents.data());
     esClientActiveTexture(im, arrays, GL_TEXTURE0);
     EXPECT_EQ(esTakeError(im), GLenum(GL_NO_ERROR));
 
@@ -306,6 +307,7 @@ TEST(EsClientArrays, DrawElementsGathersTheVerticesTheIndicesReach) {
         EXPECT_EQ(std::vector<float>(v.texCoord[1], v.texCoord[1] + 4),
                   (std::vector<float>{float(k), float(-k), 0.0f, 1.0f}));
         EXPECT_EQ(std::vector<float>(v.texCoord[0], v.texCoord[0] + 4), (std::vector<float>{0, 0, 0, 1}));
+        EXPECT_EQ(std::vector<float>(v.tangent, v.tangent + 4), (std::vector<float>{1.0f, float(k), 0.0f, -1.0f}));
     }
     // The quad 6, 5, 8, 7 as a quad of its own (rebased: 1, 0, 3, 2), cut
     // from its first corner to its third when smooth, through its last when flat.

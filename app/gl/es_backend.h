@@ -1,0 +1,82 @@
+#pragma once
+// The OpenGL ES 3.0 backend of the GL layer: the state desktop GL's
+// compatibility profile keeps and ES 3.0 does not (matrix stacks, immediate
+// mode and client arrays, display lists, the level sizes of textures), and
+// the layer's calls on it. app/gl/layer.h sends a call here when the layer
+// runs on ES; each tglEsX takes the arguments of the call it stands for.
+#include "app/gl.h"
+#include "app/gl/es_drawing.h"
+#include "app/gl/es_matrix.h"
+#include "app/gl/es_textures.h"
+
+struct EsBackend {
+    EsMatrices matrices;
+    EsDrawing drawing;
+    EsTextureState textures;
+    GLhandleARB program = 0;   // the program in use; 0: the fixed-function state draws
+};
+extern EsBackend esBackend;
+
+// On the current ES 3.0 context: fills the engine's entry-point tables from
+// ES's core names, makes the streaming buffers and resets the state to GL's
+// initial one. False when something is missing, its name in *missing.
+bool esBackendOpen(const char** missing);
+void esBackendClose();
+
+GLenum tglEsGetError();
+void tglEsGetFloatv(GLenum pname, GLfloat* params);
+void tglEsGetIntegerv(GLenum pname, GLint* params);
+
+void tglEsMatrixMode(GLenum mode);
+void tglEsLoadIdentity();
+void tglEsMultMatrixf(const GLfloat* m);
+void tglEsTranslatef(GLfloat x, GLfloat y, GLfloat z);
+void tglEsRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
+void tglEsScalef(GLfloat x, GLfloat y, GLfloat z);
+void tglEsOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+void tglEsPushMatrix();
+void tglEsPopMatrix();
+void tgluEsPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
+void tgluEsLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+                  GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ);
+void tgluEsOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top);
+void tglEsActiveTexture(GLenum unit);
+
+void tglEsBegin(GLenum mode);
+void tglEsEnd();
+void tglEsVertex2f(GLfloat x, GLfloat y);
+void tglEsVertex3f(GLfloat x, GLfloat y, GLfloat z);
+void tglEsVertex3fv(const GLfloat* v);
+void tglEsColor3f(GLfloat r, GLfloat g, GLfloat b);
+void tglEsColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+void tglEsColor4fv(const GLfloat* v);
+void tglEsTexCoord2f(GLfloat s, GLfloat t);
+void tglEsMultiTexCoord2f(GLenum unit, GLfloat s, GLfloat t);
+void tglEsShadeModel(GLenum mode);
+void tglEsEnableClientState(GLenum array);
+void tglEsDisableClientState(GLenum array);
+void tglEsClientActiveTexture(GLenum unit);
+void tglEsVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+void tglEsColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+void tglEsNormalPointer(GLenum type, GLsizei stride, const void* pointer);
+void tglEsTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+void tglEsPushClientAttrib(GLbitfield mask);
+void tglEsPopClientAttrib();
+void tglEsDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+GLuint tglEsGenLists(GLsizei range);
+void tglEsNewList(GLuint list, GLenum mode);
+void tglEsEndList();
+void tglEsCallList(GLuint list);
+
+void tglEsBindTexture(GLenum target, GLuint texture);
+void tglEsDeleteTextures(GLsizei n, const GLuint* textures);
+void tglEsTexParameteri(GLenum target, GLenum pname, GLint param);
+void tglEsTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                     GLenum format, GLenum type, const void* pixels);
+void tglEsTexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                     GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
+GLint tgluEsBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                           GLenum type, const void* data);
+void tglEsGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params);
+
+void tglEsUseProgramObject(GLhandleARB program);

@@ -1,0 +1,3 @@
+#include "app/gl/layer.h"
+
+TglLayer tglLayer;
