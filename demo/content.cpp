@@ -11,6 +11,7 @@
 #include "demo/programs.h"
 #include "demo/relief_march.h"
 #include "demo/shader_loader.h"
+#include "demo/shader_prelude.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh_generators.h"
 #include "engine/geometry/noise.h"
@@ -126,8 +127,8 @@ void createContent() {
     makeShowCloudSpriteTrim();
     noiseTexture = tarnNoiseTexture(256, 256, 0, 256, 1.0f, 1.0f, 1.0f, 0);
 
-    initShaderEntryPoints();
-    createPrograms();
+    initShaderEntryPoints(contextShaders());
+    createPrograms(contextShaders());
     if (reliefHeightTexture)
         createReliefMaxPyramid(reliefHeights.data(), reliefHeightTexture->width, reliefHeightTexture->height);
 

@@ -14,14 +14,18 @@
 // Nothing outside app/gl/ calls gl*/glu* itself: a test greps the shipped
 // code for a stray call.
 #include "app/gl.h"
+#include "app/gl/backend_choice.h"
 #include "app/gl/entry_points.h"
 #include "app/gl/es_backend.h"
+#include "app/gl/es_framebuffers.h"
+#include "app/gl/es_readback.h"
 
 // Which backend the calls reach: desktop GL's compatibility profile (0), or
 // OpenGL ES 3.0 (1) through the backend of app/gl/es_backend.h, chosen when
 // the window's context is made and fixed from then on.
 struct TglLayer {
     int es = 0;
+    TglBackendChoice choice = TGL_BACKEND_AUTOMATIC;   // as the command line gave it
 };
 extern TglLayer tglLayer;
 
@@ -142,7 +146,10 @@ inline void tglGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, 
     glGetTexLevelParameteriv(target, level, pname, params);
 }
 inline GLint tglGetUniformLocationARB(GLhandleARB programObj, const GLcharARB *name) { return tgl::glGetUniformLocationARB(programObj, name); }
-inline void tglHint(GLenum target, GLenum mode) { glHint(target, mode); }
+inline void tglHint(GLenum target, GLenum mode) {
+    if (tglLayer.es) return tglEsHint(target, mode);
+    glHint(target, mode);
+}
 inline void tglLightf(GLenum light, GLenum pname, GLfloat param) { glLightf(light, pname, param); }
 inline void tglLightfv(GLenum light, GLenum pname, const GLfloat *params) { glLightfv(light, pname, params); }
 inline void tglLineWidth(GLfloat width) { glLineWidth(width); }
@@ -197,8 +204,14 @@ inline void tglPushMatrix() {
     if (tglLayer.es) return tglEsPushMatrix();
     glPushMatrix();
 }
-inline void tglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels) { glReadPixels(x, y, width, height, format, type, pixels); }
-inline void tglRenderbufferStorageEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) { tgl::glRenderbufferStorageEXT(target, internalformat, width, height); }
+inline void tglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels) {
+    if (tglLayer.es) return tglEsReadPixels(x, y, width, height, format, type, pixels);
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+inline void tglRenderbufferStorageEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) {
+    if (tglLayer.es) return tglEsRenderbufferStorage(target, internalformat, width, height);
+    tgl::glRenderbufferStorageEXT(target, internalformat, width, height);
+}
 inline void tglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     if (tglLayer.es) return tglEsRotatef(angle, x, y, z);
     glRotatef(angle, x, y, z);
