@@ -80,6 +80,8 @@ static PlatformWindow* createWindow(const char* title, int x, int y, const Platf
         if (window) {
             *attributes = es;
             *error = WINDOW_OK;
+            std::fprintf(stderr, "TARN: the driver makes no desktop OpenGL context; drawing with OpenGL ES 3.0\n");
+            std::fflush(stderr);
         }
     }
     if (!window && *error == WINDOW_ERROR_WINDOW) showWarning("RegisterClass failed");

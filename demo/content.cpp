@@ -34,6 +34,7 @@ Texture* reliefNormalTexture = nullptr;
 Texture* reliefHeightTexture = nullptr;
 Texture* starsTexture = nullptr;
 Texture* cloudTexture = nullptr;
+std::vector<uint8_t> cloudTexels;
 Texture* noiseTexture = nullptr;
 
 Vec3* cloudPoints = nullptr;
@@ -123,7 +124,9 @@ void createContent() {
     reliefHeightTexture = tarnLoadTextureKeepingTexels("data/spyke_DISP.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0,
                                                        &reliefHeights);
     starsTexture = tarnLoadTexture("data/stars4.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
-    cloudTexture = tarnLoadTexture(nullptr, "data/cloudsprite.jpg", nullptr, 1.0f, 1.0f, 1.0f, 0);
+    // Its texels stay for the sprite trim's shapes, made from its mip levels.
+    cloudTexture = tarnLoadTextureKeepingTexels(nullptr, "data/cloudsprite.jpg", nullptr, 1.0f, 1.0f, 1.0f, 0,
+                                                &cloudTexels);
     makeShowCloudSpriteTrim();
     noiseTexture = tarnNoiseTexture(256, 256, 0, 256, 1.0f, 1.0f, 1.0f, 0);
 
