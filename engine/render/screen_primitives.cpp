@@ -211,8 +211,8 @@ void tarnShowDepthBuffer(const Texture* texture, float scale) {
     const int w = depthViewWidth, h = depthViewHeight;
     if (!texture || w <= 0 || h <= 0) return;
     if (tglLayer.es) {
-        fatalError("The depth view needs desktop OpenGL: OpenGL ES 3.0 has no glPixelTransfer (depth scale and "
-                    "bias) and cannot read the depth buffer back with glReadPixels");
+        fatalError("The depth view needs desktop OpenGL: OpenGL ES 3.0 has no pixel transfer of depth (scale and "
+                   "bias) and cannot read the depth buffer back");
         return;
     }
     // Room for the texture's own size too: the upload reads width x height

@@ -197,7 +197,7 @@ TEST_F(EsStartUp, TheDepthViewSaysWhatEsLacks) {
     // A child of its own (with its own context and X connection) ends on the report.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(tarnShowDepthBuffer(texture, 1.0f), testing::ExitedWithCode(1),
-                "OpenGL ES 3.0 has no glPixelTransfer \\(depth scale and bias\\) and cannot read the depth "
+                "OpenGL ES 3.0 has no pixel transfer of depth \\(scale and bias\\) and cannot read the depth "
                 "buffer back");
 }
 
