@@ -433,6 +433,58 @@ bool esFixedGetFloatv(const EsFixedState* s, GLenum name, GLfloat* out) {
     }
 }
 
+void esFixedRestore(EsFixedState* s, const EsFixedState& saved, GLbitfield mask) {
+    const bool enables = mask & GL_ENABLE_BIT;
+    const bool texture = mask & GL_TEXTURE_BIT;
+    const bool lighting = mask & GL_LIGHTING_BIT;
+    for (int u = 0; u < kEsTextureUnits; ++u) {
+        EsTextureUnit& to = s->units[u];
+        const EsTextureUnit& from = saved.units[u];
+        if (enables || texture) {
+            to.enabled2D = from.enabled2D;
+            to.enabled3D = from.enabled3D;
+            to.enabledCube = from.enabledCube;
+        }
+        if (texture) {
+            to.envMode = from.envMode;
+            copy4(to.envColor, from.envColor);
+        }
+    }
+    if (texture) s->activeUnit = saved.activeUnit;
+
+    if (mask & GL_FOG_BIT) {
+        const GLenum hint = s->fog.hint;   // the hint's group is GL_HINT_BIT
+        s->fog = saved.fog;
+        s->fog.hint = hint;
+    }
+    if (enables) s->fog.enabled = saved.fog.enabled;
+    if (mask & GL_HINT_BIT) s->fog.hint = saved.fog.hint;
+
+    if (enables || (mask & GL_COLOR_BUFFER_BIT)) s->alpha.enabled = saved.alpha.enabled;
+    if (mask & GL_COLOR_BUFFER_BIT) {
+        s->alpha.func = saved.alpha.func;
+        s->alpha.ref = saved.alpha.ref;
+    }
+
+    if (enables || lighting) {
+        s->lighting = saved.lighting;
+        s->colorMaterial = saved.colorMaterial;
+        for (int i = 0; i < kEsFixedLights; ++i) s->lights[i].enabled = saved.lights[i].enabled;
+    }
+    if (lighting) {
+        for (int i = 0; i < kEsFixedLights; ++i) {
+            const bool enabled = s->lights[i].enabled;
+            s->lights[i] = saved.lights[i];
+            s->lights[i].enabled = enabled;
+        }
+        s->front = saved.front;
+        s->back = saved.back;
+        copy4(s->sceneAmbient, saved.sceneAmbient);
+        s->shadeModel = saved.shadeModel;
+    }
+    if (enables || (mask & GL_TRANSFORM_BIT)) s->normalize = saved.normalize;
+}
+
 EsTextureTarget esFixedUnitTarget(const EsTextureUnit& unit) {
     if (unit.enabledCube) return kEsTextureCube;
     if (unit.enabled3D) return kEsTexture3D;

@@ -152,6 +152,16 @@ void esFixedShadeModel(EsFixedState* s, GLenum mode);
 bool esFixedGetIntegerv(const EsFixedState* s, GLenum name, GLint* out);
 bool esFixedGetFloatv(const EsFixedState* s, GLenum name, GLfloat* out);
 
+// glPopAttrib's part for this record: puts back from `saved` (the record as
+// glPushAttrib found it) what the attribute groups of `mask` hold, as GL
+// groups them: the enables with GL_ENABLE_BIT; the fog with GL_FOG_BIT; the
+// alpha test's function and reference with GL_COLOR_BUFFER_BIT (the engine
+// pushes without it, so the function stays as set); the lights, the
+// material and the shade model with GL_LIGHTING_BIT; the units' enables,
+// environments and the active unit with GL_TEXTURE_BIT; GL_NORMALIZE with
+// GL_TRANSFORM_BIT; the fog hint with GL_HINT_BIT. Errors stay as they are.
+void esFixedRestore(EsFixedState* s, const EsFixedState& saved, GLbitfield mask);
+
 // What a unit samples when drawing: the highest-priority enabled target.
 EsTextureTarget esFixedUnitTarget(const EsTextureUnit& unit);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/gl/es_fixed_state.h"
+#include "engine/render/view.h"
 
 namespace {
 
@@ -344,6 +345,73 @@ TEST(EsFixedState, ValuesAreKeptAsGlKeepsThem) {
     EXPECT_FALSE(esFixedIsEnabled(&s, GL_BLEND, &on));
     EXPECT_FALSE(esFixedEnable(&s, GL_DEPTH_TEST, true));
     EXPECT_FALSE(esFixedHint(&s, GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST));
+}
+
+}  // namespace
+
+namespace {
+
+// What glPopAttrib puts back of the record, group by group.
+TEST(EsFixedState, PoppingAttributesPutsBackWhatEachGroupHolds) {
+    EsFixedState pushed = rich();
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    esFixedActiveTexture(&pushed, GL_TEXTURE1);
+    esFixedEnable(&pushed, GL_TEXTURE_2D, true);
+    env(&pushed, GL_REPLACE);
+    esFixedTexEnvfv(&pushed, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, red);
+    esFixedActiveTexture(&pushed, GL_TEXTURE0);
+    esFixedFogf(&pushed, GL_FOG_START, 16.0f);
+    esFixedHint(&pushed, GL_FOG_HINT, GL_NICEST);
+    esFixedAlphaFunc(&pushed, GL_GREATER, 0.5f);
+    esFixedLightfv(&pushed, GL_LIGHT0, GL_DIFFUSE, red, kIdentity);
+    esFixedMaterialf(&pushed, GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
+    esFixedShadeModel(&pushed, GL_FLAT);
+    ASSERT_EQ(esFixedTakeError(&pushed), GLenum(GL_NO_ERROR));
+
+    // Which parts come back from the pushed record; the rest keep the
+    // initial state drawn in between.
+    struct Group {
+        const char* name;
+        GLbitfield mask;
+        bool enables, fog, hint, alphaOn, alphaFunc, lights, env, normalize;
+    };
+    const Group groups[] = {
+        {"enable", GL_ENABLE_BIT, true, false, false, true, false, false, false, true},
+        {"fog", GL_FOG_BIT, false, true, false, false, false, false, false, false},
+        {"hint", GL_HINT_BIT, false, false, true, false, false, false, false, false},
+        {"colour buffer", GL_COLOR_BUFFER_BIT, false, false, false, true, true, false, false, false},
+        {"lighting", GL_LIGHTING_BIT, false, false, false, false, false, true, false, false},
+        {"texture", GL_TEXTURE_BIT, false, false, false, false, false, false, true, false},
+        {"transform", GL_TRANSFORM_BIT, false, false, false, false, false, false, false, true},
+        // The engine's own mask has no colour-buffer group: the alpha
+        // test's switch comes back, its function does not.
+        {"the engine's", kPushedAttributes, true, true, true, true, false, true, true, true},
+    };
+    for (const Group& g : groups) {
+        EsFixedState s = fresh();
+        esFixedActiveTexture(&s, GL_TEXTURE2);
+        esFixedRestore(&s, pushed, g.mask);
+        SCOPED_TRACE(g.name);
+        const bool unitsOn = g.enables || g.env;
+        EXPECT_EQ(s.units[0].enabled2D, unitsOn);
+        EXPECT_EQ(s.units[1].enabled2D, unitsOn);
+        EXPECT_EQ(s.units[1].envMode, GLenum(g.env ? GL_REPLACE : GL_MODULATE));
+        EXPECT_EQ(s.units[1].envColor[0], g.env ? 1.0f : 0.0f);
+        EXPECT_EQ(s.activeUnit, g.env ? 0 : 2);
+        EXPECT_EQ(s.fog.enabled, g.enables || g.fog);
+        EXPECT_EQ(s.fog.mode, GLenum(g.fog ? GL_LINEAR : GL_EXP));
+        EXPECT_EQ(s.fog.start, g.fog ? 16.0f : 0.0f);
+        EXPECT_EQ(s.fog.hint, GLenum(g.hint ? GL_NICEST : GL_DONT_CARE));
+        EXPECT_EQ(s.alpha.enabled, g.alphaOn);
+        EXPECT_EQ(s.alpha.func, GLenum(g.alphaFunc ? GL_GREATER : GL_ALWAYS));
+        EXPECT_EQ(s.alpha.ref, g.alphaFunc ? 0.5f : 0.0f);
+        EXPECT_EQ(s.lighting, g.enables || g.lights);
+        EXPECT_EQ(s.lights[0].enabled, g.enables || g.lights);
+        EXPECT_EQ(s.lights[0].diffuse[1], g.lights ? 0.0f : 1.0f);
+        EXPECT_EQ(s.front.shininess, g.lights ? 10.0f : 0.0f);
+        EXPECT_EQ(s.shadeModel, GLenum(g.lights ? GL_FLAT : GL_SMOOTH));
+        EXPECT_EQ(s.normalize, g.normalize);
+    }
 }
 
 }  // namespace
