@@ -51,7 +51,7 @@ struct EsFog {
     float start = 0.0f;
     float end = 1.0f;
     float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    GLenum hint = GL_DONT_CARE;   // kept for queries; Mesa fogs per fragment either way
+    GLenum hint = GL_DONT_CARE;   // kept for queries: the programs fog per fragment whatever it says
 };
 
 struct EsAlphaTest {

@@ -393,3 +393,28 @@ void esUseFixedProgram(const EsProgram* p, const EsFixedState* s, const EsDrawMa
     set1(p->materialShininess, s->front.shininess);
     set4(p->sceneAmbient, s->sceneAmbient);
 }
+
+void esLookUpLightSources(GLuint program, EsLightSourceUniforms* out) {
+    std::string missing;
+    const bool usable = fetched || esFetchProgramEntryPoints(&missing);
+    for (int i = 0; i < kEsFixedLights; ++i) {
+        if (!usable) {
+            out->ambient[i] = out->diffuse[i] = out->specular[i] = out->position[i] = -1;
+            continue;
+        }
+        const std::string light = "tgl_LightSource[" + std::to_string(i) + "].";
+        out->ambient[i] = at(program, (light + "ambient").c_str());
+        out->diffuse[i] = at(program, (light + "diffuse").c_str());
+        out->specular[i] = at(program, (light + "specular").c_str());
+        out->position[i] = at(program, (light + "position").c_str());
+    }
+}
+
+void esSetLightSources(const EsLightSourceUniforms& u, const EsFixedState* s) {
+    for (int i = 0; i < kEsFixedLights; ++i) {
+        set4(u.ambient[i], s->lights[i].ambient);
+        set4(u.diffuse[i], s->lights[i].diffuse);
+        set4(u.specular[i], s->lights[i].specular);
+        set4(u.position[i], s->lights[i].position);
+    }
+}

@@ -71,3 +71,14 @@ struct EsDrawMatrices {
 // Makes `program` current and sets its uniforms from the state and the
 // matrices, ready to draw.
 void esUseFixedProgram(const EsProgram* program, const EsFixedState* state, const EsDrawMatrices& matrices);
+
+// The lights as the show's own shaders read them on ES (gl_LightSource[i],
+// which their prelude maps onto tgl_LightSource[i] of es_names.h): one
+// program's locations, looked up once, -1 for what it does not read (all
+// of them when the context lacks the entry points).
+struct EsLightSourceUniforms {
+    GLint ambient[kEsFixedLights], diffuse[kEsFixedLights], specular[kEsFixedLights], position[kEsFixedLights];
+};
+void esLookUpLightSources(GLuint program, EsLightSourceUniforms* out);
+// Sets them from the state, on the current program (the one looked up).
+void esSetLightSources(const EsLightSourceUniforms& uniforms, const EsFixedState* state);

@@ -29,6 +29,16 @@ struct EsEntries {
     PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
     PFNGLGETPROGRAMIVPROC getProgramiv;
     PFNGLUSEPROGRAMPROC useProgram;
+    PFNGLCREATESHADERPROC createShader;
+    PFNGLSHADERSOURCEPROC shaderSource;
+    PFNGLCOMPILESHADERPROC compileShader;
+    PFNGLGETSHADERIVPROC getShaderiv;
+    PFNGLCREATEPROGRAMPROC createProgram;
+    PFNGLATTACHSHADERPROC attachShader;
+    PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation;
+    PFNGLLINKPROGRAMPROC linkProgram;
+    PFNGLDELETEPROGRAMPROC deleteProgram;
+    PFNGLDELETESHADERPROC deleteShader;
 };
 
 void apply(EsFixedState* s, const Call& c) {
@@ -72,8 +82,20 @@ protected:
         tarnFetchProc(es.enableVertexAttribArray, "glEnableVertexAttribArray");
         tarnFetchProc(es.getProgramiv, "glGetProgramiv");
         tarnFetchProc(es.useProgram, "glUseProgram");
+        tarnFetchProc(es.createShader, "glCreateShader");
+        tarnFetchProc(es.shaderSource, "glShaderSource");
+        tarnFetchProc(es.compileShader, "glCompileShader");
+        tarnFetchProc(es.getShaderiv, "glGetShaderiv");
+        tarnFetchProc(es.createProgram, "glCreateProgram");
+        tarnFetchProc(es.attachShader, "glAttachShader");
+        tarnFetchProc(es.bindAttribLocation, "glBindAttribLocation");
+        tarnFetchProc(es.linkProgram, "glLinkProgram");
+        tarnFetchProc(es.deleteProgram, "glDeleteProgram");
+        tarnFetchProc(es.deleteShader, "glDeleteShader");
         ASSERT_TRUE(es.genBuffers && es.bindBuffer && es.bufferData && es.deleteBuffers && es.vertexAttribPointer &&
-                    es.enableVertexAttribArray && es.getProgramiv && es.useProgram);
+                    es.enableVertexAttribArray && es.getProgramiv && es.useProgram && es.createShader &&
+                    es.shaderSource && es.compileShader && es.getShaderiv && es.createProgram && es.attachShader &&
+                    es.bindAttribLocation && es.linkProgram && es.deleteProgram && es.deleteShader);
         std::string message;
         ASSERT_TRUE(esFetchProgramEntryPoints(&message)) << message;
         ASSERT_TRUE(makeTarget(entries, &target));
@@ -280,6 +302,81 @@ TEST_F(EsProgramTest, OneProgramDrawsNewValuesOfItsStateSetBeforeEachDraw) {
     set4(c.expected, 0.5f, 0.5f, 1.0f, 1.0f);
     expectPixels(c);
     EXPECT_EQ(cache.programs.size(), made);
+}
+
+TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
+    // The declarations the show's shaders get on ES for gl_LightSource, and
+    // a fragment stage that shows four of the values: light 0's diffuse
+    // red, its place's y, light 1's place (GL's default, z = 1) and light
+    // 0's specular alpha (the relief's shininess exponent) over 100.
+    const char* vertexText =
+        "#version 300 es\nin vec4 tgl_Vertex;\nvoid main() { gl_Position = tgl_Vertex; }\n";
+    const char* fragmentText =
+        "#version 300 es\nprecision highp float;\n"
+        "struct tgl_LightSourceParameters { vec4 ambient; vec4 diffuse; vec4 specular; vec4 position; };\n"
+        "uniform tgl_LightSourceParameters tgl_LightSource[8];\n"
+        "out vec4 colour;\n"
+        "void main() {\n"
+        "    colour = vec4(tgl_LightSource[0].diffuse.r, tgl_LightSource[0].position.y,\n"
+        "                  tgl_LightSource[1].position.z, tgl_LightSource[0].specular.a / 100.0);\n"
+        "}\n";
+    auto compile = [](GLenum stage, const char* text) {
+        const GLuint shader = es.createShader(stage);
+        es.shaderSource(shader, 1, &text, nullptr);
+        es.compileShader(shader);
+        GLint ok = GL_FALSE;
+        es.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        EXPECT_EQ(ok, GL_TRUE);
+        return shader;
+    };
+    const GLuint program = es.createProgram();
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexText);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentText);
+    es.attachShader(program, vertex);
+    es.attachShader(program, fragment);
+    es.bindAttribLocation(program, kEsAttribVertex, kEsAttribNames[kEsAttribVertex]);
+    es.linkProgram(program);
+    es.deleteShader(vertex);
+    es.deleteShader(fragment);
+    GLint ok = GL_FALSE;
+    es.getProgramiv(program, GL_LINK_STATUS, &ok);
+    ASSERT_EQ(ok, GL_TRUE);
+
+    EsLightSourceUniforms lights;
+    esLookUpLightSources(program, &lights);
+    EXPECT_GE(lights.diffuse[0], 0);
+    EXPECT_GE(lights.position[1], 0);
+
+    // Light 0 placed through a model-view matrix that moves up by 0.5.
+    EsFixedState state;
+    esFixedReset(&state);
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float diffuse[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    const float specular[4] = {1.0f, 1.0f, 1.0f, 80.0f};
+    esFixedLightfv(&state, GL_LIGHT0, GL_POSITION, origin, moved);
+    esFixedLightfv(&state, GL_LIGHT0, GL_DIFFUSE, diffuse, kIdentity);
+    esFixedLightfv(&state, GL_LIGHT0, GL_SPECULAR, specular, kIdentity);
+    es.useProgram(program);
+    esSetLightSources(lights, &state);
+
+    Case c{"the lights as the show's shaders read them"};
+    const std::vector<Corner> corners = cornersOf(c);
+    GLuint buffer = 0;
+    es.genBuffers(1, &buffer);
+    es.bindBuffer(GL_ARRAY_BUFFER, buffer);
+    es.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(Corner)), corners.data(), GL_STREAM_DRAW);
+    es.enableVertexAttribArray(kEsAttribVertex);
+    es.vertexAttribPointer(kEsAttribVertex, 4, GL_FLOAT, GL_FALSE, sizeof(Corner), nullptr);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    set4(c.expected, 0.25f, 0.5f, 1.0f, 0.8f);
+    expectPixels(c);
+    es.bindBuffer(GL_ARRAY_BUFFER, 0);
+    es.deleteBuffers(1, &buffer);
+    es.useProgram(0);
+    es.deleteProgram(program);
 }
 
 }  // namespace
