@@ -211,12 +211,12 @@ inline std::vector<Case> cases() {
         set4(c.expected, b(10), b(20), b(30), 1.0f);
         add(c);
     }
+    const std::vector<Call> linearFog = {on(GL_FOG), fogMode(GL_LINEAR), fog(GL_FOG_START, 16.0f),
+                                         fog(GL_FOG_END, 32.0f), fogColor(0.0f, 0.5f, 1.0f, 0.3f)};
     {
         // f = (end - c) / (end - start) = (32 - 20) / 16 = 0.75 at eye
         // distance 20; C = f Cf + (1 - f) Cfog, alpha untouched.
-        Case c{"linear fog",
-               {on(GL_FOG), fogMode(GL_LINEAR), fog(GL_FOG_START, 16.0f), fog(GL_FOG_END, 32.0f),
-                fogColor(0.0f, 0.5f, 1.0f, 0.3f)}};
+        Case c{"linear fog", linearFog};
         set4(c.color, 0.8f, 0.4f, 0.2f, 0.6f);
         c.eyeZ = -20.0f;
         set4(c.expected, 0.75f * 0.8f, 0.75f * 0.4f + 0.25f * 0.5f, 0.75f * 0.2f + 0.25f * 1.0f, 0.6f);
@@ -224,9 +224,7 @@ inline std::vector<Case> cases() {
     }
     {
         // Nearer than the start: no fog at all (f clamped to 1).
-        Case c{"linear fog before its start",
-               {on(GL_FOG), fogMode(GL_LINEAR), fog(GL_FOG_START, 16.0f), fog(GL_FOG_END, 32.0f),
-                fogColor(0.0f, 0.5f, 1.0f, 0.3f)}};
+        Case c{"linear fog before its start", linearFog};
         set4(c.color, 0.8f, 0.4f, 0.2f, 0.6f);
         c.eyeZ = -4.0f;
         set4(c.expected, 0.8f, 0.4f, 0.2f, 0.6f);
@@ -321,33 +319,31 @@ inline std::vector<Case> cases() {
                            0.0f,
                            0.0f,
                            1.0f};
+    // A directional light along (0, 0.6, 0.8): n.VP = 0.8, the half
+    // vector (0, 0.6, 1.8) normalized: n.h = 1.8 / sqrt(3.6).
+    const Call overhead = light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f);
+    LightSum fromOverhead = base;
+    fromOverhead.nDotVp = 0.8f;
+    fromOverhead.nDotH = 1.8f / std::sqrt(3.6f);
     {
-        // A directional light along (0, 0.6, 0.8): n.VP = 0.8, the half
-        // vector (0, 0.6, 1.8) normalized: n.h = 1.8 / sqrt(3.6).
         Case c{"a directional light", lightCalls};
-        c.calls.push_back(light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f));
-        LightSum l = base;
-        l.nDotVp = 0.8f;
-        l.nDotH = 1.8f / std::sqrt(3.6f);
-        lit(l, c.expected);
+        c.calls.push_back(overhead);
+        lit(fromOverhead, c.expected);
         add(c);
     }
     {
         // GL_NORMALIZE makes a normal of length 2 a unit one again.
         Case c{"a long normal normalized", lightCalls};
-        c.calls.push_back(light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f));
+        c.calls.push_back(overhead);
         set4(c.normal, 0.0f, 0.0f, 2.0f, 0.0f);
-        LightSum l = base;
-        l.nDotVp = 0.8f;
-        l.nDotH = 1.8f / std::sqrt(3.6f);
-        lit(l, c.expected);
+        lit(fromOverhead, c.expected);
         add(c);
     }
     {
         // Without it the length stays: n.VP = 0.4 from a normal of 0.5.
         Case c{"a short normal as it is", lightCalls};
         c.calls.push_back(off(GL_NORMALIZE));
-        c.calls.push_back(light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f));
+        c.calls.push_back(overhead);
         set4(c.normal, 0.0f, 0.0f, 0.5f, 0.0f);
         LightSum l = base;
         l.nDotVp = 0.4f;
@@ -386,11 +382,9 @@ inline std::vector<Case> cases() {
         // Shininess 0: (n.h)^0 = 1 wherever the light reaches.
         Case c{"shininess zero", lightCalls};
         c.calls.push_back(shininess(0.0f));
-        c.calls.push_back(light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f));
-        LightSum l = base;
+        c.calls.push_back(overhead);
+        LightSum l = fromOverhead;
         l.shininess = 0.0f;
-        l.nDotVp = 0.8f;
-        l.nDotH = 1.8f / std::sqrt(3.6f);
         lit(l, c.expected);
         add(c);
     }
@@ -407,27 +401,22 @@ inline std::vector<Case> cases() {
         // The vertex colour stands for the ambient and diffuse material.
         Case c{"colour material", lightCalls};
         c.calls.push_back(on(GL_COLOR_MATERIAL));
-        c.calls.push_back(light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f));
+        c.calls.push_back(overhead);
         set4(c.color, 0.3f, 0.9f, 0.1f, 0.5f);
-        LightSum l = base;
+        LightSum l = fromOverhead;
         set4(l.ambient, 0.3f, 0.9f, 0.1f, 0.5f);
         set4(l.diffuse, 0.3f, 0.9f, 0.1f, 0.5f);
-        l.nDotVp = 0.8f;
-        l.nDotH = 1.8f / std::sqrt(3.6f);
         lit(l, c.expected);
         add(c);
     }
     {
         // The lit colour is then modulated by the texel.
         Case c{"lit and textured", lightCalls};
-        c.calls.push_back(light(GL_POSITION, 0.0f, 0.6f, 0.8f, 0.0f));
+        c.calls.push_back(overhead);
         c.calls.push_back(on(GL_TEXTURE_2D));
         c.calls.push_back(envMode(GL_MODULATE));
         c.textures[0] = texel2D(texel);
-        LightSum l = base;
-        l.nDotVp = 0.8f;
-        l.nDotH = 1.8f / std::sqrt(3.6f);
-        lit(l, c.expected);
+        lit(fromOverhead, c.expected);
         c.expected[0] *= b(200);
         c.expected[1] *= b(100);
         c.expected[2] *= b(40);
