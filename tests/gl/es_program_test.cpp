@@ -11,22 +11,15 @@
 
 #include "app/gl/es_fixed_state.h"
 #include "app/gl/es_program.h"
-#include "fixed_function_cases.h"
+#include "fixed_function_drawing.h"
 #include "support/gl_context.h"
 
 namespace {
 
 using namespace fixed_cases;
 
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-struct EsEntries {
-    PFNGLGENBUFFERSPROC genBuffers;
-    PFNGLBINDBUFFERPROC bindBuffer;
-    PFNGLBUFFERDATAPROC bufferData;
-    PFNGLDELETEBUFFERSPROC deleteBuffers;
-    PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer;
-    PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray;
+// What the test's own program needs (the light uniforms case).
+struct ShaderEntries {
     PFNGLGETPROGRAMIVPROC getProgramiv;
     PFNGLUSEPROGRAMPROC useProgram;
     PFNGLCREATESHADERPROC createShader;
@@ -41,61 +34,27 @@ struct EsEntries {
     PFNGLDELETESHADERPROC deleteShader;
 };
 
-void apply(EsFixedState* s, const Call& c) {
-    switch (c.op) {
-        case Op::enable: esFixedEnable(s, c.a, true); break;
-        case Op::disable: esFixedEnable(s, c.a, false); break;
-        case Op::activeTexture: esFixedActiveTexture(s, c.a); break;
-        case Op::texEnvMode: esFixedTexEnvi(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLint(c.a)); break;
-        case Op::texEnvColor: esFixedTexEnvfv(s, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c.v); break;
-        case Op::fogMode: esFixedFogi(s, GL_FOG_MODE, GLint(c.a)); break;
-        case Op::fogf: esFixedFogf(s, c.a, c.v[0]); break;
-        case Op::fogColor: esFixedFogfv(s, GL_FOG_COLOR, c.v); break;
-        case Op::alphaFunc: esFixedAlphaFunc(s, c.a, c.v[0]); break;
-        case Op::lightf: esFixedLightf(s, c.a, c.b, c.v[0]); break;
-        case Op::lightfv: esFixedLightfv(s, c.a, c.b, c.v, kIdentity); break;
-        case Op::materialf: esFixedMaterialf(s, c.a, c.b, c.v[0]); break;
-        case Op::materialfv: esFixedMaterialfv(s, c.a, c.b, c.v); break;
-        case Op::shadeModel: esFixedShadeModel(s, c.a); break;
-    }
-}
-
-EsFixedState stateOf(const std::vector<Call>& calls) {
-    EsFixedState s;
-    esFixedReset(&s);
-    for (const Call& c : calls) apply(&s, c);
-    EXPECT_EQ(esFixedTakeError(&s), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(esFixedTakeUnsupported(&s), nullptr);
-    return s;
-}
-
 class EsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(openTestEsContext(64, 64)) << "no OpenGL ES 3.0 context from the driver";
         ASSERT_TRUE(fetchTestEntries(&entries));
-        tarnFetchProc(es.genBuffers, "glGenBuffers");
-        tarnFetchProc(es.bindBuffer, "glBindBuffer");
-        tarnFetchProc(es.bufferData, "glBufferData");
-        tarnFetchProc(es.deleteBuffers, "glDeleteBuffers");
-        tarnFetchProc(es.vertexAttribPointer, "glVertexAttribPointer");
-        tarnFetchProc(es.enableVertexAttribArray, "glEnableVertexAttribArray");
-        tarnFetchProc(es.getProgramiv, "glGetProgramiv");
-        tarnFetchProc(es.useProgram, "glUseProgram");
-        tarnFetchProc(es.createShader, "glCreateShader");
-        tarnFetchProc(es.shaderSource, "glShaderSource");
-        tarnFetchProc(es.compileShader, "glCompileShader");
-        tarnFetchProc(es.getShaderiv, "glGetShaderiv");
-        tarnFetchProc(es.createProgram, "glCreateProgram");
-        tarnFetchProc(es.attachShader, "glAttachShader");
-        tarnFetchProc(es.bindAttribLocation, "glBindAttribLocation");
-        tarnFetchProc(es.linkProgram, "glLinkProgram");
-        tarnFetchProc(es.deleteProgram, "glDeleteProgram");
-        tarnFetchProc(es.deleteShader, "glDeleteShader");
-        ASSERT_TRUE(es.genBuffers && es.bindBuffer && es.bufferData && es.deleteBuffers && es.vertexAttribPointer &&
-                    es.enableVertexAttribArray && es.getProgramiv && es.useProgram && es.createShader &&
-                    es.shaderSource && es.compileShader && es.getShaderiv && es.createProgram && es.attachShader &&
-                    es.bindAttribLocation && es.linkProgram && es.deleteProgram && es.deleteShader);
+        ASSERT_TRUE(fetchEsEntries(&es));
+        tarnFetchProc(sh.getProgramiv, "glGetProgramiv");
+        tarnFetchProc(sh.useProgram, "glUseProgram");
+        tarnFetchProc(sh.createShader, "glCreateShader");
+        tarnFetchProc(sh.shaderSource, "glShaderSource");
+        tarnFetchProc(sh.compileShader, "glCompileShader");
+        tarnFetchProc(sh.getShaderiv, "glGetShaderiv");
+        tarnFetchProc(sh.createProgram, "glCreateProgram");
+        tarnFetchProc(sh.attachShader, "glAttachShader");
+        tarnFetchProc(sh.bindAttribLocation, "glBindAttribLocation");
+        tarnFetchProc(sh.linkProgram, "glLinkProgram");
+        tarnFetchProc(sh.deleteProgram, "glDeleteProgram");
+        tarnFetchProc(sh.deleteShader, "glDeleteShader");
+        ASSERT_TRUE(sh.getProgramiv && sh.useProgram && sh.createShader && sh.shaderSource && sh.compileShader &&
+                    sh.getShaderiv && sh.createProgram && sh.attachShader && sh.bindAttribLocation && sh.linkProgram &&
+                    sh.deleteProgram && sh.deleteShader);
         std::string message;
         ASSERT_TRUE(esFetchProgramEntryPoints(&message)) << message;
         ASSERT_TRUE(makeTarget(entries, &target));
@@ -111,61 +70,30 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
 
-    // The quad of the case through the program of its state.
-    static void draw(const Case& c, const EsFixedState& state) {
-        std::string message;
-        const EsProgram* program = esProgramFor(&cache, esFixedVariantKey(&state), &message);
-        ASSERT_NE(program, nullptr) << message;
-        const std::vector<GLuint> textures = makeTextures(entries, c);
-        const Matrices m = matricesOf(c);
-        EsDrawMatrices matrices{m.modelview, m.modelviewProjection, m.normal, {m.texture, m.texture, m.texture, m.texture}};
-        esUseFixedProgram(program, &state, matrices);
-
-        const std::vector<Corner> corners = cornersOf(c);
-        GLuint buffer = 0;
-        es.genBuffers(1, &buffer);
-        es.bindBuffer(GL_ARRAY_BUFFER, buffer);
-        es.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(Corner)), corners.data(), GL_STREAM_DRAW);
-        auto attribute = [](int location, int size, std::size_t offset) {
-            es.enableVertexAttribArray(GLuint(location));
-            es.vertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, sizeof(Corner),
-                                   reinterpret_cast<const void*>(offset));
-        };
-        attribute(kEsAttribVertex, 4, offsetof(Corner, position));
-        attribute(kEsAttribColor, 4, offsetof(Corner, color));
-        attribute(kEsAttribNormal, 3, offsetof(Corner, normal));
-        for (int u = 0; u < kEsTextureUnits; ++u) attribute(kEsAttribTexCoord0 + u, 4, offsetof(Corner, texCoord));
-
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name;
-
-        es.bindBuffer(GL_ARRAY_BUFFER, 0);
-        es.deleteBuffers(1, &buffer);
-        glDeleteTextures(GLsizei(textures.size()), textures.data());
-    }
+    static void draw(const Case& c, const EsFixedState& state) { drawOnEs(entries, es, &cache, c, state); }
 
     static bool linked(const EsProgram* program) {
         GLint ok = GL_FALSE;
-        es.getProgramiv(program->program, GL_LINK_STATUS, &ok);
+        sh.getProgramiv(program->program, GL_LINK_STATUS, &ok);
         return ok == GL_TRUE;
     }
 
     static TestEntries entries;
     static EsEntries es;
+    static ShaderEntries sh;
     static Target target;
     static EsProgramCache cache;
 };
 TestEntries EsProgramTest::entries;
 EsEntries EsProgramTest::es;
+ShaderEntries EsProgramTest::sh;
 Target EsProgramTest::target;
 EsProgramCache EsProgramTest::cache;
 
 TEST_F(EsProgramTest, EachStateDrawsTheColourOfGlsFixedFunctionFormulas) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const EsFixedState state = stateOf(c.calls);
+        const EsFixedState state = esStateOf(c.calls);
         draw(c, state);
         expectPixels(c);
     }
@@ -201,7 +129,7 @@ std::vector<std::vector<Call>> showStates() {
 TEST_F(EsProgramTest, EveryVariantTheShowCanSelectCompilesAndLinks) {
     std::set<EsVariantKey> keys;
     for (const std::vector<Call>& calls : showStates()) {
-        const EsFixedState state = stateOf(calls);
+        const EsFixedState state = esStateOf(calls);
         const EsVariantKey key = esFixedVariantKey(&state);
         keys.insert(key);
         std::string message;
@@ -248,7 +176,7 @@ TEST_F(EsProgramTest, EveryValueOfEachPartOfTheKeyCompilesAndLinks) {
         variants.push_back(calls);
     }
     for (const std::vector<Call>& calls : variants) {
-        const EsFixedState state = stateOf(calls);
+        const EsFixedState state = esStateOf(calls);
         const EsVariantKey key = esFixedVariantKey(&state);
         std::string message;
         const EsProgram* program = esProgramFor(&cache, key, &message);
@@ -259,8 +187,8 @@ TEST_F(EsProgramTest, EveryValueOfEachPartOfTheKeyCompilesAndLinks) {
 }
 
 TEST_F(EsProgramTest, AProgramIsMadeOncePerKeyAndKeepsItsUniformLocations) {
-    const EsFixedState fogged = stateOf({on(GL_FOG), fogMode(GL_LINEAR), on(GL_TEXTURE_2D)});
-    const EsFixedState plain = stateOf({});
+    const EsFixedState fogged = esStateOf({on(GL_FOG), fogMode(GL_LINEAR), on(GL_TEXTURE_2D)});
+    const EsFixedState plain = esStateOf({});
     std::string message;
     const EsProgram* first = esProgramFor(&cache, esFixedVariantKey(&fogged), &message);
     ASSERT_NE(first, nullptr) << message;
@@ -292,7 +220,7 @@ TEST_F(EsProgramTest, OneProgramDrawsNewValuesOfItsStateSetBeforeEachDraw) {
     std::vector<Call> red = fogCalls, blue = fogCalls;
     red.push_back(fogColor(1.0f, 0.0f, 0.0f, 1.0f));
     blue.push_back(fogColor(0.0f, 0.0f, 1.0f, 1.0f));
-    const EsFixedState redState = stateOf(red), blueState = stateOf(blue);
+    const EsFixedState redState = esStateOf(red), blueState = esStateOf(blue);
     ASSERT_EQ(esFixedVariantKey(&redState), esFixedVariantKey(&blueState));
     draw(c, redState);
     set4(c.expected, 1.0f, 0.5f, 0.5f, 1.0f);
@@ -321,25 +249,25 @@ TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
         "                  tgl_LightSource[1].position.z, tgl_LightSource[0].specular.a / 100.0);\n"
         "}\n";
     auto compile = [](GLenum stage, const char* text) {
-        const GLuint shader = es.createShader(stage);
-        es.shaderSource(shader, 1, &text, nullptr);
-        es.compileShader(shader);
+        const GLuint shader = sh.createShader(stage);
+        sh.shaderSource(shader, 1, &text, nullptr);
+        sh.compileShader(shader);
         GLint ok = GL_FALSE;
-        es.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        sh.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
         EXPECT_EQ(ok, GL_TRUE);
         return shader;
     };
-    const GLuint program = es.createProgram();
+    const GLuint program = sh.createProgram();
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexText);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentText);
-    es.attachShader(program, vertex);
-    es.attachShader(program, fragment);
-    es.bindAttribLocation(program, kEsAttribVertex, kEsAttribNames[kEsAttribVertex]);
-    es.linkProgram(program);
-    es.deleteShader(vertex);
-    es.deleteShader(fragment);
+    sh.attachShader(program, vertex);
+    sh.attachShader(program, fragment);
+    sh.bindAttribLocation(program, kEsAttribVertex, kEsAttribNames[kEsAttribVertex]);
+    sh.linkProgram(program);
+    sh.deleteShader(vertex);
+    sh.deleteShader(fragment);
     GLint ok = GL_FALSE;
-    es.getProgramiv(program, GL_LINK_STATUS, &ok);
+    sh.getProgramiv(program, GL_LINK_STATUS, &ok);
     ASSERT_EQ(ok, GL_TRUE);
 
     EsLightSourceUniforms lights;
@@ -357,7 +285,7 @@ TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
     esFixedLightfv(&state, GL_LIGHT0, GL_POSITION, origin, moved);
     esFixedLightfv(&state, GL_LIGHT0, GL_DIFFUSE, diffuse, kIdentity);
     esFixedLightfv(&state, GL_LIGHT0, GL_SPECULAR, specular, kIdentity);
-    es.useProgram(program);
+    sh.useProgram(program);
     esSetLightSources(lights, &state);
 
     Case c{"the lights as the show's shaders read them"};
@@ -375,8 +303,8 @@ TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
     expectPixels(c);
     es.bindBuffer(GL_ARRAY_BUFFER, 0);
     es.deleteBuffers(1, &buffer);
-    es.useProgram(0);
-    es.deleteProgram(program);
+    sh.useProgram(0);
+    sh.deleteProgram(program);
 }
 
 }  // namespace

@@ -7,21 +7,14 @@
 // Every case's quad is uniform (the four corners get the same colour, the
 // same texel and the same fog distance), so any pixel shows the formula's
 // result. The quad lies at eye depth eyeZ under an orthographic projection.
-// Drawing goes to an RGBA8 framebuffer object, so alpha is read back on
-// any window.
-#include <gtest/gtest.h>
-
+// How they are drawn is fixed_function_drawing.h's.
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/extensions.h"
 #include "app/gl.h"
 
 namespace fixed_cases {
-
-constexpr int kSize = 16;   // the framebuffer's side
 
 // One fixed-function call, as the engine would make it.
 enum class Op {
@@ -76,6 +69,9 @@ struct Case {
     UnitTexture textures[4];
     bool discarded = false;   // the alpha test drops the quad: the clear colour stays
     float expected[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Corners of their own (position, colour, normal, coordinates: 13
+    // values each) in place of the uniform ones, for pictures that vary.
+    std::vector<std::vector<float>> corners;
 };
 
 constexpr float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -434,162 +430,6 @@ inline std::vector<Case> cases() {
         add(c);
     }
     return list;
-}
-
-// What the drawing needs beyond OpenGL 1.1 on either kind of context.
-struct TestEntries {
-    PFNGLACTIVETEXTUREPROC activeTexture;
-    PFNGLTEXIMAGE3DPROC texImage3D;
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
-};
-
-inline bool fetchTestEntries(TestEntries* e) {
-    tarnFetchProc(e->activeTexture, "glActiveTexture");
-    tarnFetchProc(e->texImage3D, "glTexImage3D");
-    tarnFetchProc(e->genFramebuffers, "glGenFramebuffers");
-    tarnFetchProc(e->bindFramebuffer, "glBindFramebuffer");
-    tarnFetchProc(e->genRenderbuffers, "glGenRenderbuffers");
-    tarnFetchProc(e->bindRenderbuffer, "glBindRenderbuffer");
-    tarnFetchProc(e->renderbufferStorage, "glRenderbufferStorage");
-    tarnFetchProc(e->framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    tarnFetchProc(e->checkFramebufferStatus, "glCheckFramebufferStatus");
-    tarnFetchProc(e->deleteFramebuffers, "glDeleteFramebuffers");
-    tarnFetchProc(e->deleteRenderbuffers, "glDeleteRenderbuffers");
-    return e->activeTexture && e->texImage3D && e->genFramebuffers && e->bindFramebuffer && e->genRenderbuffers &&
-           e->bindRenderbuffer && e->renderbufferStorage && e->framebufferRenderbuffer && e->checkFramebufferStatus &&
-           e->deleteFramebuffers && e->deleteRenderbuffers;
-}
-
-// An RGBA8 framebuffer of kSize x kSize with a depth buffer, bound.
-struct Target {
-    GLuint framebuffer = 0, color = 0, depth = 0;
-};
-inline bool makeTarget(const TestEntries& e, Target* t) {
-    e.genFramebuffers(1, &t->framebuffer);
-    e.bindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
-    e.genRenderbuffers(1, &t->color);
-    e.bindRenderbuffer(GL_RENDERBUFFER, t->color);
-    e.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-    e.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->color);
-    glViewport(0, 0, kSize, kSize);
-    return e.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-inline void dropTarget(const TestEntries& e, Target* t) {
-    e.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    e.deleteFramebuffers(1, &t->framebuffer);
-    e.deleteRenderbuffers(1, &t->color);
-}
-
-// The case's textures on their units, nearest filtering, one level.
-inline std::vector<GLuint> makeTextures(const TestEntries& e, const Case& c) {
-    std::vector<GLuint> names;
-    for (int u = 0; u < 4; ++u) {
-        const UnitTexture& t = c.textures[u];
-        if (t.kind == Texture::none) continue;
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        names.push_back(name);
-        e.activeTexture(GLenum(GL_TEXTURE0 + u));
-        const GLenum target = t.kind == Texture::cube ? GL_TEXTURE_CUBE_MAP
-                              : t.kind == Texture::volume ? GL_TEXTURE_3D
-                                                          : GL_TEXTURE_2D;
-        glBindTexture(target, name);
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (t.kind == Texture::cube) {
-            for (int face = 0; face < 6; ++face)
-                glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, &t.texels[4 * face]);
-        } else if (t.kind == Texture::volume) {
-            glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-            e.texImage3D(target, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.texels.data());
-        } else {
-            glTexImage2D(target, 0, GL_RGBA8, GLsizei(t.texels.size() / 4), 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.texels.data());
-        }
-    }
-    e.activeTexture(GL_TEXTURE0);
-    return names;
-}
-
-// Column-major matrices of a case: the model-view puts the quad at eyeZ,
-// the projection is glOrtho(-1, 1, -1, 1, 0.5, 100).
-struct Matrices {
-    float modelview[16], projection[16], modelviewProjection[16], normal[9], texture[16];
-};
-inline Matrices matricesOf(const Case& c) {
-    Matrices m{};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(m.modelview, identity, sizeof identity);
-    m.modelview[14] = c.eyeZ;
-    std::memcpy(m.projection, identity, sizeof identity);
-    const float n = 0.5f, f = 100.0f;
-    m.projection[10] = -2.0f / (f - n);
-    m.projection[14] = -(f + n) / (f - n);
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += m.projection[4 * k + row] * m.modelview[4 * col + k];
-            m.modelviewProjection[4 * col + row] = sum;
-        }
-    const float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::memcpy(m.normal, normal, sizeof normal);
-    std::memcpy(m.texture, identity, sizeof identity);
-    m.texture[12] = c.textureShiftS;
-    return m;
-}
-
-// The quad's four corners as a triangle strip: position, colour, normal
-// and texture coordinates.
-struct Corner {
-    float position[4];
-    float color[4];
-    float normal[3];
-    float texCoord[4];
-};
-inline std::vector<Corner> cornersOf(const Case& c) {
-    const float xy[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    std::vector<Corner> corners(4);
-    for (int i = 0; i < 4; ++i) {
-        Corner& k = corners[i];
-        set4(k.position, xy[i][0], xy[i][1], 0.0f, 1.0f);
-        std::memcpy(k.color, i >= 2 && c.lastColorDiffers ? c.lastColor : c.color, sizeof k.color);
-        std::memcpy(k.normal, c.normal, sizeof k.normal);
-        std::memcpy(k.texCoord, c.texCoord, sizeof k.texCoord);
-    }
-    return corners;
-}
-
-// Every pixel of the target within one level of the case's colour (the
-// clear colour when the quad is dropped).
-inline void expectPixels(const Case& c) {
-    std::vector<unsigned char> pixels(kSize * kSize * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    const float* want = c.discarded ? kClear : c.expected;
-    int wrong = 0;
-    for (int p = 0; p < kSize * kSize && wrong < 4; ++p) {
-        for (int ch = 0; ch < 4; ++ch) {
-            const int expected = int(std::lround(want[ch] * 255.0f));
-            const int got = pixels[4 * p + ch];
-            if (std::abs(got - expected) > 1) {
-                ADD_FAILURE() << c.name << ": pixel " << p << " channel " << ch << " is " << got << ", GL's formula gives "
-                              << expected;
-                ++wrong;
-            }
-        }
-    }
 }
 
 }  // namespace fixed_cases
