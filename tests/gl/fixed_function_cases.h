@@ -51,6 +51,7 @@ enum class Texture { none, flat2D, volume, cube };
 struct UnitTexture {
     Texture kind = Texture::none;
     std::vector<unsigned char> texels;   // RGBA bytes
+    int width = 0;                       // a 2D texture's, when more than one row; 0 for one row
 };
 
 struct Case {

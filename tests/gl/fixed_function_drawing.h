@@ -99,8 +99,9 @@ inline std::vector<GLuint> makeTextures(const TestEntries& e, const Case& c) {
             glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
             e.texImage3D(target, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.texels.data());
         } else {
-            glTexImage2D(target, 0, GL_RGBA8, GLsizei(t.texels.size() / 4), 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.texels.data());
+            const GLsizei texels = GLsizei(t.texels.size() / 4);
+            const GLsizei width = t.width ? t.width : texels;
+            glTexImage2D(target, 0, GL_RGBA8, width, texels / width, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.texels.data());
         }
     }
     e.activeTexture(GL_TEXTURE0);
