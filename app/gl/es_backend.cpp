@@ -303,11 +303,35 @@ void tglEsUseProgramObject(GLhandleARB program) {
     tgl::glUseProgramObjectARB(program);
 }
 
+// Desktop GL's switches that ES 3.0 does not have, where what ES does is what
+// the engine asks for or as near as a viewer can tell: no stipple, no logic
+// op and no point or polygon smoothing are ES's only state; smoothed lines
+// are drawn aliased (ES has no line smoothing; the engine's wireframe view
+// alone asks for it); multisampling is always on in a multisampled
+// framebuffer.
+static bool esIgnoredSwitch(GLenum capability, bool on) {
+    switch (capability) {
+    case GL_LINE_STIPPLE:
+    case GL_POLYGON_STIPPLE:
+    case GL_LOGIC_OP:
+    case GL_POINT_SMOOTH:
+    case GL_POLYGON_SMOOTH:
+        return !on;
+    case GL_LINE_SMOOTH:
+    case GL_MULTISAMPLE_ARB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void tglEsEnable(GLenum capability) {
+    if (esIgnoredSwitch(capability, true)) return;
     if (!esFixedEnable(&esBackend.fixed, capability, true)) glEnable(capability);
     stopOnUnsupported();
 }
 void tglEsDisable(GLenum capability) {
+    if (esIgnoredSwitch(capability, false)) return;
     if (!esFixedEnable(&esBackend.fixed, capability, false)) glDisable(capability);
     stopOnUnsupported();
 }

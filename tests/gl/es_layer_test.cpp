@@ -277,6 +277,14 @@ TEST_F(EsLayer, APoppedAttributeStackPutsBackWhatItsGroupsHold) {
     count(0, 0, 255, &blue, &black);
     EXPECT_EQ(blue, 64);
     EXPECT_EQ(black, kSize * kSize - 64);
+    // The switches ES lacks whose state is ES's own, and those it does as
+    // near as a viewer tells, are no errors.
+    for (GLenum capability : {GL_LINE_STIPPLE, GL_POLYGON_STIPPLE, GL_LOGIC_OP, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH,
+                              GL_LINE_SMOOTH, GL_MULTISAMPLE_ARB})
+        tglDisable(capability);
+    tglEnable(GL_LINE_SMOOTH);
+    tglEnable(GL_MULTISAMPLE_ARB);
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     // One pop too many is GL's underflow.
     tglPopAttrib();
     EXPECT_EQ(tglGetError(), GLenum(GL_STACK_UNDERFLOW));
