@@ -2,6 +2,9 @@
 
 #include <unordered_map>
 
+#include <string>
+
+#include "app/errors.h"
 #include "app/extensions.h"
 #include "app/gl/entry_points.h"
 #include "app/gl/es_buffer_entry_points.h"
@@ -19,6 +22,32 @@ struct ProgramUniforms {
     GLint texture[kEsTextureUnits] = {-1, -1, -1, -1};
 };
 std::unordered_map<GLhandleARB, ProgramUniforms> programUniforms;
+std::unordered_map<GLhandleARB, EsLightSourceUniforms> programLights;
+
+// A facility of the engine's that ES lacks and the backend does not make
+// (coordinate generation, combiners, ...) stops the show with its name, as a
+// missing extension does on desktop GL.
+void stopOnUnsupported() {
+    if (const char* what = esFixedTakeUnsupported(&esBackend.fixed)) fatalErrorf("OpenGL ES 3.0 lacks %s", what);
+}
+
+// With no program of the show's in use, the fixed-function state draws
+// through the generated program of its key.
+void useFixedProgram() {
+    std::string message;
+    const EsProgram* p = esProgramFor(&esBackend.programs, esFixedVariantKey(&esBackend.fixed), &message);
+    if (!p) fatalErrorf("The ES backend's fixed-function program failed:\n%s", message.c_str());
+    const EsMatrices* m = &esBackend.matrices;
+    float mvp[16], normal[9];
+    esModelviewProjection(m, mvp);
+    esNormalMatrix(m, normal);
+    EsDrawMatrices matrices{};
+    matrices.modelview = esModelviewMatrix(m);
+    matrices.modelviewProjection = mvp;
+    matrices.normal = normal;
+    for (int unit = 0; unit < kEsTextureUnits; ++unit) matrices.texture[unit] = esTextureMatrix(m, unit);
+    esUseFixedProgram(p, &esBackend.fixed, matrices);
+}
 
 const ProgramUniforms& uniformsOf(GLhandleARB program) {
     auto found = programUniforms.find(program);
@@ -39,7 +68,14 @@ const ProgramUniforms& uniformsOf(GLhandleARB program) {
 // Before a draw: the matrices as they are now, into the program in use.
 void prepareDraw() {
     const GLhandleARB program = esBackend.program;
-    if (program == 0) return;
+    if (program == 0) return useFixedProgram();
+    auto lights = programLights.find(program);
+    if (lights == programLights.end()) {
+        EsLightSourceUniforms found;
+        esLookUpLightSources(program, &found);
+        lights = programLights.emplace(program, found).first;
+    }
+    esSetLightSources(lights->second, &esBackend.fixed);
     const ProgramUniforms& u = uniformsOf(program);
     const EsMatrices* m = &esBackend.matrices;
     if (u.modelview >= 0) tgl::glUniformMatrix4fvARB(u.modelview, 1, GL_FALSE, esModelviewMatrix(m));
@@ -112,6 +148,15 @@ bool esBackendOpen(const char** missing) {
     esBackend.drawing = EsDrawing{};
     esBackend.textures = EsTextureState{};
     esBackend.program = 0;
+    esFixedReset(&esBackend.fixed);
+    esBackend.attribs.levels.clear();
+    std::string message;
+    if (!esFetchProgramEntryPoints(&message)) {
+        static std::string missingProgramCalls;
+        missingProgramCalls = message;
+        if (missing) *missing = missingProgramCalls.c_str();
+        return false;
+    }
     if (!esDrawingOpen(esBackend.drawing)) {
         if (missing) *missing = "the streaming vertex buffer";
         return false;
@@ -122,7 +167,9 @@ bool esBackendOpen(const char** missing) {
 
 void esBackendClose() {
     if (esBackend.drawing.stream.vertexArray) esDrawingClose(esBackend.drawing);
+    esProgramCacheClear(&esBackend.programs);
     programUniforms.clear();
+    programLights.clear();
 }
 
 // GL keeps one error at a time; here each part of the backend keeps its own
@@ -130,16 +177,20 @@ void esBackendClose() {
 GLenum tglEsGetError() {
     GLenum error = esMatricesTakeError(&esBackend.matrices);
     if (error == GL_NO_ERROR) error = esTakeError(esBackend.drawing.im);
+    if (error == GL_NO_ERROR) error = esFixedTakeError(&esBackend.fixed);
     if (error == GL_NO_ERROR) error = glGetError();
     return error;
 }
 
 void tglEsGetFloatv(GLenum pname, GLfloat* params) {
-    if (!esMatricesGetFloatv(&esBackend.matrices, pname, params)) glGetFloatv(pname, params);
+    if (esMatricesGetFloatv(&esBackend.matrices, pname, params)) return;
+    if (esFixedGetFloatv(&esBackend.fixed, pname, params)) return;
+    glGetFloatv(pname, params);
 }
 
 void tglEsGetIntegerv(GLenum pname, GLint* params) {
     if (esMatricesGetIntegerv(&esBackend.matrices, pname, params)) return;
+    if (esFixedGetIntegerv(&esBackend.fixed, pname, params)) return;
     // The units with coordinates and matrices: those the backend gives.
     if (pname == GL_MAX_TEXTURE_UNITS_ARB) {
         *params = kEsTextureUnits;
@@ -172,6 +223,7 @@ void tgluEsOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 // One unit for the matrices, the texture bookkeeping and the driver.
 void tglEsActiveTexture(GLenum unit) {
     esActiveTexture(&esBackend.matrices, unit);
+    esFixedActiveTexture(&esBackend.fixed, unit);
     esActiveTexture(&esBackend.textures, unit);
 }
 
@@ -185,7 +237,10 @@ void tglEsColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { esColor4f(esBack
 void tglEsColor4fv(const GLfloat* v) { esColor4fv(esBackend.drawing.im, v); }
 void tglEsTexCoord2f(GLfloat s, GLfloat t) { esTexCoord2f(esBackend.drawing.im, s, t); }
 void tglEsMultiTexCoord2f(GLenum unit, GLfloat s, GLfloat t) { esMultiTexCoord2f(esBackend.drawing.im, unit, s, t); }
-void tglEsShadeModel(GLenum mode) { esShadeModel(esBackend.drawing.im, mode); }
+void tglEsShadeModel(GLenum mode) {
+    esShadeModel(esBackend.drawing.im, mode);
+    esFixedShadeModel(&esBackend.fixed, mode);
+}
 void tglEsEnableClientState(GLenum array) {
     esEnableClientState(esBackend.drawing.im, esBackend.drawing.arrays, array);
 }
@@ -246,4 +301,134 @@ void tglEsGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint
 void tglEsUseProgramObject(GLhandleARB program) {
     esBackend.program = program;
     tgl::glUseProgramObjectARB(program);
+}
+
+// Desktop GL's switches that ES 3.0 does not have, where what ES does is what
+// the engine asks for or as near as a viewer can tell: no stipple, no logic
+// op and no point or polygon smoothing are ES's only state; smoothed lines
+// are drawn aliased (ES has no line smoothing; the engine's wireframe view
+// alone asks for it); multisampling is always on in a multisampled
+// framebuffer.
+static bool esIgnoredSwitch(GLenum capability, bool on) {
+    switch (capability) {
+    case GL_LINE_STIPPLE:
+    case GL_POLYGON_STIPPLE:
+    case GL_LOGIC_OP:
+    case GL_POINT_SMOOTH:
+    case GL_POLYGON_SMOOTH:
+        return !on;
+    case GL_LINE_SMOOTH:
+    case GL_MULTISAMPLE_ARB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void tglEsEnable(GLenum capability) {
+    if (esIgnoredSwitch(capability, true)) return;
+    if (!esFixedEnable(&esBackend.fixed, capability, true)) glEnable(capability);
+    stopOnUnsupported();
+}
+void tglEsDisable(GLenum capability) {
+    if (esIgnoredSwitch(capability, false)) return;
+    if (!esFixedEnable(&esBackend.fixed, capability, false)) glDisable(capability);
+    stopOnUnsupported();
+}
+void tglEsTexEnvi(GLenum target, GLenum pname, GLint param) {
+    esFixedTexEnvi(&esBackend.fixed, target, pname, param);
+    stopOnUnsupported();
+}
+void tglEsTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    esFixedTexEnvfv(&esBackend.fixed, target, pname, params);
+    stopOnUnsupported();
+}
+void tglEsFogi(GLenum pname, GLint param) {
+    esFixedFogi(&esBackend.fixed, pname, param);
+    stopOnUnsupported();
+}
+void tglEsFogf(GLenum pname, GLfloat param) {
+    esFixedFogf(&esBackend.fixed, pname, param);
+    stopOnUnsupported();
+}
+void tglEsFogfv(GLenum pname, const GLfloat* params) {
+    esFixedFogfv(&esBackend.fixed, pname, params);
+    stopOnUnsupported();
+}
+// ES keeps the hints it has (the mipmap one); the fog hint is the record's;
+// perspective correction, always on in ES, is no hint there.
+void tglEsHint(GLenum target, GLenum mode) {
+    if (esFixedHint(&esBackend.fixed, target, mode)) return;
+    if (target == GL_PERSPECTIVE_CORRECTION_HINT) return;
+    glHint(target, mode);
+}
+void tglEsAlphaFunc(GLenum func, GLclampf ref) { esFixedAlphaFunc(&esBackend.fixed, func, ref); }
+void tglEsLightf(GLenum light, GLenum pname, GLfloat param) {
+    esFixedLightf(&esBackend.fixed, light, pname, param);
+    stopOnUnsupported();
+}
+// A light's position and direction are taken into eye space by the
+// model-view matrix of this call, as in GL.
+void tglEsLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+    esFixedLightfv(&esBackend.fixed, light, pname, params, esModelviewMatrix(&esBackend.matrices));
+    stopOnUnsupported();
+}
+void tglEsMaterialf(GLenum face, GLenum pname, GLfloat param) {
+    esFixedMaterialf(&esBackend.fixed, face, pname, param);
+    stopOnUnsupported();
+}
+void tglEsMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
+    esFixedMaterialfv(&esBackend.fixed, face, pname, params);
+    stopOnUnsupported();
+}
+
+void tglEsPushAttrib(GLbitfield mask) {
+    EsAttribStack& stack = esBackend.attribs;
+    if (int(stack.levels.size()) >= kEsAttribStackDepth) {
+        esSetError(esBackend.drawing.im, GL_STACK_OVERFLOW);
+        return;
+    }
+    EsAttribLevel level;
+    level.mask = mask;
+    level.fixed = esBackend.fixed;
+    level.current = esBackend.drawing.im.current;
+    level.textures = esBackend.textures;
+    level.driver = esReadDriverState(mask);
+    stack.levels.push_back(std::move(level));
+}
+
+void tglEsPopAttrib() {
+    EsAttribStack& stack = esBackend.attribs;
+    if (stack.levels.empty()) {
+        esSetError(esBackend.drawing.im, GL_STACK_UNDERFLOW);
+        return;
+    }
+    EsAttribLevel level = std::move(stack.levels.back());
+    stack.levels.pop_back();
+    esFixedRestore(&esBackend.fixed, level.fixed, level.mask);
+    if (level.mask & GL_CURRENT_BIT) esBackend.drawing.im.current = level.current;
+    if (level.mask & GL_TEXTURE_BIT) {
+        // The bindings of every unit, then the unit that was active.
+        for (int unit = 0; unit < kEsTextureUnits; ++unit) {
+            tgl::glActiveTextureARB(GL_TEXTURE0 + GLenum(unit));
+            const GLenum targets[kEsTextureTargets] = {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
+            for (int t = 0; t < kEsTextureTargets; ++t) {
+                esBackend.textures.activeUnit = unit;
+                esBindTexture(&esBackend.textures, targets[t], level.textures.bound[unit][t]);
+            }
+        }
+        const GLenum active = GL_TEXTURE0 + GLenum(level.textures.activeUnit);
+        esActiveTexture(&esBackend.textures, active);
+        esActiveTexture(&esBackend.matrices, GL_TEXTURE0 + GLenum(level.fixed.activeUnit));
+    }
+    esWriteDriverState(level.driver, level.mask);
+}
+
+void tglEsClearDepth(GLclampd depth) { tgl::es::glClearDepthf(GLfloat(depth)); }
+
+void tglEsTexGeni(GLenum, GLenum, GLint) {
+    fatalError("OpenGL ES 3.0 lacks texture coordinate generation (glTexGen)");
+}
+void tglEsTexGenfv(GLenum, GLenum, const GLfloat*) {
+    fatalError("OpenGL ES 3.0 lacks texture coordinate generation (glTexGen)");
 }

@@ -1,18 +1,25 @@
 #pragma once
 // The OpenGL ES 3.0 backend of the GL layer: the state desktop GL's
 // compatibility profile keeps and ES 3.0 does not (matrix stacks, immediate
-// mode and client arrays, display lists, the level sizes of textures), and
+// mode and client arrays, display lists, the level sizes of textures, the
+// fixed-function state and its generated programs, the attribute stack), and
 // the layer's calls on it. app/gl/layer.h sends a call here when the layer
 // runs on ES; each tglEsX takes the arguments of the call it stands for.
 #include "app/gl.h"
+#include "app/gl/es_attrib.h"
 #include "app/gl/es_drawing.h"
+#include "app/gl/es_fixed_state.h"
 #include "app/gl/es_matrix.h"
+#include "app/gl/es_program.h"
 #include "app/gl/es_textures.h"
 
 struct EsBackend {
     EsMatrices matrices;
     EsDrawing drawing;
     EsTextureState textures;
+    EsFixedState fixed;
+    EsProgramCache programs;   // the generated programs, by the fixed state's key
+    EsAttribStack attribs;
     GLhandleARB program = 0;   // the program in use; 0: the fixed-function state draws
 };
 extern EsBackend esBackend;
@@ -80,3 +87,23 @@ GLint tgluEsBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, G
 void tglEsGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params);
 
 void tglEsUseProgramObject(GLhandleARB program);
+
+void tglEsEnable(GLenum capability);
+void tglEsDisable(GLenum capability);
+void tglEsTexEnvi(GLenum target, GLenum pname, GLint param);
+void tglEsTexEnvfv(GLenum target, GLenum pname, const GLfloat* params);
+void tglEsFogi(GLenum pname, GLint param);
+void tglEsFogf(GLenum pname, GLfloat param);
+void tglEsFogfv(GLenum pname, const GLfloat* params);
+void tglEsHint(GLenum target, GLenum mode);
+void tglEsAlphaFunc(GLenum func, GLclampf ref);
+void tglEsLightf(GLenum light, GLenum pname, GLfloat param);
+void tglEsLightfv(GLenum light, GLenum pname, const GLfloat* params);
+void tglEsMaterialf(GLenum face, GLenum pname, GLfloat param);
+void tglEsMaterialfv(GLenum face, GLenum pname, const GLfloat* params);
+void tglEsPushAttrib(GLbitfield mask);
+void tglEsPopAttrib();
+void tglEsClearDepth(GLclampd depth);
+// Coordinate generation: ES has none, and the generated programs make none.
+void tglEsTexGeni(GLenum coord, GLenum pname, GLint param);
+void tglEsTexGenfv(GLenum coord, GLenum pname, const GLfloat* params);

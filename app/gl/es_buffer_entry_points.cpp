@@ -15,6 +15,9 @@ PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer;
 PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray;
 PFNGLDISABLEVERTEXATTRIBARRAYPROC glDisableVertexAttribArray;
 PFNGLVERTEXATTRIB4FVPROC glVertexAttrib4fv;
+PFNGLCLEARDEPTHFPROC glClearDepthf;
+PFNGLDEPTHRANGEFPROC glDepthRangef;
+PFNGLBLENDFUNCSEPARATEPROC glBlendFuncSeparate;
 }  // namespace tgl::es
 
 bool esFetchBufferEntryPoints() {
@@ -31,7 +34,11 @@ bool esFetchBufferEntryPoints() {
     tarnFetchProc(glEnableVertexAttribArray, "glEnableVertexAttribArray");
     tarnFetchProc(glDisableVertexAttribArray, "glDisableVertexAttribArray");
     tarnFetchProc(glVertexAttrib4fv, "glVertexAttrib4fv");
+    tarnFetchProc(glClearDepthf, "glClearDepthf");
+    tarnFetchProc(glDepthRangef, "glDepthRangef");
+    tarnFetchProc(glBlendFuncSeparate, "glBlendFuncSeparate");
     return glGenBuffers && glDeleteBuffers && glBindBuffer && glBufferData && glBufferSubData &&
            glGenVertexArrays && glDeleteVertexArrays && glBindVertexArray && glVertexAttribPointer &&
-           glEnableVertexAttribArray && glDisableVertexAttribArray && glVertexAttrib4fv;
+           glEnableVertexAttribArray && glDisableVertexAttribArray && glVertexAttrib4fv && glClearDepthf &&
+           glDepthRangef && glBlendFuncSeparate;
 }

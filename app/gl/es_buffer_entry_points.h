@@ -18,6 +18,11 @@ extern PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer;
 extern PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray;
 extern PFNGLDISABLEVERTEXATTRIBARRAYPROC glDisableVertexAttribArray;
 extern PFNGLVERTEXATTRIB4FVPROC glVertexAttrib4fv;
+// The state calls whose 1.1 forms ES renamed or replaced, for the attribute
+// stack's restore.
+extern PFNGLCLEARDEPTHFPROC glClearDepthf;
+extern PFNGLDEPTHRANGEFPROC glDepthRangef;
+extern PFNGLBLENDFUNCSEPARATEPROC glBlendFuncSeparate;
 }  // namespace tgl::es
 
 // Fetches the table from the current context; false when one is missing.

@@ -36,3 +36,18 @@ inline constexpr const char* kEsUniformNames[] = {
     "tgl_ModelViewMatrix", "tgl_ProjectionMatrix", "tgl_ModelViewProjectionMatrix",
     "tgl_NormalMatrix",    "tgl_TextureMatrix",    "tgl_LightSource",
 };
+
+// The generated fixed-function programs' own uniforms (app/gl/es_program.h),
+// named after the GLSL 1.10 built-ins they stand for:
+//   sampler2D, sampler3D or samplerCube tgl_Sampler0..3   (unit n, when enabled)
+//   vec4 tgl_TextureEnvColor[4]
+//   struct { vec4 color; float density, start, end, scale; } tgl_Fog
+//   float tgl_AlphaRef                                      (glAlphaFunc's reference)
+//   tgl_LightSource[0]: vec4 ambient, diffuse, specular, position and
+//       float constantAttenuation, linearAttenuation, quadraticAttenuation
+//     (the first four as the show's shaders read them)
+//   struct { vec4 emission, ambient, diffuse, specular; float shininess; } tgl_FrontMaterial
+//   vec4 tgl_LightModelAmbient                              (the scene's ambient)
+inline constexpr const char* kEsSamplerNames[kEsTextureUnits] = {
+    "tgl_Sampler0", "tgl_Sampler1", "tgl_Sampler2", "tgl_Sampler3",
+};

@@ -69,8 +69,3 @@ void tglEsReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum for
     setDriverPackState(asked);
     esPackFromRgba(rgba.data(), width, height, format, asked, static_cast<uint8_t*>(pixels));
 }
-
-void tglEsHint(GLenum target, GLenum mode) {
-    if (target == GL_PERSPECTIVE_CORRECTION_HINT || target == GL_FOG_HINT) return;
-    glHint(target, mode);
-}

@@ -27,6 +27,3 @@ void esPackFromRgba(const uint8_t* rgba, int width, int height, GLenum format, c
                     uint8_t* out);
 
 void tglEsReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
-// The perspective-correction and fog hints are not in ES (a hint binds no
-// GL to anything): dropped. The others ES has reach the driver.
-void tglEsHint(GLenum target, GLenum mode);

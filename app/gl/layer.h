@@ -34,7 +34,10 @@ inline void tglActiveTextureARB(GLenum texture) {
     if (tglLayer.es) return tglEsActiveTexture(texture);
     tgl::glActiveTextureARB(texture);
 }
-inline void tglAlphaFunc(GLenum func, GLclampf ref) { glAlphaFunc(func, ref); }
+inline void tglAlphaFunc(GLenum func, GLclampf ref) {
+    if (tglLayer.es) return tglEsAlphaFunc(func, ref);
+    glAlphaFunc(func, ref);
+}
 inline void tglAttachObjectARB(GLhandleARB containerObj, GLhandleARB obj) { tgl::glAttachObjectARB(containerObj, obj); }
 inline void tglBegin(GLenum mode) {
     if (tglLayer.es) return tglEsBegin(mode);
@@ -55,7 +58,10 @@ inline void tglCallList(GLuint list) {
 inline GLenum tglCheckFramebufferStatusEXT(GLenum target) { return tgl::glCheckFramebufferStatusEXT(target); }
 inline void tglClear(GLbitfield mask) { glClear(mask); }
 inline void tglClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { glClearColor(red, green, blue, alpha); }
-inline void tglClearDepth(GLclampd depth) { glClearDepth(depth); }
+inline void tglClearDepth(GLclampd depth) {
+    if (tglLayer.es) return tglEsClearDepth(depth);
+    glClearDepth(depth);
+}
 inline void tglClientActiveTextureARB(GLenum texture) {
     if (tglLayer.es) return tglEsClientActiveTexture(texture);
     tgl::glClientActiveTextureARB(texture);
@@ -87,7 +93,10 @@ inline void tglDeleteTextures(GLsizei n, const GLuint *textures) {
 }
 inline void tglDepthFunc(GLenum func) { glDepthFunc(func); }
 inline void tglDepthMask(GLboolean flag) { glDepthMask(flag); }
-inline void tglDisable(GLenum cap) { glDisable(cap); }
+inline void tglDisable(GLenum cap) {
+    if (tglLayer.es) return tglEsDisable(cap);
+    glDisable(cap);
+}
 inline void tglDisableClientState(GLenum cap) {
     if (tglLayer.es) return tglEsDisableClientState(cap);
     glDisableClientState(cap);
@@ -96,7 +105,10 @@ inline void tglDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoi
     if (tglLayer.es) return tglEsDrawElements(mode, count, type, indices);
     glDrawElements(mode, count, type, indices);
 }
-inline void tglEnable(GLenum cap) { glEnable(cap); }
+inline void tglEnable(GLenum cap) {
+    if (tglLayer.es) return tglEsEnable(cap);
+    glEnable(cap);
+}
 inline void tglEnableClientState(GLenum cap) {
     if (tglLayer.es) return tglEsEnableClientState(cap);
     glEnableClientState(cap);
@@ -111,9 +123,18 @@ inline void tglEndList() {
 }
 inline void tglFinish() { glFinish(); }
 inline void tglFlush() { glFlush(); }
-inline void tglFogf(GLenum pname, GLfloat param) { glFogf(pname, param); }
-inline void tglFogfv(GLenum pname, const GLfloat *params) { glFogfv(pname, params); }
-inline void tglFogi(GLenum pname, GLint param) { glFogi(pname, param); }
+inline void tglFogf(GLenum pname, GLfloat param) {
+    if (tglLayer.es) return tglEsFogf(pname, param);
+    glFogf(pname, param);
+}
+inline void tglFogfv(GLenum pname, const GLfloat *params) {
+    if (tglLayer.es) return tglEsFogfv(pname, params);
+    glFogfv(pname, params);
+}
+inline void tglFogi(GLenum pname, GLint param) {
+    if (tglLayer.es) return tglEsFogi(pname, param);
+    glFogi(pname, param);
+}
 inline void tglFramebufferRenderbufferEXT(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer) { tgl::glFramebufferRenderbufferEXT(target, attachment, renderbuffertarget, renderbuffer); }
 inline void tglFramebufferTexture2DEXT(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) { tgl::glFramebufferTexture2DEXT(target, attachment, textarget, texture, level); }
 inline void tglFrontFace(GLenum mode) { glFrontFace(mode); }
@@ -150,16 +171,28 @@ inline void tglHint(GLenum target, GLenum mode) {
     if (tglLayer.es) return tglEsHint(target, mode);
     glHint(target, mode);
 }
-inline void tglLightf(GLenum light, GLenum pname, GLfloat param) { glLightf(light, pname, param); }
-inline void tglLightfv(GLenum light, GLenum pname, const GLfloat *params) { glLightfv(light, pname, params); }
+inline void tglLightf(GLenum light, GLenum pname, GLfloat param) {
+    if (tglLayer.es) return tglEsLightf(light, pname, param);
+    glLightf(light, pname, param);
+}
+inline void tglLightfv(GLenum light, GLenum pname, const GLfloat *params) {
+    if (tglLayer.es) return tglEsLightfv(light, pname, params);
+    glLightfv(light, pname, params);
+}
 inline void tglLineWidth(GLfloat width) { glLineWidth(width); }
 inline void tglLinkProgramARB(GLhandleARB programObj) { tgl::glLinkProgramARB(programObj); }
 inline void tglLoadIdentity() {
     if (tglLayer.es) return tglEsLoadIdentity();
     glLoadIdentity();
 }
-inline void tglMaterialf(GLenum face, GLenum pname, GLfloat param) { glMaterialf(face, pname, param); }
-inline void tglMaterialfv(GLenum face, GLenum pname, const GLfloat *params) { glMaterialfv(face, pname, params); }
+inline void tglMaterialf(GLenum face, GLenum pname, GLfloat param) {
+    if (tglLayer.es) return tglEsMaterialf(face, pname, param);
+    glMaterialf(face, pname, param);
+}
+inline void tglMaterialfv(GLenum face, GLenum pname, const GLfloat *params) {
+    if (tglLayer.es) return tglEsMaterialfv(face, pname, params);
+    glMaterialfv(face, pname, params);
+}
 inline void tglMatrixMode(GLenum mode) {
     if (tglLayer.es) return tglEsMatrixMode(mode);
     glMatrixMode(mode);
@@ -186,7 +219,10 @@ inline void tglOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble to
 }
 inline void tglPixelStorei(GLenum pname, GLint param) { glPixelStorei(pname, param); }
 inline void tglPixelTransferf(GLenum pname, GLfloat param) { glPixelTransferf(pname, param); }
-inline void tglPopAttrib() { glPopAttrib(); }
+inline void tglPopAttrib() {
+    if (tglLayer.es) return tglEsPopAttrib();
+    glPopAttrib();
+}
 inline void tglPopClientAttrib() {
     if (tglLayer.es) return tglEsPopClientAttrib();
     glPopClientAttrib();
@@ -195,7 +231,10 @@ inline void tglPopMatrix() {
     if (tglLayer.es) return tglEsPopMatrix();
     glPopMatrix();
 }
-inline void tglPushAttrib(GLbitfield mask) { glPushAttrib(mask); }
+inline void tglPushAttrib(GLbitfield mask) {
+    if (tglLayer.es) return tglEsPushAttrib(mask);
+    glPushAttrib(mask);
+}
 inline void tglPushClientAttrib(GLbitfield mask) {
     if (tglLayer.es) return tglEsPushClientAttrib(mask);
     glPushClientAttrib(mask);
@@ -235,10 +274,22 @@ inline void tglTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GL
     if (tglLayer.es) return tglEsTexCoordPointer(size, type, stride, ptr);
     glTexCoordPointer(size, type, stride, ptr);
 }
-inline void tglTexEnvfv(GLenum target, GLenum pname, const GLfloat *params) { glTexEnvfv(target, pname, params); }
-inline void tglTexEnvi(GLenum target, GLenum pname, GLint param) { glTexEnvi(target, pname, param); }
-inline void tglTexGenfv(GLenum coord, GLenum pname, const GLfloat *params) { glTexGenfv(coord, pname, params); }
-inline void tglTexGeni(GLenum coord, GLenum pname, GLint param) { glTexGeni(coord, pname, param); }
+inline void tglTexEnvfv(GLenum target, GLenum pname, const GLfloat *params) {
+    if (tglLayer.es) return tglEsTexEnvfv(target, pname, params);
+    glTexEnvfv(target, pname, params);
+}
+inline void tglTexEnvi(GLenum target, GLenum pname, GLint param) {
+    if (tglLayer.es) return tglEsTexEnvi(target, pname, param);
+    glTexEnvi(target, pname, param);
+}
+inline void tglTexGenfv(GLenum coord, GLenum pname, const GLfloat *params) {
+    if (tglLayer.es) return tglEsTexGenfv(coord, pname, params);
+    glTexGenfv(coord, pname, params);
+}
+inline void tglTexGeni(GLenum coord, GLenum pname, GLint param) {
+    if (tglLayer.es) return tglEsTexGeni(coord, pname, param);
+    glTexGeni(coord, pname, param);
+}
 inline void tglTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid *pixels) {
     if (tglLayer.es) return tglEsTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
     glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);

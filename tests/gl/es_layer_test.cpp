@@ -1,6 +1,7 @@
 // The GL layer on an OpenGL ES 3.0 context: the engine's own calls (matrix
 // stacks and GLU, immediate mode, client arrays, display lists, texture
-// bookkeeping, errors) reach the ES backend, and a program of the show's
+// bookkeeping, the fixed-function state and its generated programs, the
+// attribute stack, errors) reach the ES backend, and a program of the show's
 // kind draws with the matrices fed to it, where the pixels say so.
 #include <gtest/gtest.h>
 
@@ -186,6 +187,107 @@ TEST_F(EsLayer, ErrorsOfTheBackendAreReadAsGlsAndMipmapSizesAreAnswered) {
         EXPECT_EQ(height, l.height) << l.level;
     }
     tglDeleteTextures(1, &texture);
+}
+
+// A square of the given colour from (x, y), 8 pixels a side, with the
+// program in use (0: the fixed-function state's).
+void square(float x, float y) {
+    tglBegin(GL_QUADS);
+    tglTexCoord2f(0.0f, 0.0f);
+    tglVertex2f(x, y);
+    tglTexCoord2f(1.0f, 0.0f);
+    tglVertex2f(x + 8.0f, y);
+    tglTexCoord2f(1.0f, 1.0f);
+    tglVertex2f(x + 8.0f, y + 8.0f);
+    tglTexCoord2f(0.0f, 1.0f);
+    tglVertex2f(x, y + 8.0f);
+    tglEnd();
+}
+
+TEST_F(EsLayer, TheFixedFunctionStateDrawsThroughItsGeneratedProgram) {
+    tglUseProgramObjectARB(0);
+    // Untextured, in the current colour.
+    tglColor3f(1.0f, 1.0f, 0.0f);
+    square(0.0f, 0.0f);
+    // Textured with a red texture, modulated by a half grey.
+    const uint8_t red[4 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    GLuint texture = 0;
+    tglGenTextures(1, &texture);
+    tglBindTexture(GL_TEXTURE_2D, texture);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+    tglEnable(GL_TEXTURE_2D);
+    tglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    tglColor3f(0.5f, 0.5f, 0.5f);
+    square(16.0f, 0.0f);
+    // The alpha test drops what is not above its reference.
+    tglDisable(GL_TEXTURE_2D);
+    tglEnable(GL_ALPHA_TEST);
+    tglAlphaFunc(GL_GREATER, 0.5f);
+    tglColor4f(0.0f, 1.0f, 1.0f, 0.25f);
+    square(0.0f, 16.0f);
+    tglColor4f(0.0f, 1.0f, 1.0f, 1.0f);
+    square(16.0f, 16.0f);
+    tglDisable(GL_ALPHA_TEST);
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
+
+    int yellow = 0, darkRed = 0, cyan = 0, black = 0;
+    count(255, 255, 0, &yellow, &black);
+    count(128, 0, 0, &darkRed, &black);
+    count(0, 255, 255, &cyan, &black);
+    EXPECT_EQ(yellow, 64);
+    EXPECT_EQ(darkRed, 64);
+    EXPECT_EQ(cyan, 64) << "the square under the reference is dropped";
+    EXPECT_EQ(black, kSize * kSize - 3 * 64);
+    EXPECT_TRUE(at(2, 18, 0, 0, 0));
+    tglBindTexture(GL_TEXTURE_2D, 0);
+    tglDeleteTextures(1, &texture);
+}
+
+TEST_F(EsLayer, APoppedAttributeStackPutsBackWhatItsGroupsHold) {
+    tglUseProgramObjectARB(0);
+    tglColor3f(0.0f, 0.0f, 1.0f);
+    tglDisable(GL_BLEND);
+    tglDisable(GL_DEPTH_TEST);
+    tglDepthFunc(GL_LESS);
+    tglPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT | GL_FOG_BIT |
+                  GL_TEXTURE_BIT);
+    tglColor3f(1.0f, 0.0f, 0.0f);
+    tglEnable(GL_BLEND);
+    tglEnable(GL_DEPTH_TEST);
+    tglDepthFunc(GL_GREATER);
+    tglViewport(0, 0, 4, 4);
+    tglEnable(GL_FOG);
+    tglFogi(GL_FOG_MODE, GL_LINEAR);
+    tglEnable(GL_TEXTURE_2D);
+    tglPopAttrib();
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
+
+    GLint depthFunc = 0, viewport[4] = {};
+    tglGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    tglGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(depthFunc, GL_LESS);
+    EXPECT_EQ(viewport[2], kSize);
+    EXPECT_EQ(viewport[3], kSize);
+    // The colour, the enables (no fog, no texture, no blend, no depth test)
+    // are as before the push: the square is the blue set then.
+    square(8.0f, 8.0f);
+    int blue = 0, black = 0;
+    count(0, 0, 255, &blue, &black);
+    EXPECT_EQ(blue, 64);
+    EXPECT_EQ(black, kSize * kSize - 64);
+    // The switches ES lacks whose state is ES's own, and those it does as
+    // near as a viewer tells, are no errors.
+    for (GLenum capability : {GL_LINE_STIPPLE, GL_POLYGON_STIPPLE, GL_LOGIC_OP, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH,
+                              GL_LINE_SMOOTH, GL_MULTISAMPLE_ARB})
+        tglDisable(capability);
+    tglEnable(GL_LINE_SMOOTH);
+    tglEnable(GL_MULTISAMPLE_ARB);
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
+    // One pop too many is GL's underflow.
+    tglPopAttrib();
+    EXPECT_EQ(tglGetError(), GLenum(GL_STACK_UNDERFLOW));
 }
 
 }  // namespace

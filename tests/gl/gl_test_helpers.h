@@ -11,6 +11,7 @@
 #include "app/gl.h"
 #include "engine/render/render_target.h"
 #include "support/gl_context.h"
+#include "support/picture_rule.h"
 
 // A 16:9 window band of the whole test window unless a test changes DemoConfig.
 class GlTest : public ::testing::Test {
@@ -45,9 +46,6 @@ inline GLint glInt(GLenum name) {
 
 inline bool glOn(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
 
 // Pixels of the current read buffer, bottom row first.
 inline std::vector<Rgba8> readPixels(int x, int y, int w, int h) {

@@ -69,6 +69,7 @@
 #include "engine/text/overlay.h"
 #include "engine/texture/generated.h"
 #include "gl_test_helpers.h"
+#include "support/picture_rule.h"
 #include "demo/cut_sprites.h"
 #include "paths/half_res_sprites.h"
 #include "show_content.h"
@@ -92,101 +93,6 @@ constexpr double kLayerMostOverTwo = 0.18;    // % of pixels more than 2 off; cu
 constexpr int kCell = 64;
 constexpr double kFrameMostCellLevelsOff = 3.0;   // cut: 2.44 at most; a set left out: 4.85 and more
 constexpr double kFrameLeastSsim = 0.88;          // cut: 0.906 and more; a set left out at t = 2: 0.826 and less
-
-struct Difference {
-    int largest = 0;
-    double psnr = 0;        // dB; infinite for the same picture
-    double overTwo = 0;     // % of pixels with a channel more than 2 levels off
-};
-
-Difference differenceOf(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b) {
-    Difference d;
-    double squares = 0;
-    long overTwo = 0;
-    for (std::size_t i = 0; i < a.size(); i++) {
-        const int dr = a[i].r - b[i].r, dg = a[i].g - b[i].g, db = a[i].b - b[i].b;
-        const int most = std::max({std::abs(dr), std::abs(dg), std::abs(db)});
-        d.largest = std::max(d.largest, most);
-        overTwo += most > 2;
-        squares += double(dr * dr + dg * dg + db * db);
-    }
-    const double meanSquare = squares / (3.0 * double(a.size()));
-    d.psnr = meanSquare > 0 ? 10.0 * std::log10(255.0 * 255.0 / meanSquare) : INFINITY;
-    d.overTwo = 100.0 * double(overTwo) / double(a.size());
-    return d;
-}
-
-// The largest difference of a channel's mean over a cell of `cell` x `cell`
-// pixels (the cells that fit wholly).
-double largestCellDifference(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b, int width, int height,
-                             int cell = kCell) {
-    double largest = 0;
-    const int cw = cell, ch = cell;
-    for (int cy = 0; cy + ch <= height; cy += ch)
-        for (int cx = 0; cx + cw <= width; cx += cw) {
-            long sums[3] = {0, 0, 0};
-            for (int y = cy; y < cy + ch; y++)
-                for (int x = cx; x < cx + cw; x++) {
-                    const Rgba8& p = a[std::size_t(y) * width + x];
-                    const Rgba8& q = b[std::size_t(y) * width + x];
-                    sums[0] += p.r - q.r, sums[1] += p.g - q.g, sums[2] += p.b - q.b;
-                }
-            for (long sum : sums) largest = std::max(largest, std::fabs(double(sum)) / (cw * ch));
-        }
-    return largest;
-}
-
-std::vector<double> lumaOf(const std::vector<Rgba8>& pixels) {
-    std::vector<double> luma(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); i++)
-        luma[i] = 0.299 * pixels[i].r + 0.587 * pixels[i].g + 0.114 * pixels[i].b;
-    return luma;
-}
-
-// The picture blurred by the 11 x 11 Gaussian window of sigma 1.5 (rows,
-// then columns), where the window lies wholly inside: (width - 10) x
-// (height - 10) values.
-std::vector<double> gaussianWindows(const std::vector<double>& v, int width, int height) {
-    double weights[11], total = 0;
-    for (int k = 0; k < 11; k++) total += weights[k] = std::exp(-double((k - 5) * (k - 5)) / (2 * 1.5 * 1.5));
-    for (double& w : weights) w /= total;
-    const int w1 = width - 10, h1 = height - 10;
-    std::vector<double> rows(std::size_t(w1) * height), out(std::size_t(w1) * h1);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < w1; x++) {
-            double sum = 0;
-            for (int k = 0; k < 11; k++) sum += weights[k] * v[std::size_t(y) * width + x + k];
-            rows[std::size_t(y) * w1 + x] = sum;
-        }
-    for (int y = 0; y < h1; y++)
-        for (int x = 0; x < w1; x++) {
-            double sum = 0;
-            for (int k = 0; k < 11; k++) sum += weights[k] * rows[std::size_t(y + k) * w1 + x];
-            out[std::size_t(y) * w1 + x] = sum;
-        }
-    return out;
-}
-
-// The structural similarity of the two pictures' luma (BT.601 weights), as
-// its authors define it: local means, variances and covariance over an
-// 11 x 11 Gaussian window of sigma 1.5, C1 = (0.01 L)^2, C2 = (0.03 L)^2,
-// L = 255, the map's mean over every window that fits wholly. 1 for the
-// same picture.
-double lumaSsim(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b, int width, int height) {
-    const std::vector<double> x = lumaOf(a), y = lumaOf(b);
-    std::vector<double> xx(x.size()), yy(x.size()), xy(x.size());
-    for (std::size_t i = 0; i < x.size(); i++) xx[i] = x[i] * x[i], yy[i] = y[i] * y[i], xy[i] = x[i] * y[i];
-    const std::vector<double> mx = gaussianWindows(x, width, height), my = gaussianWindows(y, width, height);
-    const std::vector<double> sxx = gaussianWindows(xx, width, height), syy = gaussianWindows(yy, width, height),
-                              sxy = gaussianWindows(xy, width, height);
-    const double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
-    double sum = 0;
-    for (std::size_t i = 0; i < mx.size(); i++) {
-        const double vx = sxx[i] - mx[i] * mx[i], vy = syy[i] - my[i] * my[i], cxy = sxy[i] - mx[i] * my[i];
-        sum += (2 * mx[i] * my[i] + c1) * (2 * cxy + c2) / ((mx[i] * mx[i] + my[i] * my[i] + c1) * (vx + vy + c2));
-    }
-    return sum / double(mx.size());
-}
 
 // What the rule reads of a pair: the sprite layers' difference and the
 // frames' as a viewer sees them.
@@ -367,7 +273,7 @@ protected:
     static RuleFigures figuresOf(const Pictures& whole, const Pictures& measured) {
         RuleFigures f;
         f.layer = differenceOf(whole.layer, measured.layer);
-        f.cellLargest = largestCellDifference(whole.frame, measured.frame, Width, Height);
+        f.cellLargest = largestCellDifference(whole.frame, measured.frame, Width, Height, kCell);
         f.ssim = lumaSsim(whole.frame, measured.frame, Width, Height);
         return f;
     }
@@ -512,14 +418,14 @@ TEST(SpritePictureRule, ReadsMeansAndStructureAsAViewerDoes) {
             const int v = 60 + int(50 * std::sin(x * 0.9) * std::cos(y * 0.7)) + int(state >> 28);
             base[std::size_t(y) * w + x] = Rgba8{uint8_t(v), uint8_t(v), uint8_t(v), 255};
         }
-    EXPECT_EQ(largestCellDifference(base, base, w, h), 0.0);
+    EXPECT_EQ(largestCellDifference(base, base, w, h, kCell), 0.0);
     EXPECT_DOUBLE_EQ(lumaSsim(base, base, w, h), 1.0);
     // 64 levels on two columns of one cell, in one channel: a 32nd of its
     // pixels, so its mean moves 2.
     std::vector<Rgba8> spots = base;
     for (int y = 0; y < h; y++)
         for (int x : {40, 41}) spots[std::size_t(y) * w + x].r = uint8_t(spots[std::size_t(y) * w + x].r + 64);
-    EXPECT_DOUBLE_EQ(largestCellDifference(base, spots, w, h), 2.0);
+    EXPECT_DOUBLE_EQ(largestCellDifference(base, spots, w, h, kCell), 2.0);
     // +-1 on every other pixel: no cell moves by more than half a level and
     // the structure stays.
     std::vector<Rgba8> grain = base, shifted = base;
@@ -529,7 +435,7 @@ TEST(SpritePictureRule, ReadsMeansAndStructureAsAViewerDoes) {
     }
     for (int y = 0; y < h; y++)
         for (int x = 1; x < w; x++) shifted[std::size_t(y) * w + x] = base[std::size_t(y) * w + x - 1];
-    EXPECT_LE(largestCellDifference(base, grain, w, h), 0.5);
+    EXPECT_LE(largestCellDifference(base, grain, w, h, kCell), 0.5);
     EXPECT_GT(lumaSsim(base, grain, w, h), 0.99);
     EXPECT_LT(lumaSsim(base, shifted, w, h), kFrameLeastSsim);
 }
