@@ -45,7 +45,8 @@ static int maxTextureUnits() {
     return units;
 }
 
-void tarnInitExtensions() {
+// Desktop GL's extensions and entry points the engine draws with.
+static void initDesktopExtensions() {
     if (!tarnHasExtension("GL_ARB_multitexture"))
         fatalError("Your display adapter does not support the required extension GL_ARB_multitexture!");
     if (!tarnHasExtension("GL_ARB_texture_env_combine"))
@@ -77,6 +78,13 @@ void tarnInitExtensions() {
         DemoConfig.antiAlias = 0;
         showWarning("Error fetching address for wglChoosePixelFormatARB");
     }
+}
+
+void tarnInitExtensions() {
+    // OpenGL ES 3.0 has multitexture, 3D textures, framebuffer objects and
+    // GLSL in core: none of desktop GL's extension checks applies there, and
+    // its multisampling is the context's own.
+    if (!tglLayer.es) initDesktopExtensions();
 
     const char* title = DemoConfig.antiAlias ? "TARN (FSAA)" : "TARN";
     if (!tarnReopenWindow(DemoConfig.fullscreen, 16, title, 0, 0, tarnWindowProc, DemoConfig.antiAlias)) {
@@ -85,4 +93,6 @@ void tarnInitExtensions() {
         else
             fatalError("window init failed");
     }
+    // The backend's entry points and buffers belong to the main context.
+    if (tglLayer.es) tarnOpenEsBackend();
 }

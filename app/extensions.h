@@ -12,9 +12,14 @@ void tarnFetchProc(T& entry, const char* name) {
     entry = reinterpret_cast<T>(tarnGetProcAddress(name));
 }
 // Checks the required extensions and texture units, fetches the entry
-// points and replaces the bootstrap window by the main window. Returns only
+// points (on OpenGL ES 3.0: opens the layer's ES backend instead) and
+// replaces the bootstrap window by the main window. Returns only
 // when all of it worked; failures are fatal.
 void tarnInitExtensions();
+// On an OpenGL ES 3.0 main context: the layer's ES backend opened on it
+// (app/gl/es_backend.h). A context that is not ES 3, or an entry point it
+// lacks, is fatal with what is missing (app/extensions_es.cpp).
+void tarnOpenEsBackend();
 
 // What tarnHasExtension, tarnGetProcAddress and the texture-unit check ask
 // the driver. Tests install a stand-in to play a driver that lacks things;

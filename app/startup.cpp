@@ -8,7 +8,8 @@ StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsP
     StartUpRequest request;
     if (settingsPath) tarnLoadSettings(settingsPath, &request.choices);
     tarnOverlayChoices(&request.choices, line.choices, line.given);
-    request.dialog = line.dialog || line.given == 0;
+    request.dialog = line.dialog || (line.given == 0 && line.gl == TGL_BACKEND_AUTOMATIC);
+    request.gl = line.gl;
     request.modeRequired = (line.given & CHOICE_MODE) != 0;
     request.settingsPath = settingsPath;
     request.frameSource = line.capture ? FRAME_SOURCE_CAPTURE : FRAME_SOURCE_LIVE;

@@ -12,6 +12,7 @@ struct StartUpRequest {
     bool modeRequired = false;             // the mode was named on the command line: not offered is fatal
     const char* settingsPath = nullptr;    // where the choices the show starts with are kept; null: nowhere
     FrameSource frameSource = FRAME_SOURCE_LIVE;
+    TglBackendChoice gl = TGL_BACKEND_AUTOMATIC;   // the GL the window's context is made with
     // A render's picture, exactly: its choices are those of a window of that
     // size with a 16:9 picture, and no dialog or settings file is involved.
     int32_t renderWidth = 0;
@@ -20,7 +21,7 @@ struct StartUpRequest {
 
 // The request a command line makes: the choices remembered in the file at
 // `settingsPath` (when not null) under those the line gives; the dialog
-// when the line gives none, or asks for it with --dialog; capture's frame
+// when the line gives none (--gl counts as one), or asks for it with --dialog; capture's frame
 // source for "dw".
 StartUpRequest tarnStartUpRequest(const CommandLine& line, const char* settingsPath);
 

@@ -56,13 +56,34 @@ static void takeDrawableSize(PlatformWindow* window, const PlatformDisplayMode& 
     DemoConfig.height = height;
 }
 
+static PlatformWindow* makeWindow(const char* title, int x, int y, const PlatformDisplayMode& mode, int fullscreen,
+                                  const PlatformGlAttributes& attributes, TarnWindowProc proc,
+                                  PlatformWindowError* error) {
+    return platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width, mode.height,
+                                  fullscreen != 0, attributes, proc, error);
+}
+
 // A window the window system cannot make at all is warned about here, before
-// the caller reports its own failure.
+// the caller reports its own failure. Left to choose, a driver that makes no
+// desktop context at all is asked for OpenGL ES 3.0 before that: GLES-only
+// systems (small ARM boards, some compositors' EGL) offer nothing else, and
+// the attributes then say which the window got.
 static PlatformWindow* createWindow(const char* title, int x, int y, const PlatformDisplayMode& mode,
-                                    int fullscreen, const PlatformGlAttributes& attributes, TarnWindowProc proc,
-                                    PlatformWindowError* error) {
-    PlatformWindow* window = platformCreateGlWindow(title, fullscreen ? 0 : x, fullscreen ? 0 : y, mode.width,
-                                                    mode.height, fullscreen != 0, attributes, proc, error);
+                                    int fullscreen, PlatformGlAttributes* attributes, TarnWindowProc proc,
+                                    PlatformWindowError* error, bool esWhereNoDesktop) {
+    PlatformWindow* window = makeWindow(title, x, y, mode, fullscreen, *attributes, proc, error);
+    if (!window && esWhereNoDesktop && !attributes->es && *error != WINDOW_ERROR_DISPLAY_MODE) {
+        PlatformGlAttributes es = *attributes;
+        es.es = 1;
+        PlatformWindowError esError = WINDOW_OK;
+        window = makeWindow(title, x, y, mode, fullscreen, es, proc, &esError);
+        if (window) {
+            *attributes = es;
+            *error = WINDOW_OK;
+            std::fprintf(stderr, "TARN: the driver makes no desktop OpenGL context; drawing with OpenGL ES 3.0\n");
+            std::fflush(stderr);
+        }
+    }
     if (!window && *error == WINDOW_ERROR_WINDOW) showWarning("RegisterClass failed");
     if (window) takeDrawableSize(window, mode, fullscreen);
     return window;
@@ -103,10 +124,15 @@ PlatformWindow* tarnOpenWindow(int fullscreen, int depthBits, const char* title,
     if (fullscreen && platformSwitchDisplayMode(mode) != DISPLAY_CHANGE_SUCCESSFUL) return nullptr;
     platformShowCursor(!fullscreen);
 
+    // The backend is settled here, with the first context, and the main
+    // window's is made for the same.
     PlatformGlAttributes attributes = bootstrapAttributes(depthBits);
+    attributes.es = tglLayer.choice == TGL_BACKEND_ES;
     PlatformWindowError error = WINDOW_OK;
-    PlatformWindow* window = createWindow(title, x, y, mode, fullscreen, attributes, proc, &error);
+    PlatformWindow* window = createWindow(title, x, y, mode, fullscreen, &attributes, proc, &error,
+                                          tglLayer.choice == TGL_BACKEND_AUTOMATIC);
     if (!window) return nullptr;
+    tglLayer.es = attributes.es;
     bootstrapWindow.window = window;
     bootstrapWindow.attributes = attributes;
     return window;
@@ -125,8 +151,9 @@ int tarnReopenWindow(int fullscreen, int depthBits, const char* title, int x, in
     if (!windowMode(fullscreen, &mode)) return 0;
 
     PlatformGlAttributes attributes = mainAttributes(depthBits, antiAlias);
+    attributes.es = tglLayer.es;
     PlatformWindowError error = WINDOW_OK;
-    PlatformWindow* window = createWindow(title, x, y, mode, fullscreen, attributes, proc, &error);
+    PlatformWindow* window = createWindow(title, x, y, mode, fullscreen, &attributes, proc, &error, false);
     if (!window) {
         if (error == WINDOW_ERROR_PIXEL_FORMAT) {
             if (antiAlias)
@@ -173,6 +200,8 @@ void tarnCloseWindow() {
         PlatformWindow* window = mainWindow.window;
         // Cleared first: a report from inside the teardown must not close it twice.
         mainWindow.window = nullptr;
+        // The ES backend's buffers live in the context going now.
+        if (tglLayer.es) esBackendClose();
         platformMakeCurrent(nullptr);
         platformDestroyWindow(window);
     }

@@ -11,6 +11,7 @@
 #include "demo/programs.h"
 #include "demo/relief_march.h"
 #include "demo/shader_loader.h"
+#include "demo/shader_prelude.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh_generators.h"
 #include "engine/geometry/noise.h"
@@ -33,6 +34,7 @@ Texture* reliefNormalTexture = nullptr;
 Texture* reliefHeightTexture = nullptr;
 Texture* starsTexture = nullptr;
 Texture* cloudTexture = nullptr;
+std::vector<uint8_t> cloudTexels;
 Texture* noiseTexture = nullptr;
 
 Vec3* cloudPoints = nullptr;
@@ -122,12 +124,14 @@ void createContent() {
     reliefHeightTexture = tarnLoadTextureKeepingTexels("data/spyke_DISP.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0,
                                                        &reliefHeights);
     starsTexture = tarnLoadTexture("data/stars4.jpg", nullptr, nullptr, 1.0f, 1.0f, 1.0f, 0);
-    cloudTexture = tarnLoadTexture(nullptr, "data/cloudsprite.jpg", nullptr, 1.0f, 1.0f, 1.0f, 0);
+    // Its texels stay for the sprite trim's shapes, made from its mip levels.
+    cloudTexture = tarnLoadTextureKeepingTexels(nullptr, "data/cloudsprite.jpg", nullptr, 1.0f, 1.0f, 1.0f, 0,
+                                                &cloudTexels);
     makeShowCloudSpriteTrim();
     noiseTexture = tarnNoiseTexture(256, 256, 0, 256, 1.0f, 1.0f, 1.0f, 0);
 
-    initShaderEntryPoints();
-    createPrograms();
+    initShaderEntryPoints(contextShaders());
+    createPrograms(contextShaders());
     if (reliefHeightTexture)
         createReliefMaxPyramid(reliefHeights.data(), reliefHeightTexture->width, reliefHeightTexture->height);
 

@@ -31,6 +31,7 @@ extern Texture* reliefNormalTexture;
 extern Texture* reliefHeightTexture;
 extern Texture* starsTexture;
 extern Texture* cloudTexture;   // white; alpha from the picture's red channel
+extern std::vector<uint8_t> cloudTexels;   // its level 0 as loaded (RGBA rows), for the sprite trim
 extern Texture* noiseTexture;   // 256 x 256 random grey levels
 
 extern Vec3* cloudPoints;        // kCloudPoints entries

@@ -5,7 +5,7 @@
 SpriteTrim cloudSpriteTrim = {};
 
 void makeCloudSpriteTrim(int sides, float fineFromPixels, float cutFromPixels) {
-    tarnSpriteTrimFromTexture(cloudTexture, sides, &cloudSpriteTrim);
+    tarnSpriteTrimFromTexels(cloudTexture, cloudTexels, sides, &cloudSpriteTrim);
     cloudSpriteTrim.fineFromPixels = fineFromPixels;
     cloudSpriteTrim.cutFromPixels = cutFromPixels;
 }

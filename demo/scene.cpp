@@ -9,6 +9,7 @@
 #include "demo/programs.h"
 #include "demo/relief_march.h"
 #include "demo/shader_loader.h"
+#include "demo/shader_prelude.h"
 #include "engine/geometry/math.h"
 #include "engine/particles/particles.h"
 #include "engine/render/presets.h"
@@ -95,7 +96,7 @@ static void drawLines(float boxTilt, const SceneLines& lines) {
 }
 
 void drawReliefBox(float boxTilt) {
-    const ShaderProgram relief = scenePaths.relief == ReliefMarch::Plain ? linearParallaxProgram() : parallaxProgram;
+    const ShaderProgram relief = scenePaths.relief == ReliefMarch::Plain ? linearParallaxProgram(contextShaders()) : parallaxProgram;
     tglUseProgramObjectARB(relief);
     uniform1i(relief, "t_color", 0);
     bindTexture(reliefColorTexture->glName, 0, GL_TEXTURE_2D, 0);

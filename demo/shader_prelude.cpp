@@ -1,6 +1,7 @@
 #include "demo/shader_prelude.h"
 
 #include "app/gl/es_names.h"
+#include "app/gl/layer.h"
 
 // The 1.10 fetches and their GLSL ES 3.00 names; texture2DGradARB is
 // GL_ARB_shader_texture_lod's.
@@ -79,3 +80,5 @@ std::string shaderPrelude(const ShaderBackend& backend, GLenum stage) {
 const char* textureLodDirective(const ShaderBackend& backend) {
     return backend.dialect == ShaderDialect::desktopGl ? "#extension GL_ARB_shader_texture_lod : require\n" : "";
 }
+
+const ShaderBackend& contextShaders() { return tglLayer.es ? kEsShaders : kDesktopShaders; }

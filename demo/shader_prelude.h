@@ -20,6 +20,8 @@ struct ShaderBackend {
 };
 inline constexpr ShaderBackend kDesktopShaders{ShaderDialect::desktopGl};
 inline constexpr ShaderBackend kEsShaders{ShaderDialect::es300};
+// The GLSL of the context the layer draws on (app/gl/layer.h).
+const ShaderBackend& contextShaders();
 
 // The prelude of a stage (GL_VERTEX_SHADER_ARB or GL_FRAGMENT_SHADER_ARB).
 // On ES it ends with a #line directive, so that the driver's messages give

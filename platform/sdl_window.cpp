@@ -13,6 +13,9 @@
 #include "platform/window.h"
 
 static std::vector<PlatformWindow*> liveWindows;
+static PlatformContextGate contextGate = nullptr;
+
+void platformUseContextGate(PlatformContextGate gate) { contextGate = gate; }
 
 std::vector<PlatformWindow*>& sdlLiveWindows() { return liveWindows; }
 
@@ -89,6 +92,7 @@ PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int widt
         *error = WINDOW_ERROR_WINDOW;
         return nullptr;
     }
+    if (contextGate && (*error = contextGate(attributes)) != WINDOW_OK) return nullptr;
     setGlAttributes(attributes);
     SDL_Window* sdl = makeSdlWindow(title, x, y, width, height, fullscreen, error);
     if (!sdl) {

@@ -36,6 +36,13 @@ enum PlatformWindowError {
 PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int width, int height,
                                        bool fullscreen, const PlatformGlAttributes& attributes,
                                        PlatformWindowProc proc, PlatformWindowError* error);
+// Asked before each window's context is made (null, as the program runs:
+// nothing stands in the way). Tests put a stand-in here to play a driver
+// that makes no desktop GL context, or none at all: anything but WINDOW_OK
+// fails the window with that error, as the driver's refusal would.
+typedef PlatformWindowError (*PlatformContextGate)(const PlatformGlAttributes& attributes);
+void platformUseContextGate(PlatformContextGate gate);
+
 // Sends the window's procedure a "destroyed" message, then releases the
 // context and the window.
 void platformDestroyWindow(PlatformWindow* window);

@@ -14,14 +14,18 @@
 // Nothing outside app/gl/ calls gl*/glu* itself: a test greps the shipped
 // code for a stray call.
 #include "app/gl.h"
+#include "app/gl/backend_choice.h"
 #include "app/gl/entry_points.h"
 #include "app/gl/es_backend.h"
+#include "app/gl/es_framebuffers.h"
+#include "app/gl/es_readback.h"
 
 // Which backend the calls reach: desktop GL's compatibility profile (0), or
 // OpenGL ES 3.0 (1) through the backend of app/gl/es_backend.h, chosen when
 // the window's context is made and fixed from then on.
 struct TglLayer {
     int es = 0;
+    TglBackendChoice choice = TGL_BACKEND_AUTOMATIC;   // as the command line gave it
 };
 extern TglLayer tglLayer;
 
@@ -239,8 +243,14 @@ inline void tglPushMatrix() {
     if (tglLayer.es) return tglEsPushMatrix();
     glPushMatrix();
 }
-inline void tglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels) { glReadPixels(x, y, width, height, format, type, pixels); }
-inline void tglRenderbufferStorageEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) { tgl::glRenderbufferStorageEXT(target, internalformat, width, height); }
+inline void tglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels) {
+    if (tglLayer.es) return tglEsReadPixels(x, y, width, height, format, type, pixels);
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+inline void tglRenderbufferStorageEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) {
+    if (tglLayer.es) return tglEsRenderbufferStorage(target, internalformat, width, height);
+    tgl::glRenderbufferStorageEXT(target, internalformat, width, height);
+}
 inline void tglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     if (tglLayer.es) return tglEsRotatef(angle, x, y, z);
     glRotatef(angle, x, y, z);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "app/gl/backend_choice.h"
 #include "app/render/render_options.h"
 #include "app/setup/setup_choices.h"
 
@@ -21,6 +22,7 @@ struct CommandLine {
     bool dialog = false;    // --dialog: the set-up dialog even with choices given
     SetupChoices choices;   // the set-up choices given ...
     int given = 0;          // ... and which they are (SetupChoiceBit)
+    TglBackendChoice gl = TGL_BACKEND_AUTOMATIC;   // --gl: the GL the window's context speaks
     RenderOptions render;   // --render, --join, --split and what shapes them
 };
 

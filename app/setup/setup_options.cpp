@@ -1,6 +1,7 @@
 #include "app/setup/setup_options.h"
 
 #include <cstdio>
+#include <cstring>
 
 static bool applyMode(CommandLine* line, const char* value, char* reason, std::size_t size) {
     if (!tarnParseModeText(value, &line->choices)) {
@@ -46,6 +47,20 @@ static bool applyNoAntiAlias(CommandLine* line, const char*, char*, std::size_t)
     return choose(line, CHOICE_ANTIALIAS, &SetupChoices::antiAlias, 0);
 }
 
+// Not one of the dialog's choices, but a set-up option like them: given
+// alone it starts the show without the dialog, with the remembered choices.
+static bool applyGl(CommandLine* line, const char* value, char* reason, std::size_t size) {
+    if (std::strcmp(value, "desktop") == 0) {
+        line->gl = TGL_BACKEND_DESKTOP;
+    } else if (std::strcmp(value, "es") == 0) {
+        line->gl = TGL_BACKEND_ES;
+    } else {
+        std::snprintf(reason, size, "expected desktop or es");
+        return false;
+    }
+    return true;
+}
+
 static bool applyDialog(CommandLine* line, const char*, char*, std::size_t) {
     line->dialog = true;
     return true;
@@ -61,6 +76,7 @@ static const CommandLineOption kSetupOptionList[] = {
     {"antialias", 0, nullptr, "4-sample anti-aliasing", applyAntiAlias},
     {"no-antialias", 0, nullptr, "no anti-aliasing", applyNoAntiAlias},
     {"dialog", 'd', nullptr, "show the set-up dialog anyway, filled in with these", applyDialog},
+    {"gl", 0, "desktop|es", "desktop OpenGL or OpenGL ES 3.0 (default: desktop where it can be had)", applyGl},
 };
 
 const CommandLineGroup kSetupOptions = {"Set-up (the dialog's choices)", kSetupOptionList,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/gl/es_textures.h"
 #include "app/gl/layer.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/scratch.h"
@@ -152,37 +153,43 @@ void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelC
     }
 }
 
-void tarnSpriteTrimFromTexture(const Texture* texture, int sides, SpriteTrim* trim) {
+std::vector<std::vector<uint8_t>> tarnSpriteAlphaLevels(const Texture* texture, const std::vector<uint8_t>& texels) {
+    std::vector<std::vector<uint8_t>> alpha;
+    if (!texture) return alpha;
+    const int size = texture->width;
+    if (size <= 0 || size != texture->height || (size & (size - 1)) ||
+        texels.size() != std::size_t(size) * size * 4)
+        return alpha;
+    std::vector<EsImage> chain(1);
+    chain[0].width = chain[0].height = size;
+    chain[0].components = 4;
+    chain[0].texels = texels;
+    if (!(texture->flags & RF_NO_MIPMAP)) {
+        GLint maxSize = 0;
+        tglGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        chain = esGluMipmapChain(chain[0], maxSize);
+    }
+    for (const EsImage& level : chain) {
+        std::vector<uint8_t> a(std::size_t(level.width) * level.height);
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = level.texels[i * 4 + 3];
+        alpha.push_back(std::move(a));
+    }
+    return alpha;
+}
+
+void tarnSpriteTrimFromTexels(const Texture* texture, const std::vector<uint8_t>& texels, int sides,
+                              SpriteTrim* trim) {
     std::memset(trim, 0, sizeof *trim);
     // Shapes are in the quad's coordinates: only a texture the quad spans
     // exactly once can be read that way.
     if (!texture || texture->scaleS != 1.0f || texture->scaleT != 1.0f) return;
-    GLint width = 0, height = 0;
-    tglBindTexture(GL_TEXTURE_2D, texture->glName);
-    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    tglGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width <= 0 || width != height || (width & (width - 1))) {
-        tglBindTexture(GL_TEXTURE_2D, 0);
-        return;
-    }
-    const int levelCount = (texture->flags & RF_NO_MIPMAP) ? 1 : int(std::log2(double(width))) + 1;
-    std::vector<std::vector<uint8_t>> alpha(levelCount);
-    std::vector<const uint8_t*> levels(levelCount);
-    // Rows of one byte are packed tight for the read; whoever reads pixels
-    // next finds the alignment as it was.
-    GLint packAlignment = 4;
-    tglGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int k = 0; k < levelCount; k++) {
-        alpha[k].resize(std::size_t(width >> k) * (width >> k));
-        tglGetTexImage(GL_TEXTURE_2D, k, GL_ALPHA, GL_UNSIGNED_BYTE, alpha[k].data());
-        levels[k] = alpha[k].data();
-    }
-    tglPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    tglBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<std::vector<uint8_t>> alpha = tarnSpriteAlphaLevels(texture, texels);
+    if (alpha.empty()) return;
+    std::vector<const uint8_t*> levels;
+    for (const std::vector<uint8_t>& level : alpha) levels.push_back(level.data());
     // Half a texel more than the samples' reach: the rasteriser's
     // coordinates are fixed point.
-    tarnSpriteTrimFromLevels(levels.data(), width, levelCount, 0.5f, sides, trim);
+    tarnSpriteTrimFromLevels(levels.data(), texture->width, int(levels.size()), 0.5f, sides, trim);
 }
 
 namespace {

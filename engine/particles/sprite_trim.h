@@ -21,6 +21,7 @@
 // sprite_picture_test.cpp), and the show draws its cloud sprites cut
 // (demo/cut_sprites.h).
 #include <cstdint>
+#include <vector>
 
 #include "engine/geometry/vec3.h"
 #include "engine/render/render_state.h"
@@ -63,9 +64,16 @@ struct SpriteTrim {
 // sides too: up to `sides` + 4 corners, never past the rectangle.
 void tarnSpriteTrimFromLevels(const uint8_t* const* levels, int size, int levelCount, float margin, int sides,
                               SpriteTrim* trim);
-// The same from a square power-of-two texture's alpha, read back from GL.
-// Leaves trim->levels 0 (sprites drawn whole) for any other texture.
-void tarnSpriteTrimFromTexture(const Texture* texture, int sides, SpriteTrim* trim);
+// The alpha of each mip level of a square power-of-two picture texture,
+// from the level-0 texels its loader kept (`texels`: RGBA, rows tight, as
+// tarnLoadTextureKeepingTexels gives them): the levels GLU uploaded, made
+// again on the CPU the same way, so nothing is read back from GL (OpenGL ES
+// cannot). Level 0 alone for RF_NO_MIPMAP; none for any other texture.
+std::vector<std::vector<uint8_t>> tarnSpriteAlphaLevels(const Texture* texture, const std::vector<uint8_t>& texels);
+// The shapes from those levels. Leaves trim->levels 0 (sprites drawn
+// whole) for a texture that is not a square power of two the quad spans once.
+void tarnSpriteTrimFromTexels(const Texture* texture, const std::vector<uint8_t>& texels, int sides,
+                              SpriteTrim* trim);
 
 // tarnDrawParticles (same arguments and order, same state, colours and
 // texture coordinates) with each quad cut to its trim shape, and the quads

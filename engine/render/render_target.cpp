@@ -15,7 +15,7 @@ RenderTarget* tarnScreenTarget = nullptr;
 static RenderTarget* targetStack[kTargetStackSize];
 static int targetDepth = 0;
 
-void tarnInitRenderTargets() {
+static void fetchFramebufferExtension() {
     if (!tarnHasExtension("GL_EXT_framebuffer_object"))
         fatalError("GL_EXT_framebuffer_object not supported, KTHXBYE!");
 
@@ -36,6 +36,12 @@ void tarnInitRenderTargets() {
     tarnFetchProc(tgl::glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
     tarnFetchProc(tgl::glGetFramebufferAttachmentParameterivEXT, "glGetFramebufferAttachmentParameterivEXT");
     tarnFetchProc(tgl::glGenerateMipmapEXT, "glGenerateMipmapEXT");
+}
+
+void tarnInitRenderTargets() {
+    // OpenGL ES 3.0 has framebuffer objects in core: the layer's backend
+    // filled the tables from the core names when it opened.
+    if (!tglLayer.es) fetchFramebufferExtension();
     if (!tgl::glGenRenderbuffersEXT) fatalError("Error procaddessing something related to FBO");
 
     // The window's entry is never freed, so it needs no allocation that

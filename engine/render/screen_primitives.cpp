@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/errors.h"
 #include "app/extensions.h"
 #include "app/gl/layer.h"
 #include "engine/texture/generated.h"
@@ -209,6 +210,11 @@ void tarnWidenDepthBytes(unsigned char* buffer, int count) {
 void tarnShowDepthBuffer(const Texture* texture, float scale) {
     const int w = depthViewWidth, h = depthViewHeight;
     if (!texture || w <= 0 || h <= 0) return;
+    if (tglLayer.es) {
+        fatalError("The depth view needs desktop OpenGL: OpenGL ES 3.0 has no pixel transfer of depth (scale and "
+                   "bias) and cannot read the depth buffer back");
+        return;
+    }
     // Room for the texture's own size too: the upload reads width x height
     // texels of the texture, whatever was read back.
     const std::size_t texels = std::size_t(w) * h;

@@ -8,6 +8,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
+#include "app/gl/layer.h"
 #include "app/input.h"
 #include "app/render/render_video.h"
 #include "app/setup/settings_file.h"
@@ -40,6 +41,7 @@ void tarnStartUp(const StartUpRequest& request) {
     // it ends the show through the message loop, which restores the display.
     platformCatchQuitSignals();
 
+    tglLayer.choice = request.gl;
     if (!tarnOpenWindow(DemoConfig.fullscreen, 16, "TARN", 0, 0, tarnWindowProc))
         fatalError("Error occured while creating a window!");
     // The depth view reads the letterboxed picture into a power-of-two texture.

@@ -95,7 +95,7 @@ TEST(ReliefMaxLevels, TheMarchIsToldTheLayoutOfTheMaxima) {
 }
 
 // What pictures give at start-up (the height map's texels for the pyramid,
-// the sprite's alpha read back for its trim shapes) is packed tight, and the
+// the sprite's kept texels for its trim shapes) is packed tight, and the
 // pack and unpack alignments are left as they were found for whoever reads
 // or uploads pixels next.
 class ReadBacks : public GlTest {};
@@ -114,7 +114,7 @@ TEST_F(ReadBacks, LeaveThePackAlignmentAsTheyFoundIt) {
         EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "pyramid";
         EXPECT_EQ(glInt(GL_UNPACK_ALIGNMENT), alignment) << "pyramid";
         SpriteTrim trim;
-        tarnSpriteTrimFromTexture(picture, 8, &trim);
+        tarnSpriteTrimFromTexels(picture, texels, 8, &trim);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         EXPECT_EQ(trim.levels, 7);
         EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "sprite trim";

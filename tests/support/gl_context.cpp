@@ -4,6 +4,7 @@
 
 #include "app/demo_config.h"
 #include "app/extensions.h"
+#include "app/gl/layer.h"
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
@@ -14,7 +15,7 @@
 static PlatformDisplayMode testMode;
 static PlatformScriptedDisplay testDisplay;
 
-bool openTestGlContext(int width, int height, int antiAlias) {
+bool openTestGlContext(int width, int height, int antiAlias, TglBackendChoice gl) {
     recordReports();
     testMode = PlatformDisplayMode{"test", width, height, 32, 60};
     testDisplay = PlatformScriptedDisplay{};
@@ -24,6 +25,7 @@ bool openTestGlContext(int width, int height, int antiAlias) {
     DemoConfig.fullscreen = 0;
     DemoConfig.modeIndex = 0;
     DemoConfig.antiAlias = antiAlias;
+    tglLayer.choice = gl;
     if (!tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc)) return false;
     tarnInitExtensions();
     return mainWindow.window != nullptr;

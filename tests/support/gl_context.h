@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/gl/backend_choice.h"
+
 #include "stand_ins/recorded_message_box.h"   // the tests' reports, recorded
 
 // Opens the main window at width x height (a scripted display mode of that
 // size, so the size does not depend on the X screen). False when no window
 // system or context is available.
-bool openTestGlContext(int width = 256, int height = 256, int antiAlias = 0);
+// `gl` is what the start-up is told (--gl): automatic is desktop GL here.
+bool openTestGlContext(int width = 256, int height = 256, int antiAlias = 0,
+                       TglBackendChoice gl = TGL_BACKEND_AUTOMATIC);
 void closeTestGlContext();
 
 // A bare OpenGL ES 3.0 context in a hidden-size window of its own (no

@@ -97,6 +97,10 @@ TEST(CommandLine, ExitCodesAndMessages) {
         {{"--aspect", "21:9"}, 2, "", "velotrine: bad value '21:9' for --aspect: expected 4:3, 16:10 or 16:9"},
         {{"--aspect", "16/9"}, 2, "", "velotrine: bad value '16/9' for --aspect"},
         {{"--aspect="}, 2, "", "velotrine: bad value '' for --aspect"},
+        {{"--gl"}, 2, "", "velotrine: option '--gl' needs a value (desktop|es)"},
+        {{"--gl", "gles"}, 2, "", "velotrine: bad value 'gles' for --gl: expected desktop or es"},
+        {{"--gl=ES"}, 2, "", "velotrine: bad value 'ES' for --gl"},
+        {{"--gl="}, 2, "", "velotrine: bad value '' for --gl"},
         // The one word: "dw", exactly and once. Anything else was once a
         // silently ignored tail; now it is named.
         {{"dw"}, -1, "", ""},
@@ -139,7 +143,12 @@ TEST(CommandLine, EachOptionSetsItsChoice) {
         int given;
         SetupChoices expected;   // only the given fields are compared
         bool capture, dialog;
+        TglBackendChoice gl = TGL_BACKEND_AUTOMATIC;
     } const cases[] = {
+        {{"--gl", "es"}, 0, {}, false, false, TGL_BACKEND_ES},
+        {{"--gl=desktop"}, 0, {}, false, false, TGL_BACKEND_DESKTOP},
+        {{"--gl", "es", "--gl", "desktop"}, 0, {}, false, false, TGL_BACKEND_DESKTOP},   // the last one holds
+        {{"dw", "--gl", "es", "-w"}, CHOICE_FULLSCREEN, {0, 0, 0, 0, 0}, true, false, TGL_BACKEND_ES},
         {{"--mode", "1920x1080"}, CHOICE_MODE, {1920, 1080, 0}, false, false},
         {{"-m", "1280x1024@75"}, CHOICE_MODE, {1280, 1024, 75}, false, false},
         {{"--mode=800X600"}, CHOICE_MODE, {800, 600, 0}, false, false},
@@ -171,6 +180,7 @@ TEST(CommandLine, EachOptionSetsItsChoice) {
         EXPECT_EQ(p.line.given, c.given);
         EXPECT_EQ(p.line.capture, c.capture);
         EXPECT_EQ(p.line.dialog, c.dialog);
+        EXPECT_EQ(p.line.gl, c.gl);
         const SetupChoices& got = p.line.choices;
         if (c.given & CHOICE_MODE) {
             EXPECT_EQ(got.width, c.expected.width);
@@ -290,6 +300,7 @@ TEST_F(CommandLineStartUp, EachChoiceReachesDemoConfigWithoutTheDialog) {
         {{"--aspect", "16:9"}, 0, 1, 0, 0, 1.7777778f, 1.0f},
         {{"--loop"}, 0, 1, 1, 0, 1.3333334f, 0.75f},
         {{"--antialias"}, 0, 1, 0, 1, 1.3333334f, 0.75f},
+        {{"--gl", "es"}, 0, 1, 0, 0, 1.3333334f, 0.75f},
         {{"-m", "1920x1080@50", "-a", "16:9", "-w", "-l", "--antialias"}, 2, 0, 1, 1, 1.7777778f, 1.0f},
     };
     for (const Case& c : cases) {
