@@ -124,18 +124,23 @@ int occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Where a recording of the device (16-bit stereo, leading silence skipped)
-// starts in the stream: the frame in [from, to] from which on every recorded
-// frame is the stream's own, or -1. `matched` is how many frames that is.
+// Where a recording of the device (16-bit stereo) starts in the stream: the
+// frame in [from, to] from which on every recorded frame is the stream's
+// own, or -1. `matched` is how many frames that is. Silence at either end is
+// skipped: before the stream's first callback, and after the close, when the
+// device may still take a last buffer (of silence) that the stream no
+// longer fills.
 int64_t recordingStart(const std::vector<int16_t>& played, const std::vector<int16_t>& stream, int64_t from,
                        int64_t to, int64_t* matched) {
-    std::size_t first = 0;
-    while (first + 1 < played.size() && played[first] == 0 && played[first + 1] == 0) first += 2;
-    const int64_t frames = int64_t(played.size() - first) / 2;
+    std::size_t first = 0, end = played.size() / 2 * 2;
+    while (first + 1 < end && played[first] == 0 && played[first + 1] == 0) first += 2;
+    while (end >= first + 2 && played[end - 2] == 0 && played[end - 1] == 0) end -= 2;
+    const int64_t frames = int64_t(end - first) / 2;
     const int64_t length = int64_t(stream.size()) / 2;
     *matched = frames;
     for (int64_t start = std::max<int64_t>(0, from); start <= to && start + frames <= length; ++start)
-        if (std::equal(played.begin() + std::ptrdiff_t(first), played.end(), stream.begin() + 2 * start))
+        if (std::equal(played.begin() + std::ptrdiff_t(first), played.begin() + std::ptrdiff_t(end),
+                       stream.begin() + 2 * start))
             return start;
     return -1;
 }
