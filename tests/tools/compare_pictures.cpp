@@ -5,7 +5,7 @@
 //                                         the luma's SSIM at least 0.88 (the
 //                                         sprite rule's, for grainy pictures)
 //   compare_pictures levels A.bmp B.bmp   at least 99 % of the colour values
-//                                         within 2 levels
+//                                         within 2 levels (levels=P: P %)
 //
 // Exit code 0 when the rule holds, 1 when it does not, 2 for a file that is
 // not such a picture or a wrong command line.
@@ -51,11 +51,25 @@ bool readPicture(const char* path, Picture* out) {
     return true;
 }
 
+// "levels" or "levels=P" with P a percentage; the share asked for into *least.
+bool levelsRule(const char* rule, double* least) {
+    if (std::strcmp(rule, "levels") == 0) return true;
+    if (std::strncmp(rule, "levels=", 7) != 0) return false;
+    char* end = nullptr;
+    const double value = std::strtod(rule + 7, &end);
+    if (end == rule + 7 || *end != 0 || !(value >= 0 && value <= 100)) return false;
+    *least = value;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "viewer") != 0 && std::strcmp(argv[1], "levels") != 0)) {
-        std::fprintf(stderr, "usage: compare_pictures viewer|levels A.bmp B.bmp\n");
+    const bool viewer = argc == 4 && std::strcmp(argv[1], "viewer") == 0;
+    double leastWithinTwo = kLeastWithinTwo;
+    const bool levels = argc == 4 && levelsRule(argv[1], &leastWithinTwo);
+    if (!viewer && !levels) {
+        std::fprintf(stderr, "usage: compare_pictures viewer|levels[=PERCENT] A.bmp B.bmp\n");
         return 2;
     }
     Picture a, b;
@@ -81,7 +95,6 @@ int main(int argc, char** argv) {
     std::printf("largest %d, PSNR %.1f dB, %.3f %% of pixels more than 2 off, %.3f %% of values within 2, "
                 "largest cell mean %.2f, luma SSIM %.4f\n",
                 d.largest, d.psnr, d.overTwo, withinTwo, cell, ssim);
-    const bool holds = std::strcmp(argv[1], "viewer") == 0 ? cell <= kMostCellLevelsOff && ssim >= kLeastSsim
-                                                           : withinTwo >= kLeastWithinTwo;
+    const bool holds = viewer ? cell <= kMostCellLevelsOff && ssim >= kLeastSsim : withinTwo >= leastWithinTwo;
     return holds ? 0 : 1;
 }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The show drawn through OpenGL ES 3.0 (--gl es) against desktop GL, on the
+# show's own content at 640x480, each frame after the capture run-up the
+# render mode uses (68 frames; frame n is demo time n / 400), the figures of
+# every frame printed:
+# - demo times 0.5, 2, 6 and 10 (the cloud sprites, whose emboss pass turns
+#   single levels of rasterisation into tens) by the viewer's rule, cells'
+#   means within 3 levels and the luma's SSIM at least 0.88;
+# - 14 (the relief box) by the same rule and at least 95 % of the colour
+#   values within 2 levels (measured: 96.3 to 96.5 %; the sky sphere behind
+#   the box alone, box and sprites left out, differs by up to 5 levels after
+#   the post passes, 97.2 % within 2);
+# - 17.5 (the credits): at least 99 % within 2 (measured: byte-identical).
+source "$E2E_LIB"
+e2e_workdir
+e2e_own_xvfb 1024x768x24
+[ -d "$TARN_BUILD_DIR/data" ] || e2e_fail "no show content in $TARN_BUILD_DIR/data"
+ln -s "$TARN_BUILD_DIR/data" data
+
+# Captures frame $2 with backend $1 into $1/; the program ends after it.
+capture() {   # backend frame
+  mkdir -p "$1"
+  (cd "$1" && ln -sfn ../data data &&
+    exec env VELOTRINE_CAPTURE_FIRST="$2" VELOTRINE_CAPTURE_LAST="$2" VELOTRINE_CAPTURE_RUNUP=68 \
+      SDL_AUDIODRIVER=dummy "$VELOTRINE" --gl "$1" --window --mode 640x480 dw >"stdout-$2.txt" 2>"stderr-$2.txt")
+}
+
+# frame | rules | what the frame shows
+rows=(
+  "200|viewer|the clouds at demo time 0.5"
+  "800|viewer|the clouds at demo time 2"
+  "2400|viewer|the clouds at demo time 6"
+  "4000|viewer|the clouds at demo time 10"
+  "5600|viewer levels=95|the relief box at demo time 14"
+  "7000|levels|the credits at demo time 17.5"
+)
+failures=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r frame rules what <<<"$row"
+  capture desktop "$frame" & desktop=$!
+  capture es "$frame" & es=$!
+  wait "$desktop" || e2e_fail "the desktop capture of frame $frame failed: $(cat "desktop/stderr-$frame.txt")"
+  wait "$es" || e2e_fail "the ES capture of frame $frame failed: $(cat "es/stderr-$frame.txt")"
+  name="pim$(printf %05d "$frame").bmp"
+  [ -f "desktop/$name" ] && [ -f "es/$name" ] || e2e_fail "frame $frame was not written"
+  for rule in $rules; do
+    if figures="$("$COMPARE_PICTURES" "$rule" "desktop/$name" "es/$name")"; then
+      echo "ok: frame $frame, $what ($rule): $figures"
+    else
+      echo "FAIL: frame $frame, $what ($rule): $figures" >&2
+      failures=$((failures + 1))
+    fi
+  done
+done
+[ "$failures" = 0 ] || e2e_fail "$failures frames of the ES path out of the rule"
+echo "PASS: ${#rows[@]} frames of the ES path within the rule"
