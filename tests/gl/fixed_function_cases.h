@@ -88,8 +88,10 @@ inline void set4(float* to, float r, float g, float b_, float a) {
     to[3] = a;
 }
 
-// GL's lighting equation for one light with no local viewer, worked
-// through in the order the specification writes it (2.14.1).
+// GL's lighting equation for one light with no local viewer, worked out
+// term by term (emission, the scene's ambient, then the light's ambient,
+// diffuse and specular parts), so a case's expected colour is computed
+// independently of the generated programs it checks.
 struct LightSum {
     float emission[4], ambient[4], diffuse[4], specular[4], shininess;
     float lightAmbient[4], lightDiffuse[4], lightSpecular[4];

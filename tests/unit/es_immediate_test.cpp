@@ -67,9 +67,9 @@ TEST(EsTriangulate, EachModeGivesTheseIndices) {
     }
 }
 
-// GL's own account of a filled mode, from the specification's wording: the
-// primitives `count` vertices make, each as its boundary in order and the
-// vertex GL_FLAT takes its colour from.
+// GL's own account of a filled mode, written independently of the
+// triangulation under test: the primitives `count` vertices make, each as
+// its boundary in order and the vertex GL_FLAT takes its colour from.
 struct GlPrimitive {
     Indices boundary;
     uint32_t provoking;
