@@ -161,7 +161,6 @@ inline void tglGetIntegerv(GLenum pname, GLint *params) {
 }
 inline void tglGetObjectParameterivARB(GLhandleARB obj, GLenum pname, GLint *params) { tgl::glGetObjectParameterivARB(obj, pname, params); }
 inline const GLubyte * tglGetString(GLenum name) { return glGetString(name); }
-inline void tglGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid *pixels) { glGetTexImage(target, level, format, type, pixels); }
 inline void tglGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint *params) {
     if (tglLayer.es) return tglEsGetTexLevelParameteriv(target, level, pname, params);
     glGetTexLevelParameteriv(target, level, pname, params);
