@@ -3,6 +3,7 @@
 // memory runs out. Every input is made here from real encoder output.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -86,6 +87,11 @@ TEST(SoundHostileDeathTest, RunningOutOfMemoryWhileLoadingNamesTheFile) {
     ASSERT_FALSE(path.empty());
     auto loadWithLittleMemory = [&] {
         recordReports();   // standard error only, no box to wait on
+        // One arena for every thread: a thread's arena reserves 64 MB of
+        // address space up front, and malloc retries a failed allocation in
+        // it, so whether the output's thread had made one before the limit
+        // was read decided whether the samples found room.
+        mallopt(M_ARENA_MAX, 1);
         tarnMusicInit(60.0f);   // the output and its thread first: only the loading is short of memory
         // Room for the file's bytes and the decoder, not for 60 s of samples (10 MB).
         long pages = 0, resident = 0;
