@@ -42,6 +42,12 @@ public:
         ratio(measured + " / " + baseline, measured, baseline);
     }
 
+    // The times kept, in seconds per iteration by name, so that a part of
+    // the run made in another process can hand its times over.
+    const std::map<std::string, double>& times() const { return seconds_; }
+    // A time measured in that other part, under a name of its own.
+    void record(const std::string& name, double seconds) { seconds_[name] = seconds; }
+
 private:
     // "Sort_StableSort/8000", without options such as "/min_time:1.000".
     static std::string nameWithArguments(const Run& run) {
