@@ -18,8 +18,16 @@ public:
 
     explicit RatioReporter(Measure measure) : measure_(measure) {}
 
+    // Keeps the times without printing the context or the rows, for a
+    // benchmark that prints a table of its own.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
+    bool ReportContext(const Context& context) override {
+        return quiet_ ? true : ConsoleReporter::ReportContext(context);
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        if (!quiet_) ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const double inUnit =
@@ -56,5 +64,6 @@ private:
     }
 
     Measure measure_;
+    bool quiet_ = false;
     std::map<std::string, double> seconds_;
 };

@@ -19,15 +19,18 @@
 //     the credits for 17.5) are among them, with this benchmark's bands. A
 //     process keeps the backend of its first context, so the ES side is a
 //     child of its own (forked before any window) with the content made
-//     again, told over a pipe which benchmark to run next: each benchmark
-//     runs on desktop and then at once on ES, so that a pair is measured
-//     under the same load. --benchmark_filter applies to both sides.
+//     again, told over a pipe which benchmark to run next. Each drawing
+//     benchmark runs in short rounds on one side and at once on the other,
+//     in turns which goes first, and the medians are reported (see rounds):
+//     the load of a shared machine moves within seconds. --benchmark_filter
+//     applies to both sides.
 // Needs an X server at least 1024 x 768 (xvfb-run -s "-screen 0 1280x1024x24")
 // and the content in $TARN_BUILD_DIR/data.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -295,6 +298,25 @@ std::string benchName(const BenchEntry& entry, const char* prefix = "") {
 // The filter that runs that one benchmark and no other.
 std::string onlyThat(const std::string& name) { return "^" + name + "(/|$)"; }
 
+// A drawing benchmark runs in rounds (SHOW_BENCH_ROUNDS, default 5), each
+// on desktop and on ES one after the other and in turns which goes first,
+// each for this share of its minimum time (of wall time: the driver's
+// threads do the drawing); the figures are the rounds' medians.
+constexpr double kRoundShare = 4.0;
+
+int rounds() {
+    const char* text = std::getenv("SHOW_BENCH_ROUNDS");
+    const int n = text ? std::atoi(text) : 5;
+    return n > 0 ? n : 5;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 void registerBenchmarks(const char* prefix, bool drawingOnly) {
     for (const BenchEntry& entry : kBenches) {
         if (drawingOnly && !entry.draws) continue;
@@ -304,6 +326,8 @@ void registerBenchmarks(const char* prefix, bool drawingOnly) {
         b->Unit(benchmark::kMillisecond);
         if (entry.function == BM_FortyMilliseconds)
             b->UseManualTime()->Iterations(1);
+        else if (entry.draws)
+            b->UseRealTime()->MinTime(entry.minTime / kRoundShare);
         else
             b->MinTime(entry.minTime);
     }
@@ -313,25 +337,6 @@ const char* const kStages[] = {"BM_WholeSceneFrame", "BM_CreditsFrame",     "BM_
                                "BM_CloudSprites",    "BM_ClearSceneTarget", "BM_TrailBlurPass",
                                "BM_ReflectorPass",   "BM_SevenDownsamples", "BM_DistortOntoWindow",
                                "BM_WindowWithGlowLayers"};
-
-// The two sides' rows in one table: the context and header once (the name
-// column wide enough for the ES side's names), then only rows, whichever
-// process prints them.
-class OneTableReporter : public RatioReporter {
-public:
-    explicit OneTableReporter(bool header) : RatioReporter(Measure::WallTime), header_(header) {}
-    bool ReportContext(const Context& context) override {
-        if (header_ && !shown_) RatioReporter::ReportContext(context);
-        shown_ = true;
-        printed_header_ = !header_ || printed_header_;
-        name_field_width_ = 48;
-        return true;
-    }
-
-private:
-    bool header_;
-    bool shown_ = false;
-};
 
 // The whole scene frame with every target at 16 x 9: rasterisation is next
 // to nothing, what stays is the processor work of the show and of the driver.
@@ -371,8 +376,8 @@ namespace {
 const char kEsPrefix[] = "ES/";
 
 // The ES side, in the forked child: its start-up, then one benchmark for
-// each name read from `in` (its rows printed into the parent's table), the
-// time of each written back to `out` ("-1" when it did not run).
+// each name read from `in`, the time of each written back to `out` ("-1"
+// when it did not run).
 int runEsSide(int argc, char** argv, FILE* in, FILE* out) {
     StartupTimes times;
     if (!startUp(TGL_BACKEND_ES, &times)) {
@@ -385,7 +390,8 @@ int runEsSide(int argc, char** argv, FILE* in, FILE* out) {
     std::fflush(stdout);
     registerBenchmarks(kEsPrefix, true);
     benchmark::Initialize(&argc, argv);
-    OneTableReporter reporter(false);
+    RatioReporter reporter(RatioReporter::Measure::WallTime);
+    reporter.setQuiet(true);
     std::fprintf(out, "ready\n");
     std::fflush(out);
     char name[256];
@@ -465,13 +471,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "set TARN_BUILD_DIR to the build folder (its data/ holds the content)\n");
         return 1;
     }
-    EsSide es;
-    const bool withEs = startEsSide(argc, argv, &es);
+    EsSide esSide;
+    const bool withEs = startEsSide(argc, argv, &esSide);
 
     StartupTimes times;
     if (!startUp(TGL_BACKEND_DESKTOP, &times)) {
         std::fprintf(stderr, "no 1024 x 768 GL context: run under an X server of at least that size\n");
-        endEsSide(&es);
+        endEsSide(&esSide);
         return 1;
     }
     std::printf("desktop GL side: %s, %s\n", reinterpret_cast<const char*>(tglGetString(GL_VERSION)),
@@ -483,31 +489,69 @@ int main(int argc, char** argv) {
 
     registerBenchmarks("", false);
     benchmark::Initialize(&argc, argv);
-    OneTableReporter reporter(true);
-    // Each drawing benchmark on desktop, then at once the same on ES: a
-    // pair is measured under the same load, which on a shared machine moves
-    // within minutes.
+    RatioReporter reporter(RatioReporter::Measure::WallTime);
+    reporter.setQuiet(true);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %.2f %.2f %.2f on %ld processors\n", load[0], load[1], load[2],
+                    sysconf(_SC_NPROCESSORS_ONLN));
+    const int n = rounds();
+    std::printf("%d rounds; per benchmark the medians of the rounds' times and of their ES / desktop ratios "
+                "(below 1: ES is faster), with the rounds' lowest and highest ratio\n", n);
+    std::printf("%-28s %12s %12s %10s  %s\n", "benchmark", "desktop", "ES", "ES/desktop", "rounds' range");
+    // Each drawing benchmark on desktop and then at once the same on ES (or
+    // the other way round), round after round: a pair is measured under the
+    // same load, which on a shared machine moves within seconds.
     for (const BenchEntry& entry : kBenches) {
         const std::string name = benchName(entry);
         if (!selected(name)) continue;
-        benchmark::RunSpecifiedBenchmarks(&reporter, onlyThat(name));
-        if (!withEs || !entry.draws) continue;
+        if (!entry.draws) {
+            benchmark::RunSpecifiedBenchmarks(&reporter, onlyThat(name));
+            const auto found = reporter.times().find(name);
+            if (found != reporter.times().end())
+                std::printf("%-28s %9.3f ms %12s\n", name.c_str(), found->second * 1000.0, "-");
+            continue;
+        }
         const std::string esName = benchName(entry, kEsPrefix);
-        const double seconds = measureOnEs(&es, esName);
-        if (seconds > 0) reporter.record(esName, seconds);
+        std::vector<double> desktopTimes, esTimes, ratios;
+        for (int round = 0; round < n; round++) {
+            double desktop = -1, es = -1;
+            for (int side = 0; side < 2; side++) {
+                if ((side + round) % 2 == 0) {
+                    benchmark::RunSpecifiedBenchmarks(&reporter, onlyThat(name));
+                    const auto found = reporter.times().find(name);
+                    if (found != reporter.times().end()) desktop = found->second;
+                } else if (withEs) {
+                    es = measureOnEs(&esSide, esName);
+                }
+            }
+            if (desktop > 0) desktopTimes.push_back(desktop);
+            if (es > 0) esTimes.push_back(es);
+            if (desktop > 0 && es > 0) ratios.push_back(es / desktop);
+        }
+        if (desktopTimes.empty()) continue;
+        reporter.record(name, median(desktopTimes));
+        if (ratios.empty()) {
+            std::printf("%-28s %9.3f ms %12s\n", name.c_str(), median(desktopTimes) * 1000.0, "-");
+            continue;
+        }
+        reporter.record(esName, median(esTimes));
+        std::printf("%-28s %9.3f ms %9.3f ms %9.3fx  %.3f .. %.3f\n", name.c_str(), median(desktopTimes) * 1000.0,
+                    median(esTimes) * 1000.0, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+        std::fflush(stdout);
     }
-    endEsSide(&es);
+    endEsSide(&esSide);
+    if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 
+    std::printf("desktop GL, from the medians:\n");
     for (const char* stage : kStages) reporter.ratio(stage, "BM_ClearAndSwap");
     reporter.ratio("BM_ShowProcessorWork", "BM_FortyMilliseconds");
     const double tiny = tinyFrameSeconds();
     std::printf("whole scene frame on 16 x 9 targets (show and driver processor work): %.2f ms = %.1f %% of 40 ms\n",
                 tiny * 1000.0, tiny / 0.040 * 100.0);
     if (withEs) {
-        std::printf("OpenGL ES 3.0 / desktop GL, each pair measured one after the other (below 1: ES is faster):\n");
-        for (const BenchEntry& entry : kBenches)
-            if (entry.draws)
-                reporter.ratio(benchName(entry) + " ES / desktop", benchName(entry, kEsPrefix), benchName(entry));
+        std::printf("OpenGL ES 3.0, from the medians:\n");
         for (const char* stage : kStages)
             reporter.ratio(std::string("ES: ") + stage + " / BM_ClearAndSwap", kEsPrefix + std::string(stage),
                            kEsPrefix + std::string("BM_ClearAndSwap"));
