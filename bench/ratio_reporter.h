@@ -33,6 +33,8 @@ public:
             const double inUnit =
                 measure_ == Measure::ProcessorTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
             seconds_[nameWithArguments(run)] = inUnit / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            processorSeconds_[nameWithArguments(run)] =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 
@@ -53,6 +55,9 @@ public:
     // The times kept, in seconds per iteration by name, so that a part of
     // the run made in another process can hand its times over.
     const std::map<std::string, double>& times() const { return seconds_; }
+    // The processor times whatever the measure (the whole process's for a
+    // benchmark that measures process CPU time).
+    const std::map<std::string, double>& processorTimes() const { return processorSeconds_; }
     // A time measured in that other part, under a name of its own.
     void record(const std::string& name, double seconds) { seconds_[name] = seconds; }
 
@@ -66,4 +71,5 @@ private:
     Measure measure_;
     bool quiet_ = false;
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> processorSeconds_;
 };

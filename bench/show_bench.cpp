@@ -327,7 +327,7 @@ void registerBenchmarks(const char* prefix, bool drawingOnly) {
         if (entry.function == BM_FortyMilliseconds)
             b->UseManualTime()->Iterations(1);
         else if (entry.draws)
-            b->UseRealTime()->MinTime(entry.minTime / kRoundShare);
+            b->UseRealTime()->MeasureProcessCPUTime()->MinTime(entry.minTime / kRoundShare);
         else
             b->MinTime(entry.minTime);
     }
@@ -398,8 +398,10 @@ int runEsSide(int argc, char** argv, FILE* in, FILE* out) {
     while (std::fscanf(in, "%255s", name) == 1) {
         benchmark::RunSpecifiedBenchmarks(&reporter, onlyThat(name));
         std::fflush(stdout);
-        const auto found = reporter.times().find(name);
-        std::fprintf(out, "%.17g\n", found == reporter.times().end() ? -1.0 : found->second);
+        const auto wall = reporter.times().find(name);
+        const auto processor = reporter.processorTimes().find(name);
+        const bool ran = wall != reporter.times().end() && processor != reporter.processorTimes().end();
+        std::fprintf(out, "%.17g %.17g\n", ran ? wall->second : -1.0, ran ? processor->second : -1.0);
         std::fflush(out);
     }
     benchmark::Shutdown();
@@ -440,13 +442,39 @@ bool startEsSide(int argc, char** argv, EsSide* side) {
            std::string(word) == "ready";
 }
 
-// The ES side's time of `name` (with its prefix), or a negative one.
-double measureOnEs(EsSide* side, const std::string& name) {
+// One side's time of a benchmark: wall time and the process's processor
+// time (the driver's threads included), negative when it did not run.
+struct SideTime {
+    double wall = -1, processor = -1;
+};
+
+// The ES side's time of `name` (with its prefix).
+SideTime measureOnEs(EsSide* side, const std::string& name) {
     std::fflush(stdout);
-    double seconds = -1;
-    if (std::fprintf(side->toChild, "%s\n", name.c_str()) < 0 || std::fflush(side->toChild) != 0) return -1;
-    if (std::fscanf(side->fromChild, "%lf", &seconds) != 1) return -1;
-    return seconds;
+    SideTime t;
+    if (std::fprintf(side->toChild, "%s\n", name.c_str()) < 0 || std::fflush(side->toChild) != 0) return {};
+    if (std::fscanf(side->fromChild, "%lf %lf", &t.wall, &t.processor) != 2) return {};
+    return t;
+}
+
+SideTime measureHere(RatioReporter* reporter, const std::string& name) {
+    benchmark::RunSpecifiedBenchmarks(reporter, onlyThat(name));
+    SideTime t;
+    const auto wall = reporter->times().find(name);
+    const auto processor = reporter->processorTimes().find(name);
+    if (wall != reporter->times().end() && processor != reporter->processorTimes().end()) {
+        t.wall = wall->second;
+        t.processor = processor->second;
+    }
+    return t;
+}
+
+// "median (lowest .. highest)"
+std::string spread(std::vector<double> values) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.3fx (%5.3f .. %5.3f)", median(values),
+                  *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+    return text;
 }
 
 void endEsSide(EsSide* side) {
@@ -496,9 +524,11 @@ int main(int argc, char** argv) {
         std::printf("load average %.2f %.2f %.2f on %ld processors\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
     const int n = rounds();
-    std::printf("%d rounds; per benchmark the medians of the rounds' times and of their ES / desktop ratios "
-                "(below 1: ES is faster), with the rounds' lowest and highest ratio\n", n);
-    std::printf("%-28s %12s %12s %10s  %s\n", "benchmark", "desktop", "ES", "ES/desktop", "rounds' range");
+    std::printf("%d rounds; per benchmark the medians of the rounds' wall times, and of their ES / desktop ratios "
+                "(below 1: ES is faster) of wall time and of the processes' processor time (the driver's threads "
+                "included), each with the rounds' lowest and highest\n", n);
+    std::printf("%-22s %10s %10s  %-26s %s\n", "benchmark", "desktop", "ES", "ES/desktop, wall",
+                "ES/desktop, processor");
     // Each drawing benchmark on desktop and then at once the same on ES (or
     // the other way round), round after round: a pair is measured under the
     // same load, which on a shared machine moves within seconds.
@@ -506,39 +536,36 @@ int main(int argc, char** argv) {
         const std::string name = benchName(entry);
         if (!selected(name)) continue;
         if (!entry.draws) {
-            benchmark::RunSpecifiedBenchmarks(&reporter, onlyThat(name));
-            const auto found = reporter.times().find(name);
-            if (found != reporter.times().end())
-                std::printf("%-28s %9.3f ms %12s\n", name.c_str(), found->second * 1000.0, "-");
+            const SideTime t = measureHere(&reporter, name);
+            if (t.wall >= 0) std::printf("%-22s %7.3f ms %10s\n", name.c_str(), t.wall * 1000.0, "-");
             continue;
         }
         const std::string esName = benchName(entry, kEsPrefix);
-        std::vector<double> desktopTimes, esTimes, ratios;
+        std::vector<double> desktopWall, esWall, wallRatios, processorRatios;
         for (int round = 0; round < n; round++) {
-            double desktop = -1, es = -1;
+            SideTime desktop, es;
             for (int side = 0; side < 2; side++) {
-                if ((side + round) % 2 == 0) {
-                    benchmark::RunSpecifiedBenchmarks(&reporter, onlyThat(name));
-                    const auto found = reporter.times().find(name);
-                    if (found != reporter.times().end()) desktop = found->second;
-                } else if (withEs) {
+                if ((side + round) % 2 == 0)
+                    desktop = measureHere(&reporter, name);
+                else if (withEs)
                     es = measureOnEs(&esSide, esName);
-                }
             }
-            if (desktop > 0) desktopTimes.push_back(desktop);
-            if (es > 0) esTimes.push_back(es);
-            if (desktop > 0 && es > 0) ratios.push_back(es / desktop);
+            if (desktop.wall <= 0) continue;
+            desktopWall.push_back(desktop.wall);
+            if (es.wall <= 0 || es.processor <= 0 || desktop.processor <= 0) continue;
+            esWall.push_back(es.wall);
+            wallRatios.push_back(es.wall / desktop.wall);
+            processorRatios.push_back(es.processor / desktop.processor);
         }
-        if (desktopTimes.empty()) continue;
-        reporter.record(name, median(desktopTimes));
-        if (ratios.empty()) {
-            std::printf("%-28s %9.3f ms %12s\n", name.c_str(), median(desktopTimes) * 1000.0, "-");
+        if (desktopWall.empty()) continue;
+        reporter.record(name, median(desktopWall));
+        if (wallRatios.empty()) {
+            std::printf("%-22s %7.3f ms %10s\n", name.c_str(), median(desktopWall) * 1000.0, "-");
             continue;
         }
-        reporter.record(esName, median(esTimes));
-        std::printf("%-28s %9.3f ms %9.3f ms %9.3fx  %.3f .. %.3f\n", name.c_str(), median(desktopTimes) * 1000.0,
-                    median(esTimes) * 1000.0, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
+        reporter.record(esName, median(esWall));
+        std::printf("%-22s %7.3f ms %7.3f ms  %-26s %s\n", name.c_str(), median(desktopWall) * 1000.0,
+                    median(esWall) * 1000.0, spread(wallRatios).c_str(), spread(processorRatios).c_str());
         std::fflush(stdout);
     }
     endEsSide(&esSide);
