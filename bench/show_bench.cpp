@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -376,8 +377,8 @@ namespace {
 const char kEsPrefix[] = "ES/";
 
 // The ES side, in the forked child: its start-up, then one benchmark for
-// each name read from `in`, the time of each written back to `out` ("-1"
-// when it did not run).
+// each name read from `in`, its wall and processor seconds written back to
+// `out` ("-1 -1" when it did not run).
 int runEsSide(int argc, char** argv, FILE* in, FILE* out) {
     StartupTimes times;
     if (!startUp(TGL_BACKEND_ES, &times)) {
@@ -435,6 +436,8 @@ bool startEsSide(int argc, char** argv, EsSide* side) {
     }
     close(down[0]);
     close(up[1]);
+    // A child that ended early fails its benchmarks, not this process.
+    std::signal(SIGPIPE, SIG_IGN);
     side->toChild = fdopen(down[1], "w");
     side->fromChild = fdopen(up[0], "r");
     char word[16] = "";
