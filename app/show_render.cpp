@@ -82,6 +82,7 @@ static int renderHere(const RenderOptions& options, const RenderRange& range) {
     request.frameSource = FRAME_SOURCE_RENDER;
     request.renderWidth = options.width;
     request.renderHeight = options.height;
+    request.gl = options.gl;
     startDemo(request);
     while (AppState.quitRequested == 0 && platformStopSignal() == 0) {
         PlatformMessage message;

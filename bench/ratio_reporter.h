@@ -18,13 +18,23 @@ public:
 
     explicit RatioReporter(Measure measure) : measure_(measure) {}
 
+    // Keeps the times without printing the context or the rows, for a
+    // benchmark that prints a table of its own.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
+    bool ReportContext(const Context& context) override {
+        return quiet_ ? true : ConsoleReporter::ReportContext(context);
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        if (!quiet_) ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const double inUnit =
                 measure_ == Measure::ProcessorTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
             seconds_[nameWithArguments(run)] = inUnit / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            processorSeconds_[nameWithArguments(run)] =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 
@@ -42,6 +52,15 @@ public:
         ratio(measured + " / " + baseline, measured, baseline);
     }
 
+    // The times kept, in seconds per iteration by name, so that a part of
+    // the run made in another process can hand its times over.
+    const std::map<std::string, double>& times() const { return seconds_; }
+    // The processor times whatever the measure (the whole process's for a
+    // benchmark that measures process CPU time).
+    const std::map<std::string, double>& processorTimes() const { return processorSeconds_; }
+    // A time measured in that other part, under a name of its own.
+    void record(const std::string& name, double seconds) { seconds_[name] = seconds; }
+
 private:
     // "Sort_StableSort/8000", without options such as "/min_time:1.000".
     static std::string nameWithArguments(const Run& run) {
@@ -50,5 +69,7 @@ private:
     }
 
     Measure measure_;
+    bool quiet_ = false;
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> processorSeconds_;
 };

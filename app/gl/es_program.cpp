@@ -3,41 +3,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/extensions.h"
+#include "app/gl/entry_points.h"
+#include "app/gl/shader_objects_es.h"
 
 namespace {
-// ES 3.0's core shader calls, fetched from the context (the shader-object
-// table of entry_points.h is the ARB one the show's own programs use).
-struct Entries {
-    PFNGLCREATESHADERPROC createShader;
-    PFNGLSHADERSOURCEPROC shaderSource;
-    PFNGLCOMPILESHADERPROC compileShader;
-    PFNGLGETSHADERIVPROC getShaderiv;
-    PFNGLGETSHADERINFOLOGPROC getShaderInfoLog;
-    PFNGLDELETESHADERPROC deleteShader;
-    PFNGLCREATEPROGRAMPROC createProgram;
-    PFNGLATTACHSHADERPROC attachShader;
-    PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation;
-    PFNGLLINKPROGRAMPROC linkProgram;
-    PFNGLGETPROGRAMIVPROC getProgramiv;
-    PFNGLGETPROGRAMINFOLOGPROC getProgramInfoLog;
-    PFNGLDELETEPROGRAMPROC deleteProgram;
-    PFNGLUSEPROGRAMPROC useProgram;
-    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation;
-    PFNGLUNIFORM1IPROC uniform1i;
-    PFNGLUNIFORM1FPROC uniform1f;
-    PFNGLUNIFORM4FVPROC uniform4fv;
-    PFNGLUNIFORMMATRIX3FVPROC uniformMatrix3fv;
-    PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv;
-};
-Entries gl;
+// The programs are made and fed through the engine's shader-object table
+// (app/gl/entry_points.h), which tglFetchEsShaderObjects fills from ES 3.0's
+// core names; true once it is filled for the current context.
 bool fetched = false;
-
-template <typename T>
-void fetch(T& entry, const char* name, std::string* missing) {
-    tarnFetchProc(entry, name);
-    if (!entry) *missing += std::string(missing->empty() ? "" : ", ") + name;
-}
 
 const char* const kUnitDigits[kEsTextureUnits] = {"0", "1", "2", "3"};
 
@@ -198,14 +171,12 @@ std::string fragmentText(const EsVariant& v) {
     return t;
 }
 
-std::string infoLog(GLuint object, bool program) {
+// The table's log calls tell a shader from a program themselves.
+std::string infoLog(GLuint object) {
     GLint length = 0;
-    (program ? gl.getProgramiv : gl.getShaderiv)(object, GL_INFO_LOG_LENGTH, &length);
+    tgl::glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     std::vector<char> text(std::size_t(length > 0 ? length : 1), '\0');
-    if (program)
-        gl.getProgramInfoLog(object, GLsizei(text.size()), nullptr, text.data());
-    else
-        gl.getShaderInfoLog(object, GLsizei(text.size()), nullptr, text.data());
+    tgl::glGetInfoLogARB(object, GLsizei(text.size()), nullptr, text.data());
     return text.data();
 }
 
@@ -216,21 +187,21 @@ std::string keyName(EsVariantKey key) {
 }
 
 GLuint compile(GLenum stage, const std::string& text, EsVariantKey key, std::string* message) {
-    const GLuint shader = gl.createShader(stage);
+    const GLuint shader = tgl::glCreateShaderObjectARB(stage);
     const char* source = text.c_str();
-    gl.shaderSource(shader, 1, &source, nullptr);
-    gl.compileShader(shader);
+    tgl::glShaderSourceARB(shader, 1, &source, nullptr);
+    tgl::glCompileShaderARB(shader);
     GLint ok = GL_FALSE;
-    gl.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    tgl::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
     if (ok) return shader;
     *message = std::string("the ES backend's ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
                " shader for fixed-function variant " + keyName(key) + " does not compile: " +
-               infoLog(shader, false);
-    gl.deleteShader(shader);
+               infoLog(shader);
+    tgl::glDeleteObjectARB(shader);
     return 0;
 }
 
-GLint at(GLuint program, const char* name) { return gl.getUniformLocation(program, name); }
+GLint at(GLuint program, const char* name) { return tgl::glGetUniformLocationARB(program, name); }
 
 void lookUp(EsProgram* p) {
     const GLuint g = p->program;
@@ -268,23 +239,23 @@ bool make(EsProgram* p, EsVariantKey key, std::string* message) {
     if (!vertex) return false;
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, source.fragment, key, message);
     if (!fragment) {
-        gl.deleteShader(vertex);
+        tgl::glDeleteObjectARB(vertex);
         return false;
     }
-    const GLuint program = gl.createProgram();
-    gl.attachShader(program, vertex);
-    gl.attachShader(program, fragment);
-    for (int a = 0; a < kEsAttribCount; ++a) gl.bindAttribLocation(program, GLuint(a), kEsAttribNames[a]);
-    gl.linkProgram(program);
+    const GLuint program = tgl::glCreateProgramObjectARB();
+    tgl::glAttachObjectARB(program, vertex);
+    tgl::glAttachObjectARB(program, fragment);
+    for (int a = 0; a < kEsAttribCount; ++a) tgl::glBindAttribLocationARB(program, GLuint(a), kEsAttribNames[a]);
+    tgl::glLinkProgramARB(program);
     // Flagged for deletion: they go with the program.
-    gl.deleteShader(vertex);
-    gl.deleteShader(fragment);
+    tgl::glDeleteObjectARB(vertex);
+    tgl::glDeleteObjectARB(fragment);
     GLint ok = GL_FALSE;
-    gl.getProgramiv(program, GL_LINK_STATUS, &ok);
+    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &ok);
     if (!ok) {
         *message = "the ES backend's program for fixed-function variant " + keyName(key) +
-                   " does not link: " + infoLog(program, true);
-        gl.deleteProgram(program);
+                   " does not link: " + infoLog(program);
+        tgl::glDeleteObjectARB(program);
         return false;
     }
     p->program = program;
@@ -294,21 +265,21 @@ bool make(EsProgram* p, EsVariantKey key, std::string* message) {
     // Each unit's sampler reads its own unit, for the program's life.
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    gl.useProgram(program);
+    tgl::glUseProgramObjectARB(program);
     for (int u = 0; u < kEsTextureUnits; ++u) {
         const GLint sampler = at(program, kEsSamplerNames[u]);
-        if (sampler >= 0) gl.uniform1i(sampler, u);
+        if (sampler >= 0) tgl::glUniform1iARB(sampler, u);
     }
-    gl.useProgram(GLuint(previous));
+    tgl::glUseProgramObjectARB(GLuint(previous));
     return true;
 }
 
 void set4(GLint location, const float* v) {
-    if (location >= 0) gl.uniform4fv(location, 1, v);
+    if (location >= 0) tgl::glUniform4fvARB(location, 1, v);
 }
 
 void set1(GLint location, float v) {
-    if (location >= 0) gl.uniform1f(location, v);
+    if (location >= 0) tgl::glUniform1fARB(location, v);
 }
 }  // namespace
 
@@ -319,27 +290,7 @@ EsProgramSource esProgramSource(EsVariantKey key) {
 
 bool esFetchProgramEntryPoints(std::string* message) {
     std::string missing;
-    fetch(gl.createShader, "glCreateShader", &missing);
-    fetch(gl.shaderSource, "glShaderSource", &missing);
-    fetch(gl.compileShader, "glCompileShader", &missing);
-    fetch(gl.getShaderiv, "glGetShaderiv", &missing);
-    fetch(gl.getShaderInfoLog, "glGetShaderInfoLog", &missing);
-    fetch(gl.deleteShader, "glDeleteShader", &missing);
-    fetch(gl.createProgram, "glCreateProgram", &missing);
-    fetch(gl.attachShader, "glAttachShader", &missing);
-    fetch(gl.bindAttribLocation, "glBindAttribLocation", &missing);
-    fetch(gl.linkProgram, "glLinkProgram", &missing);
-    fetch(gl.getProgramiv, "glGetProgramiv", &missing);
-    fetch(gl.getProgramInfoLog, "glGetProgramInfoLog", &missing);
-    fetch(gl.deleteProgram, "glDeleteProgram", &missing);
-    fetch(gl.useProgram, "glUseProgram", &missing);
-    fetch(gl.getUniformLocation, "glGetUniformLocation", &missing);
-    fetch(gl.uniform1i, "glUniform1i", &missing);
-    fetch(gl.uniform1f, "glUniform1f", &missing);
-    fetch(gl.uniform4fv, "glUniform4fv", &missing);
-    fetch(gl.uniformMatrix3fv, "glUniformMatrix3fv", &missing);
-    fetch(gl.uniformMatrix4fv, "glUniformMatrix4fv", &missing);
-    fetched = missing.empty();
+    fetched = tglFetchEsShaderObjects(&missing);
     if (!fetched) *message = "the OpenGL ES context lacks " + missing;
     return fetched;
 }
@@ -354,19 +305,19 @@ const EsProgram* esProgramFor(EsProgramCache* cache, EsVariantKey key, std::stri
 }
 
 void esProgramCacheClear(EsProgramCache* cache) {
-    for (const auto& entry : cache->programs) gl.deleteProgram(entry.second.program);
+    for (const auto& entry : cache->programs) tgl::glDeleteObjectARB(entry.second.program);
     cache->programs.clear();
     // The next context may hand out other entry points.
     fetched = false;
 }
 
 void esUseFixedProgram(const EsProgram* p, const EsFixedState* s, const EsDrawMatrices& m) {
-    gl.useProgram(p->program);
-    if (p->modelview >= 0) gl.uniformMatrix4fv(p->modelview, 1, GL_FALSE, m.modelview);
-    if (p->modelviewProjection >= 0) gl.uniformMatrix4fv(p->modelviewProjection, 1, GL_FALSE, m.modelviewProjection);
-    if (p->normalMatrix >= 0) gl.uniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, m.normal);
+    tgl::glUseProgramObjectARB(p->program);
+    if (p->modelview >= 0) tgl::glUniformMatrix4fvARB(p->modelview, 1, GL_FALSE, m.modelview);
+    if (p->modelviewProjection >= 0) tgl::glUniformMatrix4fvARB(p->modelviewProjection, 1, GL_FALSE, m.modelviewProjection);
+    if (p->normalMatrix >= 0) tgl::glUniformMatrix3fvARB(p->normalMatrix, 1, GL_FALSE, m.normal);
     for (int u = 0; u < kEsTextureUnits; ++u) {
-        if (p->textureMatrix[u] >= 0) gl.uniformMatrix4fv(p->textureMatrix[u], 1, GL_FALSE, m.texture[u]);
+        if (p->textureMatrix[u] >= 0) tgl::glUniformMatrix4fvARB(p->textureMatrix[u], 1, GL_FALSE, m.texture[u]);
         set4(p->envColor[u], s->units[u].envColor);
     }
 

@@ -1,5 +1,7 @@
 #include "app/gl/shader_objects_es.h"
 
+#include <string>
+
 #include "app/extensions.h"
 
 namespace {
@@ -44,20 +46,28 @@ void APIENTRY deleteObject(GLhandleARB object) {
         deleteProgram(object);
 }
 
+std::string* missingNames = nullptr;
+
 // The core entry point `name` into an ARB slot of the same form (GLhandleARB
-// is GLuint wherever the show runs on ES); false when the context lacks it.
+// is GLuint wherever the show runs on ES); false, its name added to the
+// missing ones, when the context lacks it.
 template <typename T>
 bool fetchAs(T& entry, const char* name) {
     tarnFetchProc(entry, name);
+    if (!entry && missingNames) *missingNames += std::string(missingNames->empty() ? "" : ", ") + name;
     return entry != nullptr;
 }
 }  // namespace
 
-bool tglFetchEsShaderObjects() {
-    bool all = fetchAs(isShader, "glIsShader") && fetchAs(getShaderiv, "glGetShaderiv") &&
-               fetchAs(getProgramiv, "glGetProgramiv") && fetchAs(getShaderInfoLog, "glGetShaderInfoLog") &&
-               fetchAs(getProgramInfoLog, "glGetProgramInfoLog") && fetchAs(deleteShader, "glDeleteShader") &&
-               fetchAs(deleteProgram, "glDeleteProgram");
+bool tglFetchEsShaderObjects(std::string* missing) {
+    missingNames = missing;
+    bool all = fetchAs(isShader, "glIsShader");
+    all = fetchAs(getShaderiv, "glGetShaderiv") && all;
+    all = fetchAs(getProgramiv, "glGetProgramiv") && all;
+    all = fetchAs(getShaderInfoLog, "glGetShaderInfoLog") && all;
+    all = fetchAs(getProgramInfoLog, "glGetProgramInfoLog") && all;
+    all = fetchAs(deleteShader, "glDeleteShader") && all;
+    all = fetchAs(deleteProgram, "glDeleteProgram") && all;
     all = fetchAs(tgl::glDetachObjectARB, "glDetachShader") && all;
     all = fetchAs(tgl::glCreateShaderObjectARB, "glCreateShader") && all;
     all = fetchAs(tgl::glShaderSourceARB, "glShaderSource") && all;
@@ -99,5 +109,6 @@ bool tglFetchEsShaderObjects() {
     tgl::glGetInfoLogARB = getInfoLog;
     tgl::glGetHandleARB = nullptr;
     tgl::glGetProgramivARB = nullptr;
+    missingNames = nullptr;
     return all;
 }

@@ -8,7 +8,11 @@
 // kind the object is. GL_ARB_vertex_program's glGetProgramivARB and
 // glGetHandleARB have no counterpart and stay empty.
 
+#include <string>
+
 // Fills the table from the current ES context, plus glBindAttribLocationARB
-// (which the ES backend needs before every link). False when the context
-// lacks one of the core entry points.
-bool tglFetchEsShaderObjects();
+// (which the ES backend needs before every link): the one table the show's
+// programs, the ES backend's own and the tests' are made through. False
+// when the context lacks one of the core entry points, their names added to
+// `missing` (when given), comma-separated.
+bool tglFetchEsShaderObjects(std::string* missing = nullptr);

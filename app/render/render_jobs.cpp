@@ -154,6 +154,22 @@ static void sayReused(const std::vector<StretchJob>& jobs, const std::string& fo
     std::fprintf(stderr, "\n");
 }
 
+std::vector<std::string> tarnStretchArguments(const RenderOptions& options, const std::string& path,
+                                              FrameStretch frames) {
+    std::vector<std::string> args = {
+        "--render", path,
+        "--frames", std::to_string(frames.first) + "-" + std::to_string(frames.last),
+        "--size",   std::to_string(options.width) + "x" + std::to_string(options.height),
+        "--fps",    std::to_string(options.fps),
+        "--crf",    std::to_string(options.crf),
+        "--progress-fd", "3"};
+    // A stretch draws with the GL the whole render was asked for, so its
+    // pictures are the ones one process would have drawn.
+    if (options.gl == TGL_BACKEND_DESKTOP) args.insert(args.end(), {"--gl", "desktop"});
+    if (options.gl == TGL_BACKEND_ES) args.insert(args.end(), {"--gl", "es"});
+    return args;
+}
+
 static bool startStretch(Drawing* drawing, StretchJob* job, char* reason, std::size_t reasonSize) {
     const RenderOptions& options = *drawing->options;
     int slot = 0;
@@ -167,14 +183,13 @@ static bool startStretch(Drawing* drawing, StretchJob* job, char* reason, std::s
         std::snprintf(reason, reasonSize, "no pipe for a stretch's progress");
         return false;
     }
-    const std::string frames = std::to_string(job->frames.first) + "-" + std::to_string(job->frames.last);
-    const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-    const std::string fps = std::to_string(options.fps), crf = std::to_string(options.crf);
-    const char* argv[] = {drawing->program, "--render", job->path.c_str(), "--frames", frames.c_str(), "--size",
-                          size.c_str(), "--fps", fps.c_str(), "--crf", crf.c_str(), "--progress-fd", "3", nullptr};
+    const std::vector<std::string> args = tarnStretchArguments(options, job->path, job->frames);
+    std::vector<const char*> argv = {drawing->program};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
     PlatformSpawnOptions spawn;
     spawn.extraFd = writeEnd;   // its descriptor 3, the one it is told of
-    const bool started = platformSpawn(argv, spawn, &job->child, reason, reasonSize);
+    const bool started = platformSpawn(argv.data(), spawn, &job->child, reason, reasonSize);
     platformCloseFd(writeEnd);
     if (!started) {
         platformCloseFd(readEnd);

@@ -10,6 +10,7 @@
 // whole and was made with the same settings (checked by its streams) and
 // draws only the rest: a long render that was stopped, or failed, resumes.
 #include <string>
+#include <vector>
 
 #include "app/render/render_options.h"
 #include "app/render/render_range.h"
@@ -20,6 +21,11 @@ std::string tarnStretchesFolder(const std::string& output);
 // machine's cores and the range's length make worth it; 1 for a --frames
 // stretch.
 int32_t tarnRenderJobs(const RenderOptions& options, const RenderRange& range);
+// The command line of the process that draws `frames` into `path`, after
+// the program's own name: the render's size, rate, quality and GL (--gl
+// when the line gave one), and the progress descriptor 3.
+std::vector<std::string> tarnStretchArguments(const RenderOptions& options, const std::string& path,
+                                              FrameStretch frames);
 // Renders in up to `processes` side by side and joins; the exit code of the whole (0, 1 after a failure, or
 // 128 + the signal that stopped it). Stopped or failed, every finished
 // stretch is kept for the next run, and it says which failed and where the

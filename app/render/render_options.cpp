@@ -168,6 +168,9 @@ static bool takeJoinPart(CommandLine* line, const char* word) {
 }
 
 static bool finishRender(CommandLine* line, char* reason, std::size_t size) {
+    // The set-up group's --gl holds for a render too: its context, and those
+    // of the stretches it hands out, are made with it.
+    line->render.gl = line->gl;
     const RenderOptions& o = line->render;
     if (o.commandClash) return refuse(reason, size, "only one of --render, --join and --split at a time");
     if (o.command == RENDER_NONE) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/gl/backend_choice.h"
+
 enum RenderCommand {
     RENDER_NONE,    // not a render command line: the show as usual
     RENDER_VIDEO,   // --render: a video with sound, or with --frames one stretch without
@@ -40,6 +42,8 @@ struct RenderOptions {
     int32_t firstFrame = 0;
     int32_t lastFrame = 0;
     int progressFd = -1;              // --progress-fd: one byte written per finished frame
+    // The line's --gl: what the render, and each of its stretches, draws with.
+    TglBackendChoice gl = TGL_BACKEND_AUTOMATIC;
     bool sizeGiven = false, crfGiven = false, jobsGiven = false;
     bool commandClash = false;        // more than one of --render, --join and --split
     const char* firstGiven = nullptr; // the first option besides those three, for messages

@@ -9,40 +9,18 @@
 #include <string>
 
 #include "app/gl.h"
+#include "app/gl/entry_points.h"
 #include "app/gl/es_drawing.h"
 #include "app/gl/es_immediate.h"
 #include "app/gl/es_lists.h"
 #include "app/gl/es_stream.h"
+#include "app/gl/shader_objects_es.h"
 #include "immediate_shapes.h"
-#include "platform/window.h"
 #include "support/gl_context.h"
 
 using namespace immediate_shapes;
 
 namespace {
-
-// The shader entry points this test's own program needs.
-struct ProgramCalls {
-    PFNGLCREATESHADERPROC createShader;
-    PFNGLSHADERSOURCEPROC shaderSource;
-    PFNGLCOMPILESHADERPROC compileShader;
-    PFNGLGETSHADERIVPROC getShaderiv;
-    PFNGLGETSHADERINFOLOGPROC getShaderInfoLog;
-    PFNGLCREATEPROGRAMPROC createProgram;
-    PFNGLATTACHSHADERPROC attachShader;
-    PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation;
-    PFNGLLINKPROGRAMPROC linkProgram;
-    PFNGLGETPROGRAMIVPROC getProgramiv;
-    PFNGLUSEPROGRAMPROC useProgram;
-    PFNGLDELETEPROGRAMPROC deleteProgram;
-    PFNGLDELETESHADERPROC deleteShader;
-};
-
-template <typename T>
-void fetch(T& entry, const char* name) {
-    entry = reinterpret_cast<T>(platformGetProcAddress(name));
-    ASSERT_NE(entry, nullptr) << name;
-}
 
 // A flat colour from tgl_Color, the position as given (clip coordinates).
 const char* kVertexShader = R"(#version 300 es
@@ -66,49 +44,39 @@ protected:
         buildProgram();
     }
     static void TearDownTestSuite() {
-        if (program) gl.deleteProgram(program);
+        if (program) tgl::glDeleteObjectARB(program);
         esStreamClose(stream);
         closeTestEsContext();
     }
 
     static GLuint compile(GLenum kind, const char* source) {
-        const GLuint shader = gl.createShader(kind);
-        gl.shaderSource(shader, 1, &source, nullptr);
-        gl.compileShader(shader);
+        const GLuint shader = tgl::glCreateShaderObjectARB(kind);
+        tgl::glShaderSourceARB(shader, 1, &source, nullptr);
+        tgl::glCompileShaderARB(shader);
         GLint ok = 0;
-        gl.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        tgl::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
         char log[1024] = {};
-        gl.getShaderInfoLog(shader, sizeof log, nullptr, log);
+        tgl::glGetInfoLogARB(shader, sizeof log, nullptr, log);
         EXPECT_TRUE(ok) << log;
         return shader;
     }
 
     static void buildProgram() {
-        fetch(gl.createShader, "glCreateShader");
-        fetch(gl.shaderSource, "glShaderSource");
-        fetch(gl.compileShader, "glCompileShader");
-        fetch(gl.getShaderiv, "glGetShaderiv");
-        fetch(gl.getShaderInfoLog, "glGetShaderInfoLog");
-        fetch(gl.createProgram, "glCreateProgram");
-        fetch(gl.attachShader, "glAttachShader");
-        fetch(gl.bindAttribLocation, "glBindAttribLocation");
-        fetch(gl.linkProgram, "glLinkProgram");
-        fetch(gl.getProgramiv, "glGetProgramiv");
-        fetch(gl.useProgram, "glUseProgram");
-        fetch(gl.deleteProgram, "glDeleteProgram");
-        fetch(gl.deleteShader, "glDeleteShader");
+        // The engine's shader-object table, as the ES backend fills it.
+        std::string missing;
+        ASSERT_TRUE(tglFetchEsShaderObjects(&missing)) << missing;
         const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
         const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-        program = gl.createProgram();
-        gl.attachShader(program, vertex);
-        gl.attachShader(program, fragment);
-        for (int a = 0; a < kEsAttribCount; ++a) gl.bindAttribLocation(program, GLuint(a), kEsAttribNames[a]);
-        gl.linkProgram(program);
+        program = tgl::glCreateProgramObjectARB();
+        tgl::glAttachObjectARB(program, vertex);
+        tgl::glAttachObjectARB(program, fragment);
+        for (int a = 0; a < kEsAttribCount; ++a) tgl::glBindAttribLocationARB(program, GLuint(a), kEsAttribNames[a]);
+        tgl::glLinkProgramARB(program);
         GLint linked = 0;
-        gl.getProgramiv(program, GL_LINK_STATUS, &linked);
+        tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
         ASSERT_TRUE(linked);
-        gl.deleteShader(vertex);
-        gl.deleteShader(fragment);
+        tgl::glDeleteObjectARB(vertex);
+        tgl::glDeleteObjectARB(fragment);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
@@ -119,14 +87,13 @@ protected:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glFrontFace(GL_CCW);
-        gl.useProgram(program);
+        tgl::glUseProgramObjectARB(program);
     }
     void TearDown() override {
         glDisable(GL_CULL_FACE);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
-    static inline ProgramCalls gl{};
     static inline GLuint program = 0;
     static inline EsStream stream;
 };

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/gl/entry_points.h"
 #include "app/gl/es_fixed_state.h"
 #include "app/gl/es_program.h"
 #include "fixed_function_drawing.h"
@@ -18,44 +19,15 @@ namespace {
 
 using namespace fixed_cases;
 
-// What the test's own program needs (the light uniforms case).
-struct ShaderEntries {
-    PFNGLGETPROGRAMIVPROC getProgramiv;
-    PFNGLUSEPROGRAMPROC useProgram;
-    PFNGLCREATESHADERPROC createShader;
-    PFNGLSHADERSOURCEPROC shaderSource;
-    PFNGLCOMPILESHADERPROC compileShader;
-    PFNGLGETSHADERIVPROC getShaderiv;
-    PFNGLCREATEPROGRAMPROC createProgram;
-    PFNGLATTACHSHADERPROC attachShader;
-    PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation;
-    PFNGLLINKPROGRAMPROC linkProgram;
-    PFNGLDELETEPROGRAMPROC deleteProgram;
-    PFNGLDELETESHADERPROC deleteShader;
-};
-
 class EsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(openTestEsContext(64, 64)) << "no OpenGL ES 3.0 context from the driver";
         ASSERT_TRUE(fetchTestEntries(&entries));
         ASSERT_TRUE(fetchEsEntries(&es));
-        tarnFetchProc(sh.getProgramiv, "glGetProgramiv");
-        tarnFetchProc(sh.useProgram, "glUseProgram");
-        tarnFetchProc(sh.createShader, "glCreateShader");
-        tarnFetchProc(sh.shaderSource, "glShaderSource");
-        tarnFetchProc(sh.compileShader, "glCompileShader");
-        tarnFetchProc(sh.getShaderiv, "glGetShaderiv");
-        tarnFetchProc(sh.createProgram, "glCreateProgram");
-        tarnFetchProc(sh.attachShader, "glAttachShader");
-        tarnFetchProc(sh.bindAttribLocation, "glBindAttribLocation");
-        tarnFetchProc(sh.linkProgram, "glLinkProgram");
-        tarnFetchProc(sh.deleteProgram, "glDeleteProgram");
-        tarnFetchProc(sh.deleteShader, "glDeleteShader");
-        ASSERT_TRUE(sh.getProgramiv && sh.useProgram && sh.createShader && sh.shaderSource && sh.compileShader &&
-                    sh.getShaderiv && sh.createProgram && sh.attachShader && sh.bindAttribLocation && sh.linkProgram &&
-                    sh.deleteProgram && sh.deleteShader);
         std::string message;
+        // Fills the engine's shader-object table, which the test's own
+        // program (the light uniforms case) is made through too.
         ASSERT_TRUE(esFetchProgramEntryPoints(&message)) << message;
         ASSERT_TRUE(makeTarget(entries, &target));
     }
@@ -74,19 +46,17 @@ protected:
 
     static bool linked(const EsProgram* program) {
         GLint ok = GL_FALSE;
-        sh.getProgramiv(program->program, GL_LINK_STATUS, &ok);
+        tgl::glGetObjectParameterivARB(program->program, GL_OBJECT_LINK_STATUS_ARB, &ok);
         return ok == GL_TRUE;
     }
 
     static TestEntries entries;
     static EsEntries es;
-    static ShaderEntries sh;
     static Target target;
     static EsProgramCache cache;
 };
 TestEntries EsProgramTest::entries;
 EsEntries EsProgramTest::es;
-ShaderEntries EsProgramTest::sh;
 Target EsProgramTest::target;
 EsProgramCache EsProgramTest::cache;
 
@@ -249,25 +219,25 @@ TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
         "                  tgl_LightSource[1].position.z, tgl_LightSource[0].specular.a / 100.0);\n"
         "}\n";
     auto compile = [](GLenum stage, const char* text) {
-        const GLuint shader = sh.createShader(stage);
-        sh.shaderSource(shader, 1, &text, nullptr);
-        sh.compileShader(shader);
+        const GLuint shader = tgl::glCreateShaderObjectARB(stage);
+        tgl::glShaderSourceARB(shader, 1, &text, nullptr);
+        tgl::glCompileShaderARB(shader);
         GLint ok = GL_FALSE;
-        sh.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        tgl::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
         EXPECT_EQ(ok, GL_TRUE);
         return shader;
     };
-    const GLuint program = sh.createProgram();
+    const GLuint program = tgl::glCreateProgramObjectARB();
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexText);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentText);
-    sh.attachShader(program, vertex);
-    sh.attachShader(program, fragment);
-    sh.bindAttribLocation(program, kEsAttribVertex, kEsAttribNames[kEsAttribVertex]);
-    sh.linkProgram(program);
-    sh.deleteShader(vertex);
-    sh.deleteShader(fragment);
+    tgl::glAttachObjectARB(program, vertex);
+    tgl::glAttachObjectARB(program, fragment);
+    tgl::glBindAttribLocationARB(program, kEsAttribVertex, kEsAttribNames[kEsAttribVertex]);
+    tgl::glLinkProgramARB(program);
+    tgl::glDeleteObjectARB(vertex);
+    tgl::glDeleteObjectARB(fragment);
     GLint ok = GL_FALSE;
-    sh.getProgramiv(program, GL_LINK_STATUS, &ok);
+    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &ok);
     ASSERT_EQ(ok, GL_TRUE);
 
     EsLightSourceUniforms lights;
@@ -285,7 +255,7 @@ TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
     esFixedLightfv(&state, GL_LIGHT0, GL_POSITION, origin, moved);
     esFixedLightfv(&state, GL_LIGHT0, GL_DIFFUSE, diffuse, kIdentity);
     esFixedLightfv(&state, GL_LIGHT0, GL_SPECULAR, specular, kIdentity);
-    sh.useProgram(program);
+    tgl::glUseProgramObjectARB(program);
     esSetLightSources(lights, &state);
 
     Case c{"the lights as the show's shaders read them"};
@@ -303,8 +273,8 @@ TEST_F(EsProgramTest, TheShowsShadersReadTheLightsOfTheState) {
     expectPixels(c);
     es.bindBuffer(GL_ARRAY_BUFFER, 0);
     es.deleteBuffers(1, &buffer);
-    sh.useProgram(0);
-    sh.deleteProgram(program);
+    tgl::glUseProgramObjectARB(0);
+    tgl::glDeleteObjectARB(program);
 }
 
 }  // namespace

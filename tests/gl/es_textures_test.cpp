@@ -15,25 +15,15 @@
 #include "app/gl.h"
 #include "app/gl/entry_points.h"
 #include "app/gl/es_textures.h"
+#include "app/gl/shader_objects_es.h"
 #include "platform/window.h"
 #include "support/gl_context.h"
 
 namespace {
 
-// ES 3.0 entry points beyond GL 1.1, fetched once the context exists.
+// ES 3.0 entry points beyond GL 1.1, fetched once the context exists (the
+// shader calls are the engine's shader-object table, tglFetchEsShaderObjects).
 struct EsCalls {
-    PFNGLCREATESHADERPROC createShader;
-    PFNGLSHADERSOURCEPROC shaderSource;
-    PFNGLCOMPILESHADERPROC compileShader;
-    PFNGLGETSHADERIVPROC getShaderiv;
-    PFNGLGETSHADERINFOLOGPROC getShaderInfoLog;
-    PFNGLCREATEPROGRAMPROC createProgram;
-    PFNGLATTACHSHADERPROC attachShader;
-    PFNGLLINKPROGRAMPROC linkProgram;
-    PFNGLGETPROGRAMIVPROC getProgramiv;
-    PFNGLUSEPROGRAMPROC useProgram;
-    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation;
-    PFNGLUNIFORM1IPROC uniform1i;
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
     PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
@@ -73,26 +63,26 @@ void main() { color = texelFetch(picture, ivec3(ivec2(gl_FragCoord.xy), slice), 
 )";
 
 GLuint compile(GLenum kind, const char* text) {
-    const GLuint shader = es.createShader(kind);
-    es.shaderSource(shader, 1, &text, nullptr);
-    es.compileShader(shader);
+    const GLuint shader = tgl::glCreateShaderObjectARB(kind);
+    tgl::glShaderSourceARB(shader, 1, &text, nullptr);
+    tgl::glCompileShaderARB(shader);
     GLint ok = 0;
-    es.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    tgl::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
     if (!ok) {
         char log[1000] = {};
-        es.getShaderInfoLog(shader, sizeof log, nullptr, log);
+        tgl::glGetInfoLogARB(shader, sizeof log, nullptr, log);
         ADD_FAILURE() << log;
     }
     return shader;
 }
 
 GLuint program(const char* fragment) {
-    const GLuint p = es.createProgram();
-    es.attachShader(p, compile(GL_VERTEX_SHADER, kVertex));
-    es.attachShader(p, compile(GL_FRAGMENT_SHADER, fragment));
-    es.linkProgram(p);
+    const GLuint p = tgl::glCreateProgramObjectARB();
+    tgl::glAttachObjectARB(p, compile(GL_VERTEX_SHADER, kVertex));
+    tgl::glAttachObjectARB(p, compile(GL_FRAGMENT_SHADER, fragment));
+    tgl::glLinkProgramARB(p);
     GLint ok = 0;
-    es.getProgramiv(p, GL_LINK_STATUS, &ok);
+    tgl::glGetObjectParameterivARB(p, GL_OBJECT_LINK_STATUS_ARB, &ok);
     EXPECT_TRUE(ok);
     return p;
 }
@@ -126,18 +116,8 @@ protected:
 
     static void SetUpTestSuite() {
         ASSERT_TRUE(openTestEsContext(64, 64)) << "no OpenGL ES 3.0 context from the driver";
-        fetch(&es.createShader, "glCreateShader");
-        fetch(&es.shaderSource, "glShaderSource");
-        fetch(&es.compileShader, "glCompileShader");
-        fetch(&es.getShaderiv, "glGetShaderiv");
-        fetch(&es.getShaderInfoLog, "glGetShaderInfoLog");
-        fetch(&es.createProgram, "glCreateProgram");
-        fetch(&es.attachShader, "glAttachShader");
-        fetch(&es.linkProgram, "glLinkProgram");
-        fetch(&es.getProgramiv, "glGetProgramiv");
-        fetch(&es.useProgram, "glUseProgram");
-        fetch(&es.getUniformLocation, "glGetUniformLocation");
-        fetch(&es.uniform1i, "glUniform1i");
+        std::string missing;
+        ASSERT_TRUE(tglFetchEsShaderObjects(&missing)) << missing;
         fetch(&es.genFramebuffers, "glGenFramebuffers");
         fetch(&es.bindFramebuffer, "glBindFramebuffer");
         fetch(&es.framebufferTexture2D, "glFramebufferTexture2D");
@@ -201,12 +181,12 @@ protected:
     // Level `level` of the 2D texture `name` as the shaders read it (a level
     // past the base needs a mipmapping minifying filter to be fetched).
     std::vector<Rgba> fetchLevel(GLuint name, int level, int width, int height) {
-        es.useProgram(fetch2D);
-        es.uniform1i(es.getUniformLocation(fetch2D, "picture"), 0);
-        es.uniform1i(es.getUniformLocation(fetch2D, "level"), level);
+        tgl::glUseProgramObjectARB(fetch2D);
+        tgl::glUniform1iARB(tgl::glGetUniformLocationARB(fetch2D, "picture"), 0);
+        tgl::glUniform1iARB(tgl::glGetUniformLocationARB(fetch2D, "level"), level);
         esBindTexture(&state, GL_TEXTURE_2D, name);
         std::vector<Rgba> pixels = drawAndRead(width, height);
-        es.useProgram(0);
+        tgl::glUseProgramObjectARB(0);
         return pixels;
     }
 
@@ -328,16 +308,16 @@ TEST_F(EsTextures, NoiseVolumeHoldsEverySlice) {
     GLint depth = 0;
     esGetTexLevelParameteriv(state, GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &depth);
     EXPECT_EQ(depth, d);
-    es.useProgram(fetch3D);
-    es.uniform1i(es.getUniformLocation(fetch3D, "picture"), 0);
+    tgl::glUseProgramObjectARB(fetch3D);
+    tgl::glUniform1iARB(tgl::glGetUniformLocationARB(fetch3D, "picture"), 0);
     for (int z = 0; z < d; ++z) {
-        es.uniform1i(es.getUniformLocation(fetch3D, "slice"), z);
+        tgl::glUniform1iARB(tgl::glGetUniformLocationARB(fetch3D, "slice"), z);
         const std::vector<uint8_t> slice(texels.begin() + std::ptrdiff_t(w) * h * 4 * z,
                                          texels.begin() + std::ptrdiff_t(w) * h * 4 * (z + 1));
         EXPECT_EQ(drawAndRead(w, h), asRgba(slice)) << "slice " << z;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    es.useProgram(0);
+    tgl::glUseProgramObjectARB(0);
     esDeleteTextures(&state, 1, &name);
 }
 

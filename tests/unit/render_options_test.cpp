@@ -408,3 +408,48 @@ TEST(RenderJobs, TheStretchesFolderIsNamedAfterTheOutput) {
     EXPECT_EQ(tarnStretchesFolder("v.mov"), "v.mov.stretches");
     EXPECT_EQ(tarnStretchesFolder(".mp4"), ".mp4.stretches");   // no name before the extension
 }
+
+// A stretch's process is started with a command line of the program's own:
+// read back as the program reads it, it draws the stretch's frames into its
+// file with the render's size, rate, quality and GL, reporting on
+// descriptor 3; --gl is passed on only when the render's line gave it.
+TEST(RenderJobs, AStretchsCommandLineCarriesTheRendersSettingsAndGl) {
+    const struct {
+        std::vector<std::string> gl;
+        TglBackendChoice choice;
+        std::vector<std::string> passed;
+    } cases[] = {
+        {{}, TGL_BACKEND_AUTOMATIC, {}},
+        {{"--gl", "es"}, TGL_BACKEND_ES, {"--gl", "es"}},
+        {{"--gl=desktop"}, TGL_BACKEND_DESKTOP, {"--gl", "desktop"}},
+        {{"--gl", "desktop", "--gl", "es"}, TGL_BACKEND_ES, {"--gl", "es"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gl.empty() ? "no --gl" : c.gl.back());
+        std::vector<std::string> line = {"--render", "show.mp4", "--size", "320x180", "--fps", "30",
+                                         "--crf", "7", "--jobs", "3", "--from", "2"};
+        line.insert(line.end(), c.gl.begin(), c.gl.end());
+        RenderOptions render;
+        std::string reason;
+        ASSERT_TRUE(parse(line, &render, &reason)) << reason;
+        EXPECT_EQ(render.gl, c.choice);
+
+        const std::vector<std::string> args = tarnStretchArguments(render, "show.stretches/s.mp4", {40, 59});
+        ASSERT_GE(args.size(), c.passed.size());
+        EXPECT_EQ(std::vector<std::string>(args.end() - std::ptrdiff_t(c.passed.size()), args.end()), c.passed);
+        EXPECT_EQ(std::count(args.begin(), args.end(), "--gl"), c.passed.empty() ? 0 : 1);
+        RenderOptions stretch;
+        ASSERT_TRUE(parse(args, &stretch, &reason)) << reason;
+        EXPECT_EQ(stretch.command, RENDER_VIDEO);
+        EXPECT_EQ(stretch.output, "show.stretches/s.mp4");
+        EXPECT_TRUE(stretch.framesGiven);
+        EXPECT_EQ(stretch.firstFrame, 40);
+        EXPECT_EQ(stretch.lastFrame, 59);
+        EXPECT_EQ(stretch.width, 320);
+        EXPECT_EQ(stretch.height, 180);
+        EXPECT_EQ(stretch.fps, 30);
+        EXPECT_EQ(stretch.crf, 7);
+        EXPECT_EQ(stretch.progressFd, 3);
+        EXPECT_EQ(stretch.gl, c.choice);
+    }
+}
