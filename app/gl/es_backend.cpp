@@ -335,6 +335,16 @@ void tglEsDisable(GLenum capability) {
     if (!esFixedEnable(&esBackend.fixed, capability, false)) glDisable(capability);
     stopOnUnsupported();
 }
+// The switches of the fixed state and the client arrays are the backend's;
+// those it ignores read as off (the smoothing and multisampling it does not
+// switch included), the rest are the driver's.
+GLboolean tglEsIsEnabled(GLenum capability) {
+    GLboolean on = GL_FALSE;
+    if (esIgnoredSwitch(capability, false)) return GL_FALSE;
+    if (esFixedIsEnabled(&esBackend.fixed, capability, &on)) return on;
+    if (esClientArrayIsEnabled(esBackend.drawing.arrays, capability, &on)) return on;
+    return glIsEnabled(capability);
+}
 void tglEsTexEnvi(GLenum target, GLenum pname, GLint param) {
     esFixedTexEnvi(&esBackend.fixed, target, pname, param);
     stopOnUnsupported();

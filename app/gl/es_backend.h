@@ -90,6 +90,7 @@ void tglEsUseProgramObject(GLhandleARB program);
 
 void tglEsEnable(GLenum capability);
 void tglEsDisable(GLenum capability);
+GLboolean tglEsIsEnabled(GLenum capability);
 void tglEsTexEnvi(GLenum target, GLenum pname, GLint param);
 void tglEsTexEnvfv(GLenum target, GLenum pname, const GLfloat* params);
 void tglEsFogi(GLenum pname, GLint param);

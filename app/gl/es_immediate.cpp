@@ -270,6 +270,13 @@ void esDisableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array)
     a->enabled = false;
 }
 
+bool esClientArrayIsEnabled(const EsClientArrays& arrays, GLenum array, GLboolean* out) {
+    const EsClientArray* a = clientArray(const_cast<EsClientArrays&>(arrays), array);
+    if (!a) return false;
+    *out = a->enabled ? GL_TRUE : GL_FALSE;
+    return true;
+}
+
 void esClientActiveTexture(EsImmediate& im, EsClientArrays& arrays, GLenum unit) {
     const int n = int(unit) - int(GL_TEXTURE0);
     if (n < 0 || n >= kEsClientTextureUnits) return esSetError(im, GL_INVALID_ENUM);

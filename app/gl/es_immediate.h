@@ -109,6 +109,9 @@ struct EsClientArrays {
 void esEnableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array);
 void esDisableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array);
 void esClientActiveTexture(EsImmediate& im, EsClientArrays& arrays, GLenum unit);
+// glIsEnabled of a client array (of the client active unit for the
+// coordinates); false when `array` names none.
+bool esClientArrayIsEnabled(const EsClientArrays& arrays, GLenum array, GLboolean* out);
 void esVertexPointer(EsImmediate& im, EsClientArrays& arrays, int size, GLenum type, int stride,
                      const void* pointer);
 void esColorPointer(EsImmediate& im, EsClientArrays& arrays, int size, GLenum type, int stride,

@@ -170,6 +170,10 @@ inline void tglHint(GLenum target, GLenum mode) {
     if (tglLayer.es) return tglEsHint(target, mode);
     glHint(target, mode);
 }
+inline GLboolean tglIsEnabled(GLenum cap) {
+    if (tglLayer.es) return tglEsIsEnabled(cap);
+    return glIsEnabled(cap);
+}
 inline void tglLightf(GLenum light, GLenum pname, GLfloat param) {
     if (tglLayer.es) return tglEsLightf(light, pname, param);
     glLightf(light, pname, param);

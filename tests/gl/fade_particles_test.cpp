@@ -75,14 +75,14 @@ TEST_F(FadeParticles, FadeMixesTwoNeighbouringColumnsOfTheRow) {
         {0.125f, 1, 0, (40 + 100) / 2},
     };
     for (const Case& c : cases) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const Rgba8 p = drawOne(c.fade, c.picture);
         EXPECT_NEAR(p.r, c.red, 2) << "fade " << c.fade << " picture " << c.picture;
         EXPECT_NEAR(p.g, c.green, 2) << "fade " << c.fade << " picture " << c.picture;
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     }
     // The colours tint the mix; they have three components here.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float half[3] = {0.5f, 1.0f, 1.0f};
     EXPECT_NEAR(drawOne(0.5f, 0, half).r, 80, 2);
 }
@@ -184,7 +184,7 @@ TEST_F(FadeParticles, MissingBuffersAreReportedAndNothingIsDrawn) {
     const float fade = 0.0f;
     const int picture = 0;
     AppState.framePolygonCount = 0;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tarnDrawFadeParticles(&sheet, &position, nullptr, nullptr, nullptr, nullptr, 1, &camera, nullptr, &picture, 0.5f,
                           1.0f, 0, 0);
     tarnDrawFadeParticles(&sheet, &position, nullptr, nullptr, nullptr, nullptr, 1, &camera, &fade, nullptr, 0.5f,

@@ -12,11 +12,11 @@ class GeneratedTextures : public GlTest {
 protected:
     static std::vector<uint8_t> level(GLenum target, int n) {
         GLint w = 0, h = 0, d = 1;
-        glGetTexLevelParameteriv(target, n, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(target, n, GL_TEXTURE_HEIGHT, &h);
-        if (target == GL_TEXTURE_3D) glGetTexLevelParameteriv(target, n, GL_TEXTURE_DEPTH, &d);
+        tglGetTexLevelParameteriv(target, n, GL_TEXTURE_WIDTH, &w);
+        tglGetTexLevelParameteriv(target, n, GL_TEXTURE_HEIGHT, &h);
+        if (target == GL_TEXTURE_3D) tglGetTexLevelParameteriv(target, n, GL_TEXTURE_DEPTH, &d);
         std::vector<uint8_t> texels(std::size_t(w) * h * d * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        tglPixelStorei(GL_PACK_ALIGNMENT, 1);
         if (!texels.empty()) glGetTexImage(target, n, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         return texels;
     }
@@ -24,8 +24,8 @@ protected:
         std::vector<std::pair<int, int>> sizes;
         for (int n = 0; n < 16; ++n) {
             GLint w = 0, h = 0;
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_WIDTH, &w);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_HEIGHT, &h);
+            tglGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_WIDTH, &w);
+            tglGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_HEIGHT, &h);
             if (w == 0) break;
             sizes.push_back({w, h});
         }
@@ -34,8 +34,8 @@ protected:
     // A fresh texture name bound to GL_TEXTURE_2D for the builders.
     static GLuint bindNewTexture() {
         GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
+        tglGenTextures(1, &name);
+        tglBindTexture(GL_TEXTURE_2D, name);
         return name;
     }
 };
@@ -58,10 +58,10 @@ TEST_F(GeneratedTextures, ChainSizesWithBothBuilders) {
     const std::vector<std::pair<int, int>> wide = {{128, 32}, {64, 16}, {32, 8}, {16, 4},
                                                    {8, 2},    {4, 1},   {2, 1},  {1, 1}};
     Texture* a = tarnSolidTexture(128, 128, 10, 20, 30, 40, 1, 1, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, a->glName);
+    tglBindTexture(GL_TEXTURE_2D, a->glName);
     EXPECT_EQ(levelSizes(), square);
     Texture* b = tarnSolidTexture(128, 32, 10, 20, 30, 40, 1, 1, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, b->glName);
+    tglBindTexture(GL_TEXTURE_2D, b->glName);
     EXPECT_EQ(levelSizes(), wide);
 
     std::vector<uint8_t> pixels(128 * 32 * 4, 77);
@@ -74,7 +74,7 @@ TEST_F(GeneratedTextures, SincLosesTheTapsOutsideTheImage) {
     // 2 x 2 opaque white: each pass keeps taps 7 and 8 only, so level 1 is
     // (w7 + w8)^2 in squared light: colour sqrt of it, alpha the value itself.
     Texture* white = tarnSolidTexture(2, 2, 255, 255, 255, 255, 1, 1, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, white->glName);
+    tglBindTexture(GL_TEXTURE_2D, white->glName);
     const float* k = tarnMipmapKernel();
     const double pass = double(k[7]) + double(k[8]);
     std::vector<uint8_t> texel = level(GL_TEXTURE_2D, 1);
@@ -156,12 +156,12 @@ TEST_F(GeneratedTextures, SolidWhiteTextureAndItsLoadingStep) {
     EXPECT_EQ(white->flags, RF_NO_MIPMAP);
     EXPECT_EQ(white->width, 1);
     EXPECT_EQ(white->scaleT, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, white->glName);
+    tglBindTexture(GL_TEXTURE_2D, white->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
     EXPECT_TRUE(level(GL_TEXTURE_2D, 1).empty());
 
     Texture* blank = tarnBlankTexture(4, 4, 2, 3, 4, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, blank->glName);
+    tglBindTexture(GL_TEXTURE_2D, blank->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), std::vector<uint8_t>(64, 0));
     EXPECT_EQ(blank->scaleS, 2.0f);
     EXPECT_EQ(blank->scaleR, 4.0f);
@@ -191,7 +191,7 @@ TEST_F(GeneratedTextures, PixelTextureUsesTheCallersBuffer) {
     pixels[0] = 0;
     Texture* texture = tarnPixelTexture(pixels.data(), 4, 4, 1, 1, 1, 0);
     ASSERT_NE(texture, nullptr);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     std::vector<uint8_t> base = level(GL_TEXTURE_2D, 0);
     EXPECT_EQ(base[0], 0);
     EXPECT_EQ(base[1], 200);
@@ -211,7 +211,7 @@ TEST_F(GeneratedTextures, NoiseTexturesFollowTheSharedGenerator) {
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(noise->width, 16);
     EXPECT_EQ(noise->height, 8);
-    glBindTexture(GL_TEXTURE_2D, noise->glName);
+    tglBindTexture(GL_TEXTURE_2D, noise->glName);
     std::vector<uint8_t> texels = level(GL_TEXTURE_2D, 0);
     for (int i = 0; i < 16 * 8; ++i) {
         ASSERT_EQ(texels[i * 4], expected[i] % 256) << i;
@@ -223,10 +223,10 @@ TEST_F(GeneratedTextures, NoiseTexturesFollowTheSharedGenerator) {
 
     // A narrower range lands inside low..high-1; an empty range gives low.
     Texture* narrow = tarnNoiseTexture(8, 8, 100, 110, 1, 1, 1, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, narrow->glName);
+    tglBindTexture(GL_TEXTURE_2D, narrow->glName);
     for (uint8_t t : level(GL_TEXTURE_2D, 0)) EXPECT_TRUE(t == 255 || (t >= 100 && t < 110));
     Texture* empty = tarnNoiseTexture(2, 2, 7, 7, 1, 1, 1, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, empty->glName);
+    tglBindTexture(GL_TEXTURE_2D, empty->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0)[0], 7);
 }
 
@@ -236,7 +236,7 @@ TEST_F(GeneratedTextures, NoiseAlphaAndNoise3D) {
     const int alpha = int(tarnRandomFloat() * 255.0);
     tarnRandomSeed = seed;
     Texture* noiseAlpha = tarnNoiseAlphaTexture(4, 4, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, noiseAlpha->glName);
+    tglBindTexture(GL_TEXTURE_2D, noiseAlpha->glName);
     std::vector<uint8_t> texels = level(GL_TEXTURE_2D, 0);
     EXPECT_EQ(texels[0], grey);
     EXPECT_EQ(texels[2], grey);
@@ -248,7 +248,7 @@ TEST_F(GeneratedTextures, NoiseAlphaAndNoise3D) {
     tarnRandomSeed = seed3;
     Texture* volume = tarnNoise3DTexture(4, 2, 2, 0);
     ASSERT_NE(volume, nullptr);
-    glBindTexture(GL_TEXTURE_3D, volume->glName);
+    tglBindTexture(GL_TEXTURE_3D, volume->glName);
     std::vector<uint8_t> voxels = level(GL_TEXTURE_3D, 0);
     ASSERT_EQ(voxels.size(), 4u * 2u * 2u * 4u);
     EXPECT_EQ(voxels[0], r);

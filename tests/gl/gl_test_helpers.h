@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/gl/layer.h"
 #include "engine/render/render_target.h"
 #include "support/gl_context.h"
 #include "support/picture_rule.h"
@@ -32,26 +33,34 @@ protected:
         DemoConfig.aspectFactor = 1.0f;
         AppState.startupDone = 1;
         recordedReports().clear();
-        while (glGetError() != GL_NO_ERROR) {
+        while (tglGetError() != GL_NO_ERROR) {
         }
     }
-    void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+    void TearDown() override { EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)); }
 };
 
 inline GLint glInt(GLenum name) {
     GLint value[4] = {};
-    glGetIntegerv(name, value);
+    tglGetIntegerv(name, value);
     return value[0];
 }
 
-inline bool glOn(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
+inline bool glOn(GLenum capability) { return tglIsEnabled(capability) == GL_TRUE; }
 
+// The GL error state after a drawing routine under test, read through the
+// layer (on ES the backend keeps errors of its own beside the driver's):
+// `EXPECT_TRUE(noGlError()) << "after tarnDrawX";`
+inline ::testing::AssertionResult noGlError() {
+    const GLenum error = tglGetError();
+    if (error == GL_NO_ERROR) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "GL error 0x" << std::hex << error << std::dec;
+}
 
 // Pixels of the current read buffer, bottom row first.
 inline std::vector<Rgba8> readPixels(int x, int y, int w, int h) {
     std::vector<Rgba8> pixels(std::size_t(w) * h);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
+    tglReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
@@ -59,6 +68,6 @@ inline Rgba8 readPixel(int x, int y) { return readPixels(x, y, 1, 1)[0]; }
 
 inline void expectMatrix(GLenum which, const float expected[16], float tolerance = 1e-5f) {
     float m[16];
-    glGetFloatv(which, m);
+    tglGetFloatv(which, m);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], tolerance) << "element " << i;
 }

@@ -21,8 +21,8 @@ protected:
     static constexpr uint8_t kGrey = 64;
     void clearGrey() {
         tarnResetState(&tarnBlack);   // as every frame: also restarts the panels' lines
-        glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        tglClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
+        tglClear(GL_COLOR_BUFFER_BIT);
     }
 
     // Checks the 128 x 128 pixels whose bottom-left is (x0, y0) against a
@@ -64,12 +64,12 @@ TEST_F(Overlay, StatisticsPanelShowsItsFiveLinesTopLeft) {
     // The lines it must have printed, written out by hand with this
     // context's bit depths: 12.5 is row 32 of its unit.
     GLint depth, red, green, blue, alpha, stencil;
-    glGetIntegerv(GL_DEPTH_BITS, &depth);
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    tglGetIntegerv(GL_DEPTH_BITS, &depth);
+    tglGetIntegerv(GL_RED_BITS, &red);
+    tglGetIntegerv(GL_GREEN_BITS, &green);
+    tglGetIntegerv(GL_BLUE_BITS, &blue);
+    tglGetIntegerv(GL_ALPHA_BITS, &alpha);
+    tglGetIntegerv(GL_STENCIL_BITS, &stencil);
     const std::string lines[5] = {
         "time: 12.50  row:32",
         "fps: 0.0000",

@@ -17,8 +17,8 @@ protected:
         return tarnPixelTexture(pixels.data(), 2, 2, 1, 1, 1, flags);
     }
     static void clear(float r, float g, float b) {
-        glClearColor(r, g, b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClearColor(r, g, b, 1);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     static bool near(Rgba8 p, int r, int g, int b, int tolerance = 2) {
         return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
@@ -50,7 +50,7 @@ TEST_F(PictureQuads, PictureFillsTheViewportUprightWithoutPadding) {
 TEST_F(PictureQuads, PictureBrightnessIsOpaqueWithoutBlendFlags) {
     Texture* texture = quadrants();
     clear(0, 1, 0);
-    glEnable(GL_DEPTH_TEST);
+    tglEnable(GL_DEPTH_TEST);
     tarnDrawPicture(texture, 0.5f, RF_NEAREST);
     EXPECT_TRUE(near(readPixel(10, kHeight - 10), 128, 0, 0));    // red, halved, no green behind
     EXPECT_TRUE(near(readPixel(kWidth - 10, 10), 128, 128, 128));
@@ -97,7 +97,7 @@ TEST_F(PictureQuads, LibraryMembersPlaceTheTextureAsDescribed) {
 
     // Plain quad keeps the current colour; rotated by 180 degrees about z turns it round.
     clear(0, 0, 0);
-    glColor4f(1, 1, 1, 1);
+    tglColor4f(1, 1, 1, 1);
     tarnDrawQuadRotated(texture, 1, 1, 1, 0, 0, 0, 180.0f, 0, 0, 1, RF_NEAREST);
     EXPECT_TRUE(near(readPixel(right, top), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(left, bottom), 255, 255, 255));

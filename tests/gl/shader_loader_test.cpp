@@ -23,7 +23,7 @@ protected:
         initShaderEntryPoints();
     }
     void TearDown() override {
-        tgl::glUseProgramObjectARB(0);
+        tglUseProgramObjectARB(0);
         GlTest::TearDown();
     }
 };
@@ -34,24 +34,24 @@ static int length(const char* text) { return int(std::strlen(text)); }
 
 // Draws a quad over the window with the program and reads the centre.
 static Rgba8 drawWith(ShaderProgram program) {
-    glViewport(0, 0, 256, 144);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    tgl::glUseProgramObjectARB(program);
-    glColor4f(1, 0, 0, 1);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
-    tgl::glUseProgramObjectARB(0);
+    tglViewport(0, 0, 256, 144);
+    tglClearColor(0, 0, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_CULL_FACE);
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglLoadIdentity();
+    tglUseProgramObjectARB(program);
+    tglColor4f(1, 0, 0, 1);
+    tglBegin(GL_QUADS);
+    tglVertex2f(-1, -1);
+    tglVertex2f(1, -1);
+    tglVertex2f(1, 1);
+    tglVertex2f(-1, 1);
+    tglEnd();
+    tglUseProgramObjectARB(0);
     return readPixel(256 / 2, 144 / 2);
 }
 
@@ -59,14 +59,14 @@ TEST_F(ShaderLoader, FragmentOnlyProgramLinksOnTheFixedVertexPath) {
     ShaderProgram program = createProgram("green", missingShaderSource, 0, kGreen, length(kGreen));
     EXPECT_TRUE(recordedReports().empty());
     GLint linked = 0;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     EXPECT_TRUE(linked);
     Rgba8 pixel = drawWith(program);
     EXPECT_EQ(pixel.r, 0);
     EXPECT_EQ(pixel.g, 255);
     // Attached: only the fragment stage.
     GLint attached = 0;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    tglGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
     EXPECT_EQ(attached, 1);
 }
 
@@ -131,13 +131,13 @@ TEST_F(ShaderLoader, FailedCompileInsideAProgramStillReturnsTheUnlinkedProgram) 
     const char* broken = "void main() { gl_FragColor = nope; }";
     ShaderProgram program = createProgram("distort", missingShaderSource, 0, broken, length(broken));
     // Attaching the handle -1 is an error the driver reports and ignores.
-    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    EXPECT_EQ(tglGetError(), GLenum(GL_INVALID_VALUE));
     EXPECT_NE(program, 0u);
     ASSERT_GE(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text.rfind("Error compiling shader distort [FS]: ", 0), 0u);
     // No stage was attached: nothing of the broken text runs.
     GLint attached = -1;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    tglGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
     EXPECT_EQ(attached, 0);
 }
 
@@ -175,10 +175,10 @@ TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
         ShaderProgram program = *e.program;
         ASSERT_NE(program, 0u);
         GLint linked = 0;
-        tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
         EXPECT_TRUE(linked);
         for (const char* name : e.uniforms)
-            EXPECT_GE(tgl::glGetUniformLocationARB(program, name), 0) << name;
+            EXPECT_GE(tglGetUniformLocationARB(program, name), 0) << name;
         for (ShaderProgram other : seen) EXPECT_NE(other, program);
         seen.push_back(program);
     }
@@ -202,7 +202,7 @@ TEST_F(ShaderLoader, LightCountCanBeDefinedFromOutside) {
 // The driver's extension list without GL_ARB_shader_texture_lod.
 static const char* withoutTextureLod() {
     static std::string list;
-    list = " " + std::string(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) + " ";
+    list = " " + std::string(reinterpret_cast<const char*>(tglGetString(GL_EXTENSIONS))) + " ";
     const std::string token = " GL_ARB_shader_texture_lod ";
     for (std::size_t at; (at = list.find(token)) != std::string::npos;) list.replace(at, token.size(), " ");
     return list.c_str();
@@ -224,8 +224,8 @@ TEST_F(ShaderLoader, WithoutTextureLodTheReliefFallsBackToThePlainMarch) {
     tarnSetGlProbe(nullptr);
     EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
     EXPECT_EQ(fallback, linearParallaxProgram());
-    EXPECT_LT(tgl::glGetUniformLocationARB(fallback, "t_dispmax"), 0);
-    EXPECT_GE(tgl::glGetUniformLocationARB(fallback, "t_disp"), 0);
+    EXPECT_LT(tglGetUniformLocationARB(fallback, "t_dispmax"), 0);
+    EXPECT_GE(tglGetUniformLocationARB(fallback, "t_disp"), 0);
     EXPECT_NE(said.find("GL_ARB_shader_texture_lod"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
@@ -235,7 +235,7 @@ TEST_F(ShaderLoader, WithoutTextureLodTheReliefFallsBackToThePlainMarch) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
     EXPECT_NE(march, fallback);
-    EXPECT_GE(tgl::glGetUniformLocationARB(march, "t_dispmax"), 0);
+    EXPECT_GE(tglGetUniformLocationARB(march, "t_dispmax"), 0);
 }
 
 // --- files --------------------------------------------------------------------
@@ -299,9 +299,9 @@ TEST_F(ShaderFiles, LoadProgramBuildsFromFilesAndLeavesMarkedStagesOut) {
     ShaderProgram fragmentOnly = loadProgram("files", missingShaderSource, fs.c_str());
     EXPECT_TRUE(recordedReports().empty());
     GLint attached = 0;
-    tgl::glGetObjectParameterivARB(both, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    tglGetObjectParameterivARB(both, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
     EXPECT_EQ(attached, 2);
-    tgl::glGetObjectParameterivARB(fragmentOnly, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    tglGetObjectParameterivARB(fragmentOnly, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
     EXPECT_EQ(attached, 1);
     EXPECT_EQ(drawWith(both).g, 255);
     EXPECT_EQ(drawWith(fragmentOnly).g, 255);

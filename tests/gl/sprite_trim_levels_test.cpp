@@ -24,9 +24,9 @@ protected:
 // Level k of the bound texture's alpha, read back from the driver.
 std::vector<uint8_t> readAlphaLevel(int level, int size) {
     std::vector<uint8_t> alpha(std::size_t(size) * size);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 4);
     return alpha;
 }
 

@@ -30,15 +30,15 @@ protected:
     // Unit-square quad with one colour and texture coordinates (s, 0.5) on
     // units 0 and 1.
     static void drawQuad(float r, float g, float b, float a, float s0 = 0.5f, float s1 = 0.5f) {
-        glColor4f(r, g, b, a);
+        tglColor4f(r, g, b, a);
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        glBegin(GL_QUADS);
+        tglBegin(GL_QUADS);
         for (const auto& c : corners) {
-            tgl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s0, 0.5f);
-            tgl::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s1, 0.5f);
-            glVertex2f(c[0], c[1]);
+            tglMultiTexCoord2fARB(GL_TEXTURE0_ARB, s0, 0.5f);
+            tglMultiTexCoord2fARB(GL_TEXTURE1_ARB, s1, 0.5f);
+            tglVertex2f(c[0], c[1]);
         }
-        glEnd();
+        tglEnd();
     }
     static Rgba8 centre() { return readPixel(kWidth / 2, kHeight / 2); }
 };
@@ -60,7 +60,7 @@ TEST_F(TextureBinding, FilterTable) {
         {0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
     };
     Texture* texture = solid(1, 2, 3, 4, 0);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
         tarnApplyTextureFlags(c.flags);
@@ -90,12 +90,12 @@ TEST_F(TextureBinding, CoordinateGenerationFirstMatchWins) {
         {RF_BLEND_ADD | RF_NO_CULL, false, false, false, 0},
     };
     Texture* texture = solid(1, 2, 3, 4, 0);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
-        glEnable(GL_TEXTURE_GEN_Q);
-        glEnable(GL_TEXTURE_GEN_R);
-        glEnable(GL_TEXTURE_GEN_S);
+        tglEnable(GL_TEXTURE_GEN_Q);
+        tglEnable(GL_TEXTURE_GEN_R);
+        tglEnable(GL_TEXTURE_GEN_S);
         tarnApplyTextureFlags(c.flags);
         EXPECT_EQ(glOn(GL_TEXTURE_GEN_S), c.s);
         EXPECT_EQ(glOn(GL_TEXTURE_GEN_T), c.t);
@@ -130,10 +130,10 @@ TEST_F(TextureBinding, BindUsesTheTexturesOwnFlagsAndScale) {
     reflecting->scaleT = 0.25f;
     reflecting->scaleR = 2.0f;
     for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
-        tgl::glActiveTextureARB(unit);
-        glEnable(GL_TEXTURE_2D);
+        tglActiveTextureARB(unit);
+        tglEnable(GL_TEXTURE_2D);
     }
-    glMatrixMode(GL_PROJECTION);
+    tglMatrixMode(GL_PROJECTION);
     tarnBindTexture(reflecting, RF_NEAREST);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
     EXPECT_TRUE(glOn(GL_TEXTURE_2D));
@@ -150,18 +150,18 @@ TEST_F(TextureBinding, BindUsesTheTexturesOwnFlagsAndScale) {
     const float scale[16] = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 2.0f, 0, 0, 0, 0, 1};
     expectMatrix(GL_TEXTURE_MATRIX, scale);
     for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
-        tgl::glActiveTextureARB(unit);
+        tglActiveTextureARB(unit);
         EXPECT_FALSE(glOn(GL_TEXTURE_2D));
     }
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
 
     // With a sphere-map word the caller's choice wins.
     tarnBindTexture(reflecting, RF_SPHERE_MAP);
     EXPECT_FALSE(glOn(GL_TEXTURE_GEN_R));
     EXPECT_EQ(genMode(GL_S), GL_SPHERE_MAP);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_2D);
+    tglDisable(GL_TEXTURE_GEN_S);
+    tglDisable(GL_TEXTURE_GEN_T);
+    tglDisable(GL_TEXTURE_2D);
 }
 
 TEST_F(TextureBinding, NullTextureIsReported) {
@@ -179,11 +179,11 @@ TEST_F(TextureBinding, TextureMatrixHelpersActOnTheScaledMatrix) {
     texture->scaleS = 0.5f;
     texture->scaleT = 0.5f;
     tarnBindTexture(texture, 0);
-    glMatrixMode(GL_PROJECTION);
+    tglMatrixMode(GL_PROJECTION);
     tarnTexTranslate(0, 1.0f, 2.0f, 0.0f);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_PROJECTION);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    glMatrixMode(GL_MODELVIEW);
+    tglMatrixMode(GL_MODELVIEW);
     // Scale first, then the translation in the scaled space: s' = 0.5 (s + 1).
     const float translated[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 1.0f, 0, 1};
     expectMatrix(GL_TEXTURE_MATRIX, translated);
@@ -194,16 +194,16 @@ TEST_F(TextureBinding, TextureMatrixHelpersActOnTheScaledMatrix) {
     // Unit 2 gets its own matrix.
     tarnTexRotate(2, 90.0f, 0, 0, 1);
     expectMatrix(GL_TEXTURE_MATRIX, scaled);
-    tgl::glActiveTextureARB(GL_TEXTURE2_ARB);
+    tglActiveTextureARB(GL_TEXTURE2_ARB);
     const float rotated[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    glMatrixMode(GL_TEXTURE);
+    tglMatrixMode(GL_TEXTURE);
     float m[16];
-    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    tglGetFloatv(GL_TEXTURE_MATRIX, m);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], rotated[i], 1e-6f);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glDisable(GL_TEXTURE_2D);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
+    tglDisable(GL_TEXTURE_2D);
 }
 
 TEST_F(TextureBinding, TwoTextureCombines) {
@@ -248,20 +248,20 @@ TEST_F(TextureBinding, SplitCombineWordsAndStages) {
     Texture* grey = solid(128, 128, 128, 64);
     Texture* blue = solid(0, 0, 255, 255);
     tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     EXPECT_EQ(envValue(GL_TEXTURE_ENV_MODE), GL_COMBINE);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_INTERPOLATE);
     EXPECT_EQ(envValue(GL_SOURCE2_RGB), GL_PRIMARY_COLOR);
     EXPECT_EQ(envValue(GL_OPERAND2_RGB), GL_SRC_ALPHA);
     EXPECT_EQ(envValue(GL_COMBINE_ALPHA), GL_REPLACE);   // the alpha word's RF_BLEND_ALPHA replaces
     EXPECT_EQ(envValue(GL_SOURCE0_ALPHA), GL_PREVIOUS);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_MODULATE);
     EXPECT_EQ(envValue(GL_SOURCE0_RGB), GL_TEXTURE);
     EXPECT_EQ(envValue(GL_SOURCE1_RGB), GL_PRIMARY_COLOR);
 
     tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_MUL, RF_BLEND_ADD);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_MODULATE);
     EXPECT_EQ(envValue(GL_COMBINE_ALPHA), GL_ADD);
 
@@ -284,9 +284,9 @@ TEST_F(TextureBinding, FourTextureChain) {
     tarnBegin2D(0);
     tarnBindTexture4(red, 0, green, 0, blue, 0, nullptr, 0, RF_BLEND_ADD, RF_BLEND_ADD, RF_BLEND_MUL);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE3_ARB);
+    tglActiveTextureARB(GL_TEXTURE3_ARB);
     EXPECT_FALSE(glOn(GL_TEXTURE_2D));   // the null texture's unit is off
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     drawQuad(1, 1, 1, 1);
     Rgba8 p = centre();
     EXPECT_EQ(p.r, 255);

@@ -10,6 +10,7 @@
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
+#include "app/gl/layer.h"
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
@@ -36,7 +37,7 @@ TEST(Window, BootstrapThenMainWindowWithAlphaAndRequiredExtensions) {
     EXPECT_EQ(DemoConfig.height, 200);
 
     GLint alpha = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    tglGetIntegerv(GL_ALPHA_BITS, &alpha);
     EXPECT_EQ(alpha, 8);
     for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_multisample",
                              "GL_EXT_framebuffer_object", "GL_ARB_shader_objects"})
@@ -44,21 +45,21 @@ TEST(Window, BootstrapThenMainWindowWithAlphaAndRequiredExtensions) {
     ASSERT_NE(tgl::glActiveTextureARB, nullptr);
     ASSERT_NE(tgl::glTexImage3D, nullptr);
     // The fetched entry points work in the main context.
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    tglGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
     EXPECT_EQ(active, GL_TEXTURE1_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
 
     // The window reports renders: a clear reaches the window.
-    glClearColor(0.0f, 1.0f, 0.0f, 0.5f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0.0f, 1.0f, 0.0f, 0.5f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     unsigned char pixel[4] = {};
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    tglReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[1], 255);
     EXPECT_NEAR(pixel[3], 128, 1) << "alpha survives in the framebuffer";
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     tarnCheckAlphaChannel();  // returns: the framebuffer has alpha
     tarnSwapBuffers();
 
@@ -78,11 +79,11 @@ TEST(Window, AntiAliasingGivesAMultisampledContextAndTitle) {
     ASSERT_EQ(DemoConfig.antiAlias, 1) << "Mesa offers GL_ARB_multisample";
     EXPECT_STREQ(platformWindowTitle(mainWindow.window), "TARN (FSAA)");
     GLint samples = 0, buffers = 0;
-    glGetIntegerv(GL_SAMPLES_ARB, &samples);
-    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+    tglGetIntegerv(GL_SAMPLES_ARB, &samples);
+    tglGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
     EXPECT_EQ(buffers, 1);
     EXPECT_EQ(samples, 4);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     closeTestGlContext();
     drainMessages();
 }
@@ -204,7 +205,7 @@ TEST(Extensions, AntiAliasingWithoutMultisampleFallsBackWithAWarning) {
     EXPECT_EQ(recordedReports()[0].icon, ICON_WARNING);
     EXPECT_STREQ(platformWindowTitle(mainWindow.window), "TARN");
     GLint buffers = -1;
-    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+    tglGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
     EXPECT_EQ(buffers, 0);
     closeTestGlContext();
     drainMessages();
