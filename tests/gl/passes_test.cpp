@@ -16,8 +16,8 @@ class Passes : public GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
-        initShaderEntryPoints();
-        createPrograms();
+        initShaderEntryPoints(contextShaders());
+        createPrograms(contextShaders());
     }
     void TearDown() override {
         EXPECT_EQ(tarnTargetDepth(), 0);

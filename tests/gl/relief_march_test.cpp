@@ -154,7 +154,7 @@ protected:
         tarnInitRenderTargets();
         ASSERT_EQ(chdir(TARN_TEST_BUILD_DIR), 0);
         createShowContent(kSceneWidth, kSceneHeight);
-        linearParallaxProgram();
+        linearParallaxProgram(contextShaders());
     }
 
     void SetUp() override {
