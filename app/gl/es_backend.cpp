@@ -182,15 +182,39 @@ GLenum tglEsGetError() {
     return error;
 }
 
+// The queries of desktop GL's state that the backend keeps or that ES names
+// otherwise: the client active unit, the blend factors (ES's RGB ones, which
+// the engine's glBlendFunc sets with the alpha ones), perspective
+// correction (always on in ES, as GL_NICEST asks), the current colour.
+static bool esOwnIntegerv(GLenum pname, GLint* params) {
+    switch (pname) {
+        case GL_CLIENT_ACTIVE_TEXTURE: *params = GLint(GL_TEXTURE0 + esBackend.drawing.arrays.clientActiveUnit); return true;
+        case GL_BLEND_SRC: glGetIntegerv(GL_BLEND_SRC_RGB, params); return true;
+        case GL_BLEND_DST: glGetIntegerv(GL_BLEND_DST_RGB, params); return true;
+        case GL_PERSPECTIVE_CORRECTION_HINT: *params = GL_NICEST; return true;
+        default: return false;
+    }
+}
+
 void tglEsGetFloatv(GLenum pname, GLfloat* params) {
     if (esMatricesGetFloatv(&esBackend.matrices, pname, params)) return;
     if (esFixedGetFloatv(&esBackend.fixed, pname, params)) return;
+    if (pname == GL_CURRENT_COLOR) {
+        for (int i = 0; i < 4; ++i) params[i] = esBackend.drawing.im.current.color[i];
+        return;
+    }
+    GLint whole = 0;
+    if (esOwnIntegerv(pname, &whole)) {
+        *params = GLfloat(whole);
+        return;
+    }
     glGetFloatv(pname, params);
 }
 
 void tglEsGetIntegerv(GLenum pname, GLint* params) {
     if (esMatricesGetIntegerv(&esBackend.matrices, pname, params)) return;
     if (esFixedGetIntegerv(&esBackend.fixed, pname, params)) return;
+    if (esOwnIntegerv(pname, params)) return;
     // The units with coordinates and matrices: those the backend gives.
     if (pname == GL_MAX_TEXTURE_UNITS_ARB) {
         *params = kEsTextureUnits;
@@ -344,6 +368,25 @@ GLboolean tglEsIsEnabled(GLenum capability) {
     if (esFixedIsEnabled(&esBackend.fixed, capability, &on)) return on;
     if (esClientArrayIsEnabled(esBackend.drawing.arrays, capability, &on)) return on;
     return glIsEnabled(capability);
+}
+void tglEsGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
+    esFixedGetTexEnvfv(&esBackend.fixed, target, pname, params);
+}
+void tglEsGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
+    GLfloat values[4];
+    if (!esFixedGetTexEnvfv(&esBackend.fixed, target, pname, values)) return;
+    if (pname == GL_TEXTURE_ENV_MODE) {
+        *params = GLint(values[0]);
+        return;
+    }
+    // A colour as an integer is GL's mapping of [0, 1] onto the whole range.
+    for (int i = 0; i < 4; ++i) params[i] = GLint(double(values[i]) * 2147483647.0);
+}
+void tglEsGetLightfv(GLenum light, GLenum pname, GLfloat* params) {
+    esFixedGetLightfv(&esBackend.fixed, light, pname, params);
+}
+void tglEsGetMaterialfv(GLenum face, GLenum pname, GLfloat* params) {
+    esFixedGetMaterialfv(&esBackend.fixed, face, pname, params);
 }
 void tglEsTexEnvi(GLenum target, GLenum pname, GLint param) {
     esFixedTexEnvi(&esBackend.fixed, target, pname, param);

@@ -154,6 +154,22 @@ inline void tglGetFloatv(GLenum pname, GLfloat *params) {
     if (tglLayer.es) return tglEsGetFloatv(pname, params);
     glGetFloatv(pname, params);
 }
+inline void tglGetLightfv(GLenum light, GLenum pname, GLfloat *params) {
+    if (tglLayer.es) return tglEsGetLightfv(light, pname, params);
+    glGetLightfv(light, pname, params);
+}
+inline void tglGetMaterialfv(GLenum face, GLenum pname, GLfloat *params) {
+    if (tglLayer.es) return tglEsGetMaterialfv(face, pname, params);
+    glGetMaterialfv(face, pname, params);
+}
+inline void tglGetTexEnvfv(GLenum target, GLenum pname, GLfloat *params) {
+    if (tglLayer.es) return tglEsGetTexEnvfv(target, pname, params);
+    glGetTexEnvfv(target, pname, params);
+}
+inline void tglGetTexEnviv(GLenum target, GLenum pname, GLint *params) {
+    if (tglLayer.es) return tglEsGetTexEnviv(target, pname, params);
+    glGetTexEnviv(target, pname, params);
+}
 inline void tglGetInfoLogARB(GLhandleARB obj, GLsizei maxLength, GLsizei *length, GLcharARB *infoLog) { tgl::glGetInfoLogARB(obj, maxLength, length, infoLog); }
 inline void tglGetIntegerv(GLenum pname, GLint *params) {
     if (tglLayer.es) return tglEsGetIntegerv(pname, params);

@@ -74,6 +74,8 @@ TEST_F(FadeParticles, FadeMixesTwoNeighbouringColumnsOfTheRow) {
         {0.5f, 3, 0, 160},                     // picture R + 1: row 1
         {0.125f, 1, 0, (40 + 100) / 2},
     };
+    // The mix of two columns is GL_COMBINE's interpolation, which ES refuses.
+    if (refusedOnEs(kEsLacksCombiners, [&] { drawOne(0.5f, 0); })) return;
     for (const Case& c : cases) {
         tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const Rgba8 p = drawOne(c.fade, c.picture);
@@ -159,8 +161,12 @@ TEST_F(FadeParticles, BatchesCountPolygonsAndReleaseScratch) {
     AppState.framePolygonCount = 0;
     AppState.frameVertexCount = 0;
     const void* top = tarnScratchTop();
-    tarnDrawFadeParticles(&sheet, positions.data(), nullptr, nullptr, nullptr, nullptr, 1500, &camera, fade.data(),
-                          pictures.data(), 0.01f, 1.0f, PARTICLE_SORT, 0);
+    // The batch binds the crossfade's combiners, which ES refuses; the
+    // counts and the scratch are the batch's all the same.
+    refusedOnEs(kEsLacksCombiners, [&] {
+        tarnDrawFadeParticles(&sheet, positions.data(), nullptr, nullptr, nullptr, nullptr, 1500, &camera, fade.data(),
+                              pictures.data(), 0.01f, 1.0f, PARTICLE_SORT, 0);
+    });
     EXPECT_EQ(AppState.framePolygonCount, 3000);
     EXPECT_EQ(AppState.frameVertexCount, 6000);
     EXPECT_EQ(tarnScratchTop(), top);

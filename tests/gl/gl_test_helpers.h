@@ -55,6 +55,37 @@ inline ::testing::AssertionResult noGlError() {
     if (error == GL_NO_ERROR) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "GL error 0x" << std::hex << error << std::dec;
 }
+// The engine's facilities the ES backend refuses, by the start of their
+// report (what OpenGL ES 3.0 lacks).
+inline constexpr const char* kEsLacksCombiners = "OpenGL ES 3.0 lacks texture combiners";
+inline constexpr const char* kEsLacksTexGen = "OpenGL ES 3.0 lacks texture coordinate generation";
+inline constexpr const char* kEsLacksEvaluators = "OpenGL ES 3.0 lacks evaluators";
+inline constexpr const char* kEsLacksDepthView = "The depth view needs desktop OpenGL";
+
+// Makes `call`. On ES it asks for a facility the backend refuses: the call
+// stops with a report that starts with `lacks` (each report, when it makes
+// several refused calls), and the first error waiting is `error`
+// (GL_INVALID_ENUM, the fixed state's refusal; GL_NO_ERROR where the engine
+// refuses before any GL call). What the refused calls leave waiting after
+// it is theirs, not the routine's, and is cleared. True when it ran on ES.
+template <class Call>
+bool refusedOnEs(const char* lacks, Call call, GLenum error = GL_INVALID_ENUM) {
+    if (!testGlIsEs()) {
+        call();
+        return false;
+    }
+    ScopedEnv goOn("FUCK_TARN", "1");
+    recordedReports().clear();
+    call();
+    EXPECT_FALSE(recordedReports().empty()) << "ES did not refuse: " << lacks;
+    for (const RecordedReport& report : recordedReports())
+        EXPECT_EQ(report.text.rfind(lacks, 0), 0u) << report.text;
+    EXPECT_EQ(tglGetError(), error) << lacks;
+    while (tglGetError() != GL_NO_ERROR) {
+    }
+    recordedReports().clear();
+    return true;
+}
 
 // Pixels of the current read buffer, bottom row first.
 inline std::vector<Rgba8> readPixels(int x, int y, int w, int h) {

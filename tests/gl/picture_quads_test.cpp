@@ -144,6 +144,15 @@ TEST_F(PictureQuads, ViewAndTwoTextureMembers) {
 
     Texture* blue = tarnSolidTexture(2, 2, 0, 0, 255, 255, 1, 1, 1, RF_NO_MIPMAP);
     clear(0, 0, 0);
+    // The two-texture members combine their units with GL_COMBINE, which ES refuses.
+    if (refusedOnEs(kEsLacksCombiners, [&] {
+            tarnDrawPicture2(texture, RF_NEAREST, blue, RF_NEAREST, RF_BLEND_ADD, 1.0f, 1, 1, 1, 0);
+        })) {
+        EXPECT_TRUE(refusedOnEs(kEsLacksCombiners, [&] {
+            tarnDrawPicture2Zoom(texture, RF_NEAREST, blue, RF_NEAREST, 0, 1.0f, 0.5f, 0.5f, 1, 1, 1, 1, 0);
+        }));
+        return;
+    }
     tarnDrawPicture2(texture, RF_NEAREST, blue, RF_NEAREST, RF_BLEND_ADD, 1.0f, 1, 1, 1, 0);
     // t = 1.05 at the bottom: the picture's top row (red, green) is at the top of the screen.
     EXPECT_TRUE(near(readPixel(10, kHeight - 10), 255, 0, 255));

@@ -99,7 +99,7 @@ TEST_F(Presets, MatteHasNoHighlightShinyHasATightOne) {
     const double off = 0.25 * std::cos(10 * M_PI / 180) + 0.25 * std::pow(std::cos(10 * M_PI / 180), 128);
     EXPECT_NEAR(lit(true, 10), int(off * 255), 3);
     float shininess = -1;
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    tglGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
     EXPECT_EQ(shininess, 128.0f);
 }
 
@@ -117,9 +117,9 @@ TEST_F(Presets, PointLightFallsOffWithRangeOverDistance) {
     EXPECT_NEAR(near, 128, 2);           // diffuse 0.25 + specular 0.25 (shininess 0)
     EXPECT_NEAR(far, 64, 2);
     float position4[4];
-    glGetLightfv(GL_LIGHT0, GL_POSITION, position4);
+    tglGetLightfv(GL_LIGHT0, GL_POSITION, position4);
     EXPECT_EQ(position4[3], 1.0f);
     float linear = 0;
-    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &linear);
+    tglGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &linear);
     EXPECT_FLOAT_EQ(linear, 0.5f);
 }

@@ -141,9 +141,11 @@ TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
     tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tglEnable(GL_LIGHTING);
     tglEnable(GL_FOG);
-    tglEnable(GL_TEXTURE_GEN_S);
-    tglEnable(GL_TEXTURE_GEN_Q);
-    tglEnable(GL_AUTO_NORMAL);
+    // ES has neither coordinate generation nor evaluators: it refuses to
+    // switch them on, so Begin2D finds them off there.
+    refusedOnEs(kEsLacksTexGen, [] { tglEnable(GL_TEXTURE_GEN_S); });
+    refusedOnEs(kEsLacksTexGen, [] { tglEnable(GL_TEXTURE_GEN_Q); });
+    refusedOnEs(kEsLacksEvaluators, [] { tglEnable(GL_AUTO_NORMAL); });
     tglMatrixMode(GL_PROJECTION);
     tglLoadIdentity();
     tglOrtho(0, 10, 0, 10, -1, 1);

@@ -183,7 +183,7 @@ TEST_F(RenderTargets, BindTargetTextureForModulatedSampling) {
     EXPECT_EQ(GLuint(glInt(GL_TEXTURE_BINDING_2D)), target->colorTexture);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     GLint env = 0, wrap = 0, minFilter = 0;
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+    tglGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(env, GL_MODULATE);

@@ -130,6 +130,8 @@ TEST_F(ScreenPrimitives, DepthViewShowsDepthAsGrey) {
     depthViewHeight = 128;
     Texture* texture = tarnBlankTexture(256, 128, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
     ASSERT_NE(texture, nullptr);
+    // ES cannot read the depth buffer back: the view is refused before any GL call.
+    if (refusedOnEs(kEsLacksDepthView, [&] { tarnShowDepthBuffer(texture, 1.0f); }, GL_NO_ERROR)) return;
 
     struct Case {
         float scale;

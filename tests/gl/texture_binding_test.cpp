@@ -24,7 +24,7 @@ protected:
     }
     static GLint envValue(GLenum name) {
         GLint value = 0;
-        glGetTexEnviv(GL_TEXTURE_ENV, name, &value);
+        tglGetTexEnviv(GL_TEXTURE_ENV, name, &value);
         return value;
     }
     // Unit-square quad with one colour and texture coordinates (s, 0.5) on
@@ -91,6 +91,21 @@ TEST_F(TextureBinding, CoordinateGenerationFirstMatchWins) {
     };
     Texture* texture = solid(1, 2, 3, 4, 0);
     tglBindTexture(GL_TEXTURE_2D, texture->glName);
+    // ES has no coordinate generation to switch on, and refuses the flags
+    // that ask for it; the flags that generate nothing it applies.
+    if (testGlIsEs()) {
+        for (RenderFlags flags : {RF_SPHERE_MAP, RF_OBJECT_LINEAR, RF_EYE_LINEAR, RF_REFLECTION_MAP})
+            EXPECT_TRUE(refusedOnEs(kEsLacksTexGen, [&] { tarnApplyTextureFlags(flags); })) << flags;
+        EXPECT_TRUE(refusedOnEs(kEsLacksTexGen, [] { tglEnable(GL_TEXTURE_GEN_S); }));
+        for (RenderFlags flags : {RenderFlags(0), RenderFlags(RF_BLEND_ADD | RF_NO_CULL)}) {
+            tarnApplyTextureFlags(flags);
+            EXPECT_TRUE(recordedReports().empty()) << flags;
+            EXPECT_FALSE(glOn(GL_TEXTURE_GEN_S));
+            EXPECT_TRUE(noGlError()) << "after tarnApplyTextureFlags " << flags;
+        }
+        EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+        return;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
         tglEnable(GL_TEXTURE_GEN_Q);
@@ -129,6 +144,9 @@ TEST_F(TextureBinding, BindUsesTheTexturesOwnFlagsAndScale) {
     reflecting->scaleS = 0.5f;
     reflecting->scaleT = 0.25f;
     reflecting->scaleR = 2.0f;
+    // A reflection-map texture is bound with reflection coordinates: ES
+    // refuses the binding by that name.
+    if (refusedOnEs(kEsLacksTexGen, [&] { tarnBindTexture(reflecting, RF_NEAREST); })) return;
     for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
         tglActiveTextureARB(unit);
         tglEnable(GL_TEXTURE_2D);
@@ -144,7 +162,7 @@ TEST_F(TextureBinding, BindUsesTheTexturesOwnFlagsAndScale) {
     EXPECT_TRUE(glOn(GL_TEXTURE_GEN_R));
     EXPECT_EQ(envValue(GL_TEXTURE_ENV_MODE), GL_MODULATE);
     float envColor[4];
-    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
+    tglGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
     EXPECT_EQ(std::vector<float>(envColor, envColor + 4), (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     const float scale[16] = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 2.0f, 0, 0, 0, 0, 1};
@@ -220,6 +238,8 @@ TEST_F(TextureBinding, TwoTextureCombines) {
         {RF_COMBINE_ADD_SIGNED, 128, 128, 0},  // r 1 + 0 - 0.5, g 0 + 1 - 0.5
     };
     tarnBegin2D(0);
+    // The adding combine is GL_COMBINE's, which ES refuses.
+    if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTexture2(red, 0, green, 0, RF_BLEND_ADD); })) return;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "combine 0x" << std::hex << c.combine);
         tarnBindTexture2(red, 0, green, 0, c.combine);
@@ -247,7 +267,8 @@ TEST_F(TextureBinding, TwoTextureCombines) {
 TEST_F(TextureBinding, SplitCombineWordsAndStages) {
     Texture* grey = solid(128, 128, 128, 64);
     Texture* blue = solid(0, 0, 255, 255);
-    tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA);
+    if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA); }))
+        return;
     tglActiveTextureARB(GL_TEXTURE1_ARB);
     EXPECT_EQ(envValue(GL_TEXTURE_ENV_MODE), GL_COMBINE);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_INTERPOLATE);
@@ -282,7 +303,10 @@ TEST_F(TextureBinding, FourTextureChain) {
     Texture* green = solid(0, 255, 0, 255);
     Texture* blue = solid(0, 0, 255, 255);
     tarnBegin2D(0);
-    tarnBindTexture4(red, 0, green, 0, blue, 0, nullptr, 0, RF_BLEND_ADD, RF_BLEND_ADD, RF_BLEND_MUL);
+    if (refusedOnEs(kEsLacksCombiners, [&] {
+            tarnBindTexture4(red, 0, green, 0, blue, 0, nullptr, 0, RF_BLEND_ADD, RF_BLEND_ADD, RF_BLEND_MUL);
+        }))
+        return;
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
     tglActiveTextureARB(GL_TEXTURE3_ARB);
     EXPECT_FALSE(glOn(GL_TEXTURE_2D));   // the null texture's unit is off
@@ -308,7 +332,7 @@ TEST_F(TextureBinding, CrossfadeMixesTwoSamplesByVertexAlpha) {
     std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 255};
     Texture* pair = tarnPixelTexture(pixels.data(), 2, 1, 1, 1, 1, RF_NO_MIPMAP);
     tarnBegin2D(0);
-    tarnBindTextureCrossfade(pair, RF_NEAREST | RF_CLAMP);
+    if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTextureCrossfade(pair, RF_NEAREST | RF_CLAMP); })) return;
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
 
     drawQuad(1, 1, 1, 1, 0.25f, 0.75f);   // all of unit 0's sample

@@ -222,7 +222,7 @@ TEST_F(View, ResetStateSetsTheFrameDefaults) {
     EXPECT_EQ(mask[0] + mask[1] + mask[2] + mask[3], 4);
     EXPECT_EQ(glInt(GL_DEPTH_WRITEMASK), GL_TRUE);
     float diffuse[4];
-    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    tglGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
     EXPECT_FLOAT_EQ(diffuse[0], 0.8f);
     EXPECT_EQ(statsLine, 0);
     EXPECT_EQ(consoleLine, 0);
