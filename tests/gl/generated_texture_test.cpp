@@ -10,16 +10,7 @@
 
 class GeneratedTextures : public GlTest {
 protected:
-    static std::vector<uint8_t> level(GLenum target, int n) {
-        GLint w = 0, h = 0, d = 1;
-        tglGetTexLevelParameteriv(target, n, GL_TEXTURE_WIDTH, &w);
-        tglGetTexLevelParameteriv(target, n, GL_TEXTURE_HEIGHT, &h);
-        if (target == GL_TEXTURE_3D) tglGetTexLevelParameteriv(target, n, GL_TEXTURE_DEPTH, &d);
-        std::vector<uint8_t> texels(std::size_t(w) * h * d * 4);
-        tglPixelStorei(GL_PACK_ALIGNMENT, 1);
-        if (!texels.empty()) glGetTexImage(target, n, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        return texels;
-    }
+    static std::vector<uint8_t> level(GLenum target, int n) { return textureLevel(target, n); }
     static std::vector<std::pair<int, int>> levelSizes() {
         std::vector<std::pair<int, int>> sizes;
         for (int n = 0; n < 16; ++n) {

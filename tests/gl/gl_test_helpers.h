@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/extensions.h"
 #include "app/gl/layer.h"
 #include "engine/render/render_target.h"
 #include "support/gl_context.h"
@@ -96,6 +97,49 @@ inline std::vector<Rgba8> readPixels(int x, int y, int w, int h) {
 }
 
 inline Rgba8 readPixel(int x, int y) { return readPixels(x, y, 1, 1)[0]; }
+
+// Level `level` of the texture bound to `target` (GL_TEXTURE_2D or
+// GL_TEXTURE_3D), w x h (x d) texels of `format` (GL_RGBA or GL_ALPHA),
+// rows from the bottom, as desktop GL's glGetTexImage gives them. ES has no
+// glGetTexImage: there the level (each layer of a 3D texture) is attached
+// to a framebuffer of the test's own and read back, which the engine's
+// textures allow (they are all RGBA8, a format ES draws into).
+inline std::vector<uint8_t> textureLevel(GLenum target, int level, GLenum format = GL_RGBA) {
+    GLint w = 0, h = 0, d = 1;
+    tglGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &w);
+    tglGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &h);
+    if (target == GL_TEXTURE_3D) tglGetTexLevelParameteriv(target, level, GL_TEXTURE_DEPTH, &d);
+    const std::size_t count = std::size_t(w) * h * d;
+    const int components = format == GL_ALPHA ? 1 : 4;
+    std::vector<uint8_t> texels(count * components);
+    if (texels.empty()) return texels;
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!tglLayer.es) {
+        glGetTexImage(target, level, format, GL_UNSIGNED_BYTE, texels.data());
+        return texels;
+    }
+    static PFNGLFRAMEBUFFERTEXTURELAYERPROC framebufferTextureLayer = nullptr;
+    if (!framebufferTextureLayer) tarnFetchProc(framebufferTextureLayer, "glFramebufferTextureLayer");
+    const GLuint texture = GLuint(glInt(target == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D));
+    const GLint before = glInt(GL_FRAMEBUFFER_BINDING);
+    GLuint framebuffer = 0;
+    tglGenFramebuffersEXT(1, &framebuffer);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    std::vector<uint8_t> rgba(count * 4);
+    for (int layer = 0; layer < d; ++layer) {
+        if (target == GL_TEXTURE_3D)
+            framebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, level, layer);
+        else
+            tglFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, level);
+        EXPECT_EQ(tglCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT));
+        tglReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data() + std::size_t(layer) * w * h * 4);
+    }
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(before));
+    tgl::glDeleteFramebuffersEXT(1, &framebuffer);
+    if (format == GL_RGBA) return rgba;
+    for (std::size_t i = 0; i < count; ++i) texels[i] = rgba[i * 4 + 3];
+    return texels;
+}
 
 inline void expectMatrix(GLenum which, const float expected[16], float tolerance = 1e-5f) {
     float m[16];

@@ -14,13 +14,7 @@ protected:
     // Level `level` of the bound texture as RGBA bytes.
     static std::vector<uint8_t> levelTexels(const Texture* texture, int level) {
         tglBindTexture(GL_TEXTURE_2D, texture->glName);
-        GLint w = 0, h = 0;
-        tglGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
-        tglGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
-        std::vector<uint8_t> texels(std::size_t(w) * h * 4);
-        tglPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        return texels;
+        return textureLevel(GL_TEXTURE_2D, level);
     }
     static GLint levelWidth(const Texture* texture, int level) {
         tglBindTexture(GL_TEXTURE_2D, texture->glName);
