@@ -232,6 +232,9 @@ void tglEsScalef(GLfloat x, GLfloat y, GLfloat z) { esScalef(&esBackend.matrices
 void tglEsOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
     esOrtho(&esBackend.matrices, left, right, bottom, top, zNear, zFar);
 }
+void tglEsFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+    esFrustum(&esBackend.matrices, left, right, bottom, top, zNear, zFar);
+}
 void tglEsPushMatrix() { esPushMatrix(&esBackend.matrices); }
 void tglEsPopMatrix() { esPopMatrix(&esBackend.matrices); }
 void tgluEsPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
@@ -256,6 +259,16 @@ void tglEsEnd() { esDrawingEnd(esBackend.drawing); }
 void tglEsVertex2f(GLfloat x, GLfloat y) { esVertex2f(esBackend.drawing.im, x, y); }
 void tglEsVertex3f(GLfloat x, GLfloat y, GLfloat z) { esVertex3f(esBackend.drawing.im, x, y, z); }
 void tglEsVertex3fv(const GLfloat* v) { esVertex3fv(esBackend.drawing.im, v); }
+void tglEsNormal3f(GLfloat x, GLfloat y, GLfloat z) { esNormal3f(esBackend.drawing.im, x, y, z); }
+// glRect is GL's polygon of its four corners, counter-clockwise from the first.
+void tglEsRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+    tglEsBegin(GL_POLYGON);
+    tglEsVertex2f(x1, y1);
+    tglEsVertex2f(x2, y1);
+    tglEsVertex2f(x2, y2);
+    tglEsVertex2f(x1, y2);
+    tglEsEnd();
+}
 void tglEsColor3f(GLfloat r, GLfloat g, GLfloat b) { esColor3f(esBackend.drawing.im, r, g, b); }
 void tglEsColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { esColor4f(esBackend.drawing.im, r, g, b, a); }
 void tglEsColor4fv(const GLfloat* v) { esColor4fv(esBackend.drawing.im, v); }
@@ -318,6 +331,7 @@ GLint tgluEsBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, G
                            GLenum type, const void* data) {
     return esBuild2DMipmaps(&esBackend.textures, target, internalFormat, width, height, format, type, data);
 }
+void tglEsGenerateMipmap(GLenum target) { esGenerateMipmap(&esBackend.textures, target); }
 void tglEsGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) {
     esGetTexLevelParameteriv(esBackend.textures, target, level, pname, params);
 }

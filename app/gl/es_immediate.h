@@ -79,6 +79,7 @@ void esVertex2f(EsImmediate& im, float x, float y);
 void esVertex3f(EsImmediate& im, float x, float y, float z);
 void esVertex3fv(EsImmediate& im, const float* v);
 void esColor3f(EsImmediate& im, float r, float g, float b);
+void esNormal3f(EsImmediate& im, float x, float y, float z);
 void esColor4f(EsImmediate& im, float r, float g, float b, float a);
 void esColor4fv(EsImmediate& im, const float* v);
 void esTexCoord2f(EsImmediate& im, float s, float t);

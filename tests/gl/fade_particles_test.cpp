@@ -161,27 +161,27 @@ TEST_F(FadeParticles, BatchesCountPolygonsAndReleaseScratch) {
     AppState.framePolygonCount = 0;
     AppState.frameVertexCount = 0;
     const void* top = tarnScratchTop();
-    // The batch binds the crossfade's combiners, which ES refuses; the
-    // counts and the scratch are the batch's all the same.
+    // Each batch binds the crossfade's combiners, which ES refuses; the
+    // counts and the scratch are the batches' all the same.
     refusedOnEs(kEsLacksCombiners, [&] {
         tarnDrawFadeParticles(&sheet, positions.data(), nullptr, nullptr, nullptr, nullptr, 1500, &camera, fade.data(),
                               pictures.data(), 0.01f, 1.0f, PARTICLE_SORT, 0);
-    });
-    EXPECT_EQ(AppState.framePolygonCount, 3000);
-    EXPECT_EQ(AppState.frameVertexCount, 6000);
-    EXPECT_EQ(tarnScratchTop(), top);
-    EXPECT_EQ(fadeAngleTablesBuilt, 1);
+        EXPECT_EQ(AppState.framePolygonCount, 3000);
+        EXPECT_EQ(AppState.frameVertexCount, 6000);
+        EXPECT_EQ(tarnScratchTop(), top);
+        EXPECT_EQ(fadeAngleTablesBuilt, 1);
 
-    // Behind the eye: dropped unless all are kept.
-    const Vec3 behind{0.0f, 0.0f, 2.0f};
-    const float f = 0.0f;
-    const int q = 0;
-    AppState.framePolygonCount = 0;
-    tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f, 0, 0);
-    EXPECT_EQ(AppState.framePolygonCount, 0);
-    tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f,
-                          PARTICLE_KEEP_ALL, 0);
-    EXPECT_EQ(AppState.framePolygonCount, 2);
+        // Behind the eye: dropped unless all are kept.
+        const Vec3 behind{0.0f, 0.0f, 2.0f};
+        const float f = 0.0f;
+        const int q = 0;
+        AppState.framePolygonCount = 0;
+        tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f, 0, 0);
+        EXPECT_EQ(AppState.framePolygonCount, 0);
+        tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f,
+                              PARTICLE_KEEP_ALL, 0);
+        EXPECT_EQ(AppState.framePolygonCount, 2);
+    });
 }
 
 TEST_F(FadeParticles, MissingBuffersAreReportedAndNothingIsDrawn) {

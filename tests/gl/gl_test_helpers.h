@@ -61,6 +61,7 @@ inline ::testing::AssertionResult noGlError() {
 inline constexpr const char* kEsLacksCombiners = "OpenGL ES 3.0 lacks texture combiners";
 inline constexpr const char* kEsLacksTexGen = "OpenGL ES 3.0 lacks texture coordinate generation";
 inline constexpr const char* kEsLacksEvaluators = "OpenGL ES 3.0 lacks evaluators";
+inline constexpr const char* kEsLacksUnitsAbove3 = "OpenGL ES 3.0 lacks fixed-function texturing on a unit above 3";
 inline constexpr const char* kEsLacksDepthView = "The depth view needs desktop OpenGL";
 
 // Makes `call`. On ES it asks for a facility the backend refuses: the call

@@ -24,7 +24,8 @@ protected:
         for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING, GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST,
                            GL_POLYGON_SMOOTH, GL_MULTISAMPLE})
             tglDisable(cap);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        // ES draws filled polygons only: it has no polygon mode to reset.
+        if (!tglLayer.es) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         tglFrontFace(GL_CCW);
         tglShadeModel(GL_FLAT);
     }
@@ -117,7 +118,8 @@ TEST_F(ImmediatePicture, ListsTakeAndLeaveTheCurrentColour) {
     float current[4] = {};
     tglGetFloatv(GL_CURRENT_COLOR, current);
     EXPECT_EQ(std::vector<float>(current, current + 4), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.25f}));
-    glDeleteLists(first, 2);
+    // The ES backend's lists go with the context (the engine deletes none).
+    if (!tglLayer.es) glDeleteLists(first, 2);
 }
 
 }  // namespace

@@ -2,16 +2,27 @@
 // frame counters, the loading-bar step, and the math routines that read
 // GL's matrices.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/extensions.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/mesh_generators.h"
+#include "demo/shader_loader.h"
 #include "engine/render/view.h"
 #include "gl_test_helpers.h"
 
 namespace {
+
+// glIsList: ES has no lists, and the ES backend's are meshes of its own,
+// compiled with one draw or more.
+bool isList(GLuint list) {
+    if (!tglLayer.es) return glIsList(list);
+    const EsLists& lists = esBackend.drawing.lists;
+    return list > 0 && list <= lists.lists.size() && !lists.lists[list - 1].draws.empty();
+}
 
 class Meshes : public GlTest {
 protected:
@@ -48,7 +59,7 @@ TEST_F(Meshes, EveryMeshCreatedDuringStartUpTakesOneLoadingStep) {
     EXPECT_EQ(loadingSteps, before + 5);
     for (Mesh* m : {sky, seamless, box, grid, tube}) {
         EXPECT_NE(m->list, 0u);
-        EXPECT_TRUE(glIsList(m->list));
+        EXPECT_TRUE(isList(m->list));
     }
     EXPECT_NE(sky->list, box->list);
     AppState.startupDone = 1;
@@ -219,11 +230,42 @@ TEST_F(Meshes, TangentsOnSetSevenAndTextureCoordinatesOnSetsThreeToZero) {
     Mesh* quad = tarnNewMesh(indices, positions, uv, nullptr, nullptr, nullptr, 4, 2, 0, MESH_TANGENTS);
     ASSERT_NE(quad->tangents, nullptr);
 
-    ShaderCalls c = shaderCalls();
     struct Case {
         const char* set;
         Rgba8 centre;   // colour at the middle of the view: coordinates (0.5, 0.5)
     };
+    if (testGlIsEs()) {
+        // The ES backend feeds the sets a program reads as attributes, 0 to
+        // 3 and the tangents' 7 (es_names.h), to programs of the shaders'
+        // GLSL through the loader; set 4 is none of them.
+        const Case esCases[] = {
+            {"gl_MultiTexCoord7", {255, 128, 128, 255}},
+            {"gl_MultiTexCoord3", {191, 191, 128, 255}},
+            {"gl_MultiTexCoord0", {191, 191, 128, 255}},
+        };
+        initShaderEntryPoints(contextShaders());
+        for (const Case& k : esCases) {
+            char vertex[512];
+            std::snprintf(vertex, sizeof vertex, "varying vec4 v; void main() { v = %s; gl_Position = ftransform(); }",
+                          k.set);
+            const char* fragment = "varying vec4 v; void main() { gl_FragColor = vec4(v.xyz * 0.5 + 0.5, 1.0); }";
+            const ShaderProgram program = createProgram(k.set, vertex, int(std::strlen(vertex)), fragment,
+                                                        int(std::strlen(fragment)), contextShaders());
+            EXPECT_TRUE(recordedReports().empty()) << k.set;
+            tglUseProgramObjectARB(program);
+            tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            tarnDrawMesh(quad, RF_NO_CULL);
+            tglUseProgramObjectARB(0);
+            EXPECT_TRUE(noGlError()) << "after tarnDrawMesh with " << k.set;
+            Rgba8 got = readPixel(kWidth / 2, kHeight / 2);
+            EXPECT_NEAR(got.r, k.centre.r, 2) << k.set;
+            EXPECT_NEAR(got.g, k.centre.g, 2) << k.set;
+            EXPECT_NEAR(got.b, k.centre.b, 2) << k.set;
+        }
+        EXPECT_EQ(quad->tangents[3], -1.0f);
+        return;
+    }
+    ShaderCalls c = shaderCalls();
     const Case cases[] = {
         {"gl_MultiTexCoord7", {255, 128, 128, 255}},   // tangent (1, 0, 0)
         {"gl_MultiTexCoord3", {191, 191, 128, 255}},

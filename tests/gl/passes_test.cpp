@@ -271,6 +271,16 @@ TEST_F(Passes, BindTextureUnitChoiceAndUnbind) {
         EXPECT_EQ(glInt(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE0) << index;
     }
     for (int index = 1; index <= 7; ++index) {
+        // The ES backend feeds coordinates to units 0 to 3 only: it refuses
+        // to switch texturing on above them, and such a unit has no texture
+        // matrix either (GL_INVALID_OPERATION, as GL says of a unit without
+        // coordinates, the first error the binding leaves).
+        if (index > 3 && testGlIsEs()) {
+            EXPECT_TRUE(refusedOnEs(
+                kEsLacksUnitsAbove3, [&] { bindTexture(name, index, GL_TEXTURE_2D, RF_NO_MIPMAP | RF_NEAREST); },
+                GL_INVALID_OPERATION));
+            continue;
+        }
         bindTexture(name, index, GL_TEXTURE_2D, RF_NO_MIPMAP | RF_NEAREST);
         EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0 + index);
         EXPECT_EQ(glInt(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE0 + index);

@@ -13,7 +13,7 @@ protected:
         tarnResetState(&tarnBlack);
         tglMatrixMode(GL_PROJECTION);
         tglLoadIdentity();
-        glFrustum(-1, 1, -1, 1, 1, 100);
+        tglFrustum(-1, 1, -1, 1, 1, 100);
         tglMatrixMode(GL_MODELVIEW);
         tglLoadIdentity();
         tglViewport(0, 0, kWidth, kHeight);
@@ -30,7 +30,7 @@ protected:
         tglPushMatrix();
         tglTranslatef(0, 0, -depth);
         tglRotatef(tilt, 0, 1, 0);
-        glNormal3f(0, 0, 1);
+        tglNormal3f(0, 0, 1);
         const float s = depth * size;
         tglBegin(GL_QUADS);
         tglVertex3f(-s, -s, 0);

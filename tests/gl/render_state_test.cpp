@@ -164,9 +164,9 @@ TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
 
     // Left half: alpha 0 fails the alpha test; right half: red at alpha 0.5.
     tglColor4f(1.0f, 0.0f, 0.0f, 0.0f);
-    glRectf(-1.0f, -1.0f, 0.0f, 1.0f);
+    tglRectf(-1.0f, -1.0f, 0.0f, 1.0f);
     tglColor4f(1.0f, 0.0f, 0.0f, 0.5f);
-    glRectf(0.0f, -1.0f, 1.0f, 1.0f);
+    tglRectf(0.0f, -1.0f, 1.0f, 1.0f);
     tglFrontFace(GL_CCW);
 
     Rgba8 left = readPixel(10, kHeight / 2);

@@ -232,6 +232,15 @@ TEST_F(RenderTargets, MissingExtensionIsFatal) {
     tarnSetGlProbe(&probe);
     tarnInitRenderTargets();
     tarnSetGlProbe(nullptr);
+    if (testGlIsEs()) {
+        // ES has framebuffer objects in core, whatever the extension list says.
+        EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+        RenderTarget* target = tarnCreateRenderTarget(8, 8, RF_NO_MIPMAP);
+        ASSERT_NE(target, nullptr);
+        EXPECT_NE(target->framebuffer, 0u);
+        EXPECT_TRUE(noGlError()) << "after tarnCreateRenderTarget";
+        return;
+    }
     ASSERT_GE(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text, "GL_EXT_framebuffer_object not supported, KTHXBYE!");
 }

@@ -164,6 +164,32 @@ TEST_F(View, ClearTargetWithTheBlackPresetDrawsNothing) {
     Rgba8 p = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_EQ(p.r, 0);
     EXPECT_EQ(p.a, 0);   // cleared to 0, 0, 0, 0: no quad added the preset's alpha
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
+    if (testGlIsEs()) {
+        // ES reads no depth back: a quad just short of the far plane passes
+        // the depth test only where the depth was cleared to 1.
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
+        tglDisable(GL_BLEND);
+        tglDisable(GL_TEXTURE_2D);
+        tglDisable(GL_ALPHA_TEST);
+        tglDisable(GL_CULL_FACE);
+        tglEnable(GL_DEPTH_TEST);
+        tglDepthFunc(GL_LESS);
+        tglColor4f(1, 1, 1, 1);
+        tglBegin(GL_QUADS);
+        tglVertex3f(-1, -1, 0.98f);
+        tglVertex3f(1, -1, 0.98f);
+        tglVertex3f(1, 1, 0.98f);
+        tglVertex3f(-1, 1, 0.98f);
+        tglEnd();
+        EXPECT_TRUE(noGlError()) << "after the depth-tested quad";
+        EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).r, 255) << "the depth was not cleared to 1";
+        tglDisable(GL_DEPTH_TEST);
+        return;
+    }
     float depth = 0.0f;
     tglReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f);

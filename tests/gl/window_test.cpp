@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "app/demo_config.h"
 #include "app/errors.h"
@@ -39,9 +40,16 @@ TEST(Window, BootstrapThenMainWindowWithAlphaAndRequiredExtensions) {
     GLint alpha = 0;
     tglGetIntegerv(GL_ALPHA_BITS, &alpha);
     EXPECT_EQ(alpha, 8);
-    for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_multisample",
-                             "GL_EXT_framebuffer_object", "GL_ARB_shader_objects"})
-        EXPECT_EQ(tarnHasExtension(name), 1) << name;
+    if (testGlIsEs()) {
+        // ES 3.0 has in core what desktop GL needs those extensions for.
+        const char* version = reinterpret_cast<const char*>(tglGetString(GL_VERSION));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(std::string(version).rfind("OpenGL ES 3.", 0), 0u) << version;
+    } else {
+        for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_multisample",
+                                 "GL_EXT_framebuffer_object", "GL_ARB_shader_objects"})
+            EXPECT_EQ(tarnHasExtension(name), 1) << name;
+    }
     ASSERT_NE(tgl::glActiveTextureARB, nullptr);
     ASSERT_NE(tgl::glTexImage3D, nullptr);
     // The fetched entry points work in the main context.
@@ -99,6 +107,7 @@ TEST(Window, FullScreenSwitchesTheModeAndCloseRestoresIt) {
     DemoConfig.modeIndex = 1;
     DemoConfig.fullscreen = 1;
     DemoConfig.antiAlias = 0;
+    tglLayer.choice = testGlBackend();
 
     ASSERT_NE(tarnOpenWindow(1, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
     EXPECT_EQ(display.switchCalls, 1);
@@ -167,12 +176,19 @@ TEST(Extensions, ReportsOfAMissingFeature) {
           "Error fetching address for wglChoosePixelFormatARB"}},
     };
     for (Case& c : cases) {
+        // ES has multitexture, 3D textures and the rest in core: a driver
+        // that names no extension, or few units, is nothing to report there.
+        // (Its entry points are ES's core names, which a driver without any
+        // would not give the ES backend either: those cases are desktop GL's.)
+        if (testGlIsEs() && c.probe.procAddress) continue;
+        if (testGlIsEs()) c.texts.clear();
         ASSERT_TRUE(openTestGlContext(64, 64, 0));
         closeTestGlContext();
         drainMessages();
         recordedReports().clear();
         tarnSetGlProbe(&c.probe);
         ASSERT_NE(tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
+        EXPECT_EQ(tglLayer.es, testGlIsEs() ? 1 : 0);
         tarnInitExtensions();
         tarnSetGlProbe(nullptr);
         ASSERT_EQ(recordedReports().size(), c.texts.size());
@@ -195,10 +211,26 @@ TEST(Extensions, AntiAliasingWithoutMultisampleFallsBackWithAWarning) {
     DemoConfig.fullscreen = 0;
     DemoConfig.modeIndex = 0;
     DemoConfig.antiAlias = 1;
+    tglLayer.choice = testGlBackend();
     ASSERT_NE(tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
     tarnSetGlProbe(&probe);
     tarnInitExtensions();
     tarnSetGlProbe(nullptr);
+    if (testGlIsEs()) {
+        // ES's multisampling is the context's own, named by no extension:
+        // the multisampled window is made as asked.
+        EXPECT_EQ(DemoConfig.antiAlias, 1);
+        EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+        EXPECT_STREQ(platformWindowTitle(mainWindow.window), "TARN (FSAA)");
+        GLint buffers = -1;
+        tglGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+        EXPECT_EQ(buffers, 1);
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
+        closeTestGlContext();
+        drainMessages();
+        DemoConfig.antiAlias = 0;
+        return;
+    }
     EXPECT_EQ(DemoConfig.antiAlias, 0);
     ASSERT_EQ(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text, "Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
