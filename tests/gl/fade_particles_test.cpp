@@ -182,6 +182,7 @@ TEST_F(FadeParticles, BatchesCountPolygonsAndReleaseScratch) {
                               PARTICLE_KEEP_ALL, 0);
         EXPECT_EQ(AppState.framePolygonCount, 2);
     });
+    EXPECT_TRUE(noGlError()) << "after the batches";
 }
 
 TEST_F(FadeParticles, MissingBuffersAreReportedAndNothingIsDrawn) {

@@ -80,6 +80,7 @@ TEST_F(FontText, PenMovesBySpacesGlyphsAndAlignment) {
         tglLoadIdentity();
         tglColor4f(0.5f, 0.5f, 0.5f, 0.5f);
         tarnDrawText(&font, c.spacing, c.alignment, nullptr, nullptr, c.text);
+        EXPECT_TRUE(noGlError()) << "after tarnDrawText";
         EXPECT_NEAR(modelviewX(), c.end, 1e-6) << "'" << c.text << "' spacing " << c.spacing << " align "
                                               << c.alignment;
         float color[4];
@@ -124,6 +125,7 @@ TEST_F(FontText, MissingFontFileIsReported) {
     EXPECT_EQ(recordedReports()[0].text, "error opening file: " + missing);
     // Printing with no font does nothing.
     tarnPrintf(font, 0, 0, 0, 0, 1, 1, 0, nullptr, nullptr, 0, "x");
+    EXPECT_TRUE(noGlError()) << "after tarnPrintf";
 }
 
 // The font picture the content generator ships in data/: every cell of the
@@ -153,6 +155,7 @@ TEST_F(FontText, GeneratedFontPictureLoadsAndDraws) {
     // Centred on the pen at x = 0: about as much ink left of the centre as right of it.
     tarnResetState(&tarnBlack);
     tarnPrintf(font, 0.0f, 0.0f, 0, 0.0f, 0.3f, 1.0f, 1, nullptr, nullptr, RF_BLEND_ADD, "HOHOHO");
+    EXPECT_TRUE(noGlError()) << "after tarnPrintf";
     int left = 0, right = 0;
     const std::vector<Rgba8> pixels = readPixels(0, 0, 256, 144);
     for (int y = 0; y < 144; ++y)

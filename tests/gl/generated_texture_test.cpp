@@ -58,6 +58,7 @@ TEST_F(GeneratedTextures, ChainSizesWithBothBuilders) {
     std::vector<uint8_t> pixels(128 * 32 * 4, 77);
     bindNewTexture();
     tarnBuildMipmapsBox(128, 32, pixels.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmapsBox";
     EXPECT_EQ(levelSizes(), wide);
 }
 
@@ -82,6 +83,7 @@ TEST_F(GeneratedTextures, SincFiltersOneTexelHighLevelsHorizontallyOnly) {
     std::vector<uint8_t> pixels(4 * 4, 255);
     bindNewTexture();
     tarnBuildMipmaps(4, 1, pixels.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmaps";
     const float* k = tarnMipmapKernel();
     const double first = double(k[5]) + k[6] + k[7] + k[8];
     std::vector<uint8_t> two = level(GL_TEXTURE_2D, 1);
@@ -113,6 +115,7 @@ TEST_F(GeneratedTextures, BoxAveragesRound) {
     std::vector<uint8_t> buffer(pixels, pixels + 16);
     bindNewTexture();
     tarnBuildMipmapsBox(2, 2, buffer.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmapsBox";
     std::vector<uint8_t> one = level(GL_TEXTURE_2D, 1);
     EXPECT_EQ(one, (std::vector<uint8_t>{0, 1, 1, 255}));
     // The caller's buffer now starts with the smallest level.
@@ -127,6 +130,7 @@ TEST_F(GeneratedTextures, BoxLevelsOfOneTexelHighAreNotAveraged) {
             for (int c = 0; c < 4; ++c) buffer[(y * 8 + x) * 4 + c] = uint8_t(x * 20 + y * 8 + c);
     bindNewTexture();
     tarnBuildMipmapsBox(8, 2, buffer.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmapsBox";
     std::vector<uint8_t> four = level(GL_TEXTURE_2D, 1);
     ASSERT_EQ(four.size(), 16u);
     // (20x + 20x + 20 + 8 + 8 + 2c ... ) / 4: texel 1 red = (40 + 60 + 48 + 68 + 2) / 4 = 54.
@@ -164,6 +168,7 @@ TEST_F(GeneratedTextures, UpdateReplacesContentsAndReusesTheCanvas) {
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 / 5);
     const std::vector<uint8_t> drawn = pixels;
     tarnUpdateTexture(canvas, pixels.data());
+    EXPECT_TRUE(noGlError()) << "after tarnUpdateTexture";
     EXPECT_EQ(GLuint(glInt(GL_TEXTURE_BINDING_2D)), canvas->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), drawn);
     // The buffer was used as the box builder's work space.
@@ -173,6 +178,7 @@ TEST_F(GeneratedTextures, UpdateReplacesContentsAndReusesTheCanvas) {
     Texture* single = tarnSolidTexture(2, 2, 0, 0, 0, 0, 1, 1, 1, RF_NO_MIPMAP);
     std::vector<uint8_t> small(16, 9);
     tarnUpdateTexture(single, small.data());
+    EXPECT_TRUE(noGlError()) << "after tarnUpdateTexture";
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), std::vector<uint8_t>(16, 9));
     EXPECT_EQ(small, std::vector<uint8_t>(16, 9));
 }

@@ -74,11 +74,14 @@ TEST_F(Meshes, DrawingCountsVerticesAndTrianglesPerCall) {
     AppState.frameVertexCount = 0;
     AppState.framePolygonCount = 0;
     tarnDrawMesh(grid, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     tarnDrawMesh(grid, RF_NO_CULL);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     EXPECT_EQ(AppState.frameVertexCount, 18);
     EXPECT_EQ(AppState.framePolygonCount, 16);
     tarnCallMesh(grid);
     tarnDrawMeshNormals(grid, 0.1f, 0.1f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMeshNormals";
     EXPECT_EQ(AppState.frameVertexCount, 36);
     EXPECT_EQ(AppState.framePolygonCount, 32);
     EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
@@ -107,6 +110,7 @@ TEST_F(Meshes, BoxSeenFromPlusZCoversItsSquareWithItsFrontFace) {
     tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tglRotatef(180, 0, 1, 0);
     tarnDrawMesh(box, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     Rgba8 centre = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(centre.r, 128, 1);
     EXPECT_EQ(centre.b, 0);
@@ -120,6 +124,7 @@ TEST_F(Meshes, DrawMeshRestoresTheStateItChanged) {
     float before[16];
     tglGetFloatv(GL_MODELVIEW_MATRIX, before);
     tarnDrawMesh(box, RF_NO_CULL | RF_NO_DEPTH_TEST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     EXPECT_TRUE(glOn(GL_CULL_FACE));
     EXPECT_TRUE(glOn(GL_DEPTH_TEST));
     expectMatrix(GL_MODELVIEW_MATRIX, before);
@@ -165,6 +170,7 @@ TEST_F(Meshes, CompilingLeavesClientAndServerStateAsItWas) {
     // The list holds its own copy: changing the arrays changes nothing drawn.
     for (int i = 0; i < box->vertexCount; i++) box->positions[i] = {0, 0, 0};
     tarnDrawMesh(box, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).r, 255);
 }
 
@@ -255,6 +261,7 @@ TEST_F(Meshes, TangentsOnSetSevenAndTextureCoordinatesOnSetsThreeToZero) {
             tglUseProgramObjectARB(program);
             tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             tarnDrawMesh(quad, RF_NO_CULL);
+            EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
             tglUseProgramObjectARB(0);
             EXPECT_TRUE(noGlError()) << "after tarnDrawMesh with " << k.set;
             Rgba8 got = readPixel(kWidth / 2, kHeight / 2);
@@ -279,6 +286,7 @@ TEST_F(Meshes, TangentsOnSetSevenAndTextureCoordinatesOnSetsThreeToZero) {
         c.useProgram(program);
         tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         tarnDrawMesh(quad, RF_NO_CULL);
+        EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
         c.useProgram(0);
         Rgba8 got = readPixel(kWidth / 2, kHeight / 2);
         EXPECT_NEAR(got.r, k.centre.r, 2) << k.set;
@@ -296,15 +304,18 @@ TEST_F(Meshes, RawTriangleDrawsAndNormalView) {
     AppState.frameVertexCount = 0;
     AppState.framePolygonCount = 0;
     tarnDrawTriangles(positions, nullptr, nullptr, colors, indices, 4, 0, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTriangles";
     EXPECT_EQ(AppState.framePolygonCount, 0);
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).g, 0);
     tarnDrawTriangles(positions, nullptr, nullptr, colors, indices, 4, 2, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTriangles";
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).g, 255);
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).r, 0);
     EXPECT_FALSE(glOn(GL_VERTEX_ARRAY));   // client state put back
     // Lit: normals accumulated on the fly, coloured by them: +z is (0.5, 0.5, 1).
     tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tarnDrawTrianglesLit(positions, nullptr, indices, 4, 2, MESH_NORMAL_COLORS);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTrianglesLit";
     Rgba8 lit = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(lit.r, 128, 1);
     EXPECT_EQ(lit.b, 255);
@@ -314,6 +325,7 @@ TEST_F(Meshes, RawTriangleDrawsAndNormalView) {
     tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Mesh* grid = tarnNewGrid(1, 1, 0.2f, 0, 0.2f, 0);
     tarnDrawMeshNormals(grid, 0.5f, 0.0f, RF_NO_DEPTH_TEST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMeshNormals";
     int red = 0, blue = 0;
     for (const Rgba8& px : readPixels(0, 0, kWidth, kHeight)) {
         red += px.r > 0 && px.b == 0;

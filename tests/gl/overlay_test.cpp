@@ -59,6 +59,7 @@ TEST_F(Overlay, StatisticsPanelShowsItsFiveLinesTopLeft) {
     AppState.frameVertexCount = 1234;
     AppState.framePolygonCount = 56;
     tarnDrawStatsOverlay(12.5f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawStatsOverlay";
     EXPECT_EQ(statsLine, 5);
 
     // The lines it must have printed, written out by hand with this
@@ -101,6 +102,7 @@ TEST_F(Overlay, FrameRateIsZeroUntilAnIntervalCompletes) {
     FpsCounter = {};
     clearGrey();
     tarnDrawStatsOverlay(0.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawStatsOverlay";
     EXPECT_EQ(FpsCounter.started, 1);
     EXPECT_EQ(FpsCounter.value, 0.0);
     EXPECT_EQ(FpsCounter.frames, 1);
@@ -119,6 +121,7 @@ TEST_F(Overlay, ConsolePanelIsBottomLeftAndItsCanvasSurvivesTheUpload) {
     std::memcpy(printed, consoleCanvas, sizeof printed);
 
     tarnDrawConsoleOverlay();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawConsoleOverlay";
     EXPECT_EQ(std::memcmp(printed, consoleCanvas, sizeof printed), 0) << "the upload changed the canvas";
     EXPECT_EQ(mismatches(consoleCanvas, 0, 0), 0);
     for (const Rgba8& p : readPixels(0, 128, 256, 16)) ASSERT_EQ(p.r, kGrey);
@@ -126,6 +129,7 @@ TEST_F(Overlay, ConsolePanelIsBottomLeftAndItsCanvasSurvivesTheUpload) {
     // Nothing printed in the next frame: the panel shows the same lines again.
     clearGrey();
     tarnDrawConsoleOverlay();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawConsoleOverlay";
     EXPECT_EQ(mismatches(printed, 0, 0), 0);
     EXPECT_EQ(consoleLine, 0);
 }
@@ -141,6 +145,7 @@ TEST_F(Overlay, PanelStaysOneTwentyEightPixelsInALetterboxedPicture) {
     EXPECT_FLOAT_EQ(qh, 256.0f / 108.0f);
     clearGrey();
     tarnDrawStatsOverlay(1.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawStatsOverlay";
     // The band clips the panel: rows 18 .. 125 hold the canvas rows 0 .. 107.
     const std::vector<Rgba8> pixels = readPixels(0, 18, 128, 108);
     int wrong = 0;

@@ -355,6 +355,7 @@ TEST_P(ParallaxLighting, FlatReliefIsLitAsTheLightDirectionSays) {
         bindTexture(normal, 2, GL_TEXTURE_2D, RF_NO_MIPMAP);
         tglUniform1fARB(tglGetUniformLocationARB(parallaxProgram, "parallaxHeight"), 0.05f);
         tarnDrawMesh(box, 0);
+        EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
         unbindTextures();
     });
     Rgba8 centre = out[32 * 64 + 32];

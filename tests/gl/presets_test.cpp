@@ -39,6 +39,7 @@ protected:
         tglVertex3f(-s, s, 0);
         tglEnd();
         tglPopMatrix();
+        EXPECT_TRUE(noGlError()) << "after the square under the preset";
     }
     static Rgba8 centre() { return readPixel(kWidth / 2, kHeight / 2); }
 };

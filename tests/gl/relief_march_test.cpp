@@ -252,6 +252,7 @@ TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
         scenePaths = paths;
         tarnPushTarget(trailTarget);
         tarnClearTarget(&tarnBlack);
+        EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
         tarnPopTarget();
         composeScene(t, 1.0f, 5.0f);
         EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;

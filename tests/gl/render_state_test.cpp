@@ -153,6 +153,7 @@ TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
 
     tarnDisableTextureUnits();
     tarnBegin2D(RF_BLEND_ALPHA);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     EXPECT_FALSE(glOn(GL_LIGHTING));
     EXPECT_FALSE(glOn(GL_FOG));
     EXPECT_FALSE(glOn(GL_TEXTURE_GEN_S));
@@ -167,6 +168,7 @@ TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
     tglRectf(-1.0f, -1.0f, 0.0f, 1.0f);
     tglColor4f(1.0f, 0.0f, 0.0f, 0.5f);
     tglRectf(0.0f, -1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(noGlError()) << "after the rectangles under tarnBegin2D";
     tglFrontFace(GL_CCW);
 
     Rgba8 left = readPixel(10, kHeight / 2);

@@ -136,6 +136,7 @@ TEST_F(RenderTargets, DrawTintedAddsOrDarkens) {
     tglClearColor(0.25f, 0.0f, 0.5f, 1.0f);
     tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTargetTinted(target, &tint, RF_BLEND_ADD);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTargetTinted";
     Rgba8 added = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(added.r, 64 + 64, 2);    // 0.25 + 0.5 x 0.5
     EXPECT_NEAR(added.g, 128, 2);        // 0 + 1 x 0.5
@@ -145,6 +146,7 @@ TEST_F(RenderTargets, DrawTintedAddsOrDarkens) {
     tglClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTargetTinted(target, &tint, RF_BLEND_INV_MUL);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTargetTinted";
     Rgba8 darkened = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(darkened.r, 191, 2);     // 1 x (1 - 0.25)
     EXPECT_NEAR(darkened.g, 128, 2);     // 1 x (1 - 0.5)
@@ -161,6 +163,7 @@ TEST_F(RenderTargets, DrawTintedAddsOrDarkens) {
     tglClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTarget(target, 0.5f, RF_BLEND_ADD);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTarget";
     Rgba8 halved = readPixel(5, 5);
     EXPECT_NEAR(halved.r, 64, 2);
     EXPECT_NEAR(halved.g, 128, 2);
@@ -168,6 +171,7 @@ TEST_F(RenderTargets, DrawTintedAddsOrDarkens) {
     tglClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTarget(target, 0.5f, RF_BLEND_ALPHA);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTarget";
     Rgba8 mixed = readPixel(5, 5);
     EXPECT_NEAR(mixed.r, 64, 2);
     EXPECT_NEAR(mixed.g, 128, 2);

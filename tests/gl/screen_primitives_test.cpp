@@ -49,6 +49,7 @@ TEST_F(ScreenPrimitives, AlphaFillWritesOnlyAlphaAndMultiplyUsesIt) {
     clearTo(0.8f, 0.4f, 0.2f, 1.0f);
     tglEnable(GL_BLEND);
     tarnFillAlpha(0.5f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnFillAlpha";
     Rgba8 p = readPixel(100, 50);
     EXPECT_TRUE(near(p, 204, 102, 51));   // colour untouched
     EXPECT_NEAR(p.a, 128, 1);
@@ -57,6 +58,7 @@ TEST_F(ScreenPrimitives, AlphaFillWritesOnlyAlphaAndMultiplyUsesIt) {
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]) << "the colour mask is whole again";
 
     tarnMultiplyByDstAlpha();   // the colour scaled, not replaced by the alpha's grey
+    EXPECT_TRUE(noGlError()) << "after tarnMultiplyByDstAlpha";
     p = readPixel(100, 50);
     EXPECT_TRUE(near(p, 102, 51, 26)) << int(p.r) << " " << int(p.g) << " " << int(p.b);
 }
@@ -68,12 +70,15 @@ TEST_F(ScreenPrimitives, FlippedQuadShowsTheFirstRowOnTop) {
     ASSERT_NE(texture, nullptr);
     clearTo(0, 0, 0, 1);
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     tarnBindTexture(texture, RF_NEAREST | RF_CLAMP | RF_NO_MIPMAP);
     tglColor4f(1, 1, 1, 1);
     tarnDrawScreenQuad();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawScreenQuad";
     EXPECT_TRUE(near(readPixel(128, 10), 255, 0, 0));   // t = 0 at the bottom
     EXPECT_TRUE(near(readPixel(128, 130), 0, 255, 0));
     tarnDrawScreenQuadFlipped();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawScreenQuadFlipped";
     EXPECT_TRUE(near(readPixel(128, 130), 255, 0, 0));   // t = 0 at the top
     EXPECT_TRUE(near(readPixel(128, 10), 0, 255, 0));
 }
@@ -81,6 +86,7 @@ TEST_F(ScreenPrimitives, FlippedQuadShowsTheFirstRowOnTop) {
 TEST_F(ScreenPrimitives, StrobeAddsItsGrey) {
     clearTo(0.1f, 0.1f, 0.1f, 1.0f);
     tarnStrobe(0.0625f, 0.8f, 2.0f, 4.0f);   // value 0.4
+    EXPECT_TRUE(noGlError()) << "after tarnStrobe";
     EXPECT_TRUE(near(readPixel(128, 72), 128, 128, 128));
     EXPECT_EQ(glInt(GL_BLEND_SRC), GL_ONE);
     EXPECT_EQ(glInt(GL_BLEND_DST), GL_ONE);
@@ -92,6 +98,7 @@ TEST_F(ScreenPrimitives, AxesAndGridsDrawTheirColours) {
     tglEnable(GL_DEPTH_TEST);
     tglTranslatef(0.5f / 128.0f, 0.5f / 72.0f, 0.0f);   // lines through pixel centres
     tarnDrawAxes(0.5f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawAxes";
     EXPECT_TRUE(near(readPixel(170, 72), 255, 0, 0));   // x: red
     EXPECT_TRUE(near(readPixel(128, 100), 0, 255, 0));  // y: green
     EXPECT_TRUE(near(readPixel(100, 72), 0, 0, 0));     // nothing toward -x
@@ -110,6 +117,7 @@ TEST_F(ScreenPrimitives, AxesAndGridsDrawTheirColours) {
     tarnOrtho2D();
     tglRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     tarnDrawGridYZ(1.0f / 16.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawGridYZ";
     countColours(&reds, &whites);
     EXPECT_GT(reds, 200);      // the centre lines
     EXPECT_GT(whites, 2000);
@@ -118,6 +126,7 @@ TEST_F(ScreenPrimitives, AxesAndGridsDrawTheirColours) {
     tarnOrtho2D();
     tglRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     tarnDrawGridXZ(1.0f / 16.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawGridXZ";
     countColours(&reds, &whites);
     EXPECT_EQ(reds, 0);
     EXPECT_GT(whites, 2000);

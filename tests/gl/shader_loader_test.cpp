@@ -57,6 +57,7 @@ static Rgba8 drawWith(ShaderProgram program) {
     tglVertex2f(-1, 1);
     tglEnd();
     tglUseProgramObjectARB(0);
+    EXPECT_TRUE(noGlError()) << "after the quad drawn with the program";
     return readPixel(256 / 2, 144 / 2);
 }
 

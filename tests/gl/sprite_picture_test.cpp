@@ -252,6 +252,7 @@ protected:
         scenePaths = paths;
         tarnPushTarget(trailTarget);
         tarnClearTarget(&tarnBlack);
+        EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
         tarnPopTarget();
         const int32_t last = int32_t(std::lround(t * 400.0));   // 40 ms a frame, 16 s a unit of demo time
         for (int32_t index = last - kLeadFrames; index <= last; index++) {

@@ -39,6 +39,7 @@ protected:
             tglVertex2f(c[0], c[1]);
         }
         tglEnd();
+        EXPECT_TRUE(noGlError()) << "after the quad of the bound units";
     }
     static Rgba8 centre() { return readPixel(kWidth / 2, kHeight / 2); }
 };
@@ -238,6 +239,7 @@ TEST_F(TextureBinding, TwoTextureCombines) {
         {RF_COMBINE_ADD_SIGNED, 128, 128, 0},  // r 1 + 0 - 0.5, g 0 + 1 - 0.5
     };
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     // The adding combine is GL_COMBINE's, which ES refuses.
     if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTexture2(red, 0, green, 0, RF_BLEND_ADD); })) return;
     for (const Case& c : cases) {
@@ -303,6 +305,7 @@ TEST_F(TextureBinding, FourTextureChain) {
     Texture* green = solid(0, 255, 0, 255);
     Texture* blue = solid(0, 0, 255, 255);
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     if (refusedOnEs(kEsLacksCombiners, [&] {
             tarnBindTexture4(red, 0, green, 0, blue, 0, nullptr, 0, RF_BLEND_ADD, RF_BLEND_ADD, RF_BLEND_MUL);
         }))
@@ -332,6 +335,7 @@ TEST_F(TextureBinding, CrossfadeMixesTwoSamplesByVertexAlpha) {
     std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 255};
     Texture* pair = tarnPixelTexture(pixels.data(), 2, 1, 1, 1, 1, RF_NO_MIPMAP);
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTextureCrossfade(pair, RF_NEAREST | RF_CLAMP); })) return;
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
 

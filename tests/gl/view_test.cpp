@@ -161,6 +161,7 @@ TEST_F(View, ClearTargetWithTheBlackPresetDrawsNothing) {
     tglClear(GL_DEPTH_BUFFER_BIT);
 
     tarnClearTarget(&tarnBlack);
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
     Rgba8 p = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_EQ(p.r, 0);
     EXPECT_EQ(p.a, 0);   // cleared to 0, 0, 0, 0: no quad added the preset's alpha
@@ -200,12 +201,14 @@ TEST_F(View, ClearTargetWithAnotherRecordAddsTheColour) {
     tglBlendFunc(GL_ZERO, GL_ZERO);
     tglEnable(GL_CULL_FACE);
     tarnClearTarget(&copyOfBlack);
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
     Rgba8 p = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_EQ(p.r, 0);
     EXPECT_EQ(p.a, 255);   // the additive quad added 1 to alpha
 
     const ColorRGBA tint = {0.5f, 0.25f, 1.0f, 0.5f};
     tarnClearTarget(&tint);
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
     p = readPixel(3, 3);
     EXPECT_NEAR(p.r, 128, 1);
     EXPECT_NEAR(p.g, 64, 1);
@@ -296,7 +299,9 @@ TEST_F(View, ScreenQuadCoversTheViewportWithCoordinatesOnTwoUnits) {
         tglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, unit == GL_TEXTURE0_ARB ? GL_REPLACE : GL_MODULATE);
     }
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     tarnDrawScreenQuad();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawScreenQuad";
     // Row 0 of the texture (t = 0) is at the bottom of the viewport; unit 1
     // multiplies by the same texel, so colours are unchanged where they are 0 or 1.
     EXPECT_EQ(readPixel(2, 2).r, 255);
@@ -320,6 +325,7 @@ TEST_F(View, LoadingBarGrowsByOneTwentyFifthPerStep) {
     for (int n = 1; n <= 27; ++n) {
         const int32_t before = loadingSteps;
         tarnDrawLoadingBar();
+        EXPECT_TRUE(noGlError()) << "after tarnDrawLoadingBar";
         EXPECT_EQ(loadingSteps, before + 1);
         std::vector<Rgba8> row = readPixels(0, 50, 250, 1);
         int lit = 0;
@@ -341,6 +347,7 @@ TEST_F(View, LoadingBarDoesNothingOnceStartUpIsDone) {
     tglClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawLoadingBar();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawLoadingBar";
     EXPECT_EQ(loadingSteps, before);
     // No clear, no swap: the back buffer still holds the green clear.
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).g, 255);
