@@ -247,6 +247,8 @@ TEST_F(Meshes, TangentsOnSetSevenAndTextureCoordinatesOnSetsThreeToZero) {
         const Case esCases[] = {
             {"gl_MultiTexCoord7", {255, 128, 128, 255}},
             {"gl_MultiTexCoord3", {191, 191, 128, 255}},
+            {"gl_MultiTexCoord2", {191, 191, 128, 255}},
+            {"gl_MultiTexCoord1", {191, 191, 128, 255}},
             {"gl_MultiTexCoord0", {191, 191, 128, 255}},
         };
         initShaderEntryPoints(contextShaders());

@@ -177,10 +177,10 @@ TEST(Extensions, ReportsOfAMissingFeature) {
     };
     for (Case& c : cases) {
         // ES has multitexture, 3D textures and the rest in core: a driver
-        // that names no extension, or few units, is nothing to report there.
-        // (Its entry points are ES's core names, which a driver without any
-        // would not give the ES backend either: those cases are desktop GL's.)
-        if (testGlIsEs() && c.probe.procAddress) continue;
+        // that names no extension, or few units, is nothing to report there;
+        // one that gives no entry point leaves the ES backend without its
+        // core calls, which is reported by the first one missing.
+        const bool esEntryPoints = testGlIsEs() && c.probe.procAddress;
         if (testGlIsEs()) c.texts.clear();
         ASSERT_TRUE(openTestGlContext(64, 64, 0));
         closeTestGlContext();
@@ -191,6 +191,14 @@ TEST(Extensions, ReportsOfAMissingFeature) {
         EXPECT_EQ(tglLayer.es, testGlIsEs() ? 1 : 0);
         tarnInitExtensions();
         tarnSetGlProbe(nullptr);
+        if (esEntryPoints) {
+            ASSERT_EQ(recordedReports().size(), 1u);
+            EXPECT_EQ(recordedReports()[0].text.rfind("Your display adapter's OpenGL ES 3.0 lacks gl", 0), 0u)
+                << recordedReports()[0].text;
+            closeTestGlContext();
+            drainMessages();
+            continue;
+        }
         ASSERT_EQ(recordedReports().size(), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); i++) EXPECT_EQ(recordedReports()[i].text, c.texts[i]);
         closeTestGlContext();

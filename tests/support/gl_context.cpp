@@ -29,6 +29,8 @@ bool openTestGlContext(int width, int height, int antiAlias, TglBackendChoice gl
     tglLayer.choice = gl == TGL_BACKEND_AUTOMATIC ? testGlBackend() : gl;
     if (!tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc)) return false;
     tarnInitExtensions();
+    // A run for ES that drew on desktop GL would pass as the desktop run.
+    if (tglLayer.choice == TGL_BACKEND_ES && !tglLayer.es) return false;
     return mainWindow.window != nullptr;
 }
 
