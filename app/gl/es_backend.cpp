@@ -188,7 +188,9 @@ GLenum tglEsGetError() {
 // correction (always on in ES, as GL_NICEST asks), the current colour.
 static bool esOwnIntegerv(GLenum pname, GLint* params) {
     switch (pname) {
-        case GL_CLIENT_ACTIVE_TEXTURE: *params = GLint(GL_TEXTURE0 + esBackend.drawing.arrays.clientActiveUnit); return true;
+        case GL_CLIENT_ACTIVE_TEXTURE:
+            *params = GLint(GL_TEXTURE0 + esBackend.drawing.arrays.clientActiveUnit);
+            return true;
         case GL_BLEND_SRC: glGetIntegerv(GL_BLEND_SRC_RGB, params); return true;
         case GL_BLEND_DST: glGetIntegerv(GL_BLEND_DST_RGB, params); return true;
         case GL_PERSPECTIVE_CORRECTION_HINT: *params = GL_NICEST; return true;

@@ -79,8 +79,8 @@ static void expectNoVertexStageRefused(ShaderProgram program, const char* name) 
 TEST_F(ShaderLoader, FragmentOnlyProgramLinksOnTheFixedVertexPath) {
     if (testGlIsEs()) {
         ScopedEnv developer("FUCK_TARN", "1");
-        expectNoVertexStageRefused(createProgram("green", missingShaderSource, 0, kGreen, length(kGreen), contextShaders()),
-                                   "green");
+        expectNoVertexStageRefused(
+            createProgram("green", missingShaderSource, 0, kGreen, length(kGreen), contextShaders()), "green");
         return;
     }
     ShaderProgram program = createProgram("green", missingShaderSource, 0, kGreen, length(kGreen), contextShaders());
@@ -164,8 +164,8 @@ TEST_F(ShaderLoader, FailedCompileInsideAProgramStillReturnsTheUnlinkedProgram) 
     ScopedEnv developer("FUCK_TARN", "1");
     const char* broken = "void main() { gl_FragColor = nope; }";
     const char* vs = fixedTransformWhereNeeded();
-    ShaderProgram program =
-        createProgram("distort", vs, vs == missingShaderSource ? 0 : length(vs), broken, length(broken), contextShaders());
+    ShaderProgram program = createProgram("distort", vs, vs == missingShaderSource ? 0 : length(vs), broken,
+                                          length(broken), contextShaders());
     // Attaching the handle -1 is an error the driver reports and ignores.
     EXPECT_EQ(tglGetError(), GLenum(GL_INVALID_VALUE));
     EXPECT_NE(program, 0u);

@@ -269,7 +269,8 @@ TEST_F(TextureBinding, TwoTextureCombines) {
 TEST_F(TextureBinding, SplitCombineWordsAndStages) {
     Texture* grey = solid(128, 128, 128, 64);
     Texture* blue = solid(0, 0, 255, 255);
-    if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA); }))
+    if (refusedOnEs(kEsLacksCombiners,
+                    [&] { tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA); }))
         return;
     tglActiveTextureARB(GL_TEXTURE1_ARB);
     EXPECT_EQ(envValue(GL_TEXTURE_ENV_MODE), GL_COMBINE);
