@@ -56,6 +56,7 @@ inline ::testing::AssertionResult noGlError() {
     if (error == GL_NO_ERROR) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "GL error 0x" << std::hex << error << std::dec;
 }
+
 // The engine's facilities the ES backend refuses, by the start of their
 // report (what OpenGL ES 3.0 lacks).
 inline constexpr const char* kEsLacksCombiners = "OpenGL ES 3.0 lacks texture combiners";
