@@ -121,6 +121,13 @@ GLhandleARB compileShader(GLenum type, const char* name, const char* source, int
 ShaderProgram createProgram(const char* name, const char* vs, int vsLength, const char* fs, int fsLength,
                             const ShaderBackend& backend) {
     ShaderProgram program = tglCreateProgramObjectARB();
+    // Desktop GL draws a program without a vertex stage through its fixed
+    // vertex path; ES has none, and its link would fail with the driver's
+    // words only. The program is returned unlinked, as after a failed link.
+    if (backend.dialect == ShaderDialect::es300 && vs == missingShaderSource) {
+        fatalErrorf("Shader %s has no vertex stage: OpenGL ES 3.0 has no fixed-function vertex path", name);
+        return program;
+    }
     // Stages are attached and never detached or deleted: the programs live
     // as long as the process.
     if (vs != missingShaderSource)

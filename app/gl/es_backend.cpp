@@ -182,15 +182,41 @@ GLenum tglEsGetError() {
     return error;
 }
 
+// The queries of desktop GL's state that the backend keeps or that ES names
+// otherwise: the client active unit, the blend factors (ES's RGB ones, which
+// the engine's glBlendFunc sets with the alpha ones), perspective
+// correction (always on in ES, as GL_NICEST asks), the current colour.
+static bool esOwnIntegerv(GLenum pname, GLint* params) {
+    switch (pname) {
+        case GL_CLIENT_ACTIVE_TEXTURE:
+            *params = GLint(GL_TEXTURE0 + esBackend.drawing.arrays.clientActiveUnit);
+            return true;
+        case GL_BLEND_SRC: glGetIntegerv(GL_BLEND_SRC_RGB, params); return true;
+        case GL_BLEND_DST: glGetIntegerv(GL_BLEND_DST_RGB, params); return true;
+        case GL_PERSPECTIVE_CORRECTION_HINT: *params = GL_NICEST; return true;
+        default: return false;
+    }
+}
+
 void tglEsGetFloatv(GLenum pname, GLfloat* params) {
     if (esMatricesGetFloatv(&esBackend.matrices, pname, params)) return;
     if (esFixedGetFloatv(&esBackend.fixed, pname, params)) return;
+    if (pname == GL_CURRENT_COLOR) {
+        for (int i = 0; i < 4; ++i) params[i] = esBackend.drawing.im.current.color[i];
+        return;
+    }
+    GLint whole = 0;
+    if (esOwnIntegerv(pname, &whole)) {
+        *params = GLfloat(whole);
+        return;
+    }
     glGetFloatv(pname, params);
 }
 
 void tglEsGetIntegerv(GLenum pname, GLint* params) {
     if (esMatricesGetIntegerv(&esBackend.matrices, pname, params)) return;
     if (esFixedGetIntegerv(&esBackend.fixed, pname, params)) return;
+    if (esOwnIntegerv(pname, params)) return;
     // The units with coordinates and matrices: those the backend gives.
     if (pname == GL_MAX_TEXTURE_UNITS_ARB) {
         *params = kEsTextureUnits;
@@ -207,6 +233,9 @@ void tglEsRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { esRotatef(&e
 void tglEsScalef(GLfloat x, GLfloat y, GLfloat z) { esScalef(&esBackend.matrices, x, y, z); }
 void tglEsOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
     esOrtho(&esBackend.matrices, left, right, bottom, top, zNear, zFar);
+}
+void tglEsFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+    esFrustum(&esBackend.matrices, left, right, bottom, top, zNear, zFar);
 }
 void tglEsPushMatrix() { esPushMatrix(&esBackend.matrices); }
 void tglEsPopMatrix() { esPopMatrix(&esBackend.matrices); }
@@ -232,6 +261,16 @@ void tglEsEnd() { esDrawingEnd(esBackend.drawing); }
 void tglEsVertex2f(GLfloat x, GLfloat y) { esVertex2f(esBackend.drawing.im, x, y); }
 void tglEsVertex3f(GLfloat x, GLfloat y, GLfloat z) { esVertex3f(esBackend.drawing.im, x, y, z); }
 void tglEsVertex3fv(const GLfloat* v) { esVertex3fv(esBackend.drawing.im, v); }
+void tglEsNormal3f(GLfloat x, GLfloat y, GLfloat z) { esNormal3f(esBackend.drawing.im, x, y, z); }
+// glRect is GL's polygon of its four corners, counter-clockwise from the first.
+void tglEsRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+    tglEsBegin(GL_POLYGON);
+    tglEsVertex2f(x1, y1);
+    tglEsVertex2f(x2, y1);
+    tglEsVertex2f(x2, y2);
+    tglEsVertex2f(x1, y2);
+    tglEsEnd();
+}
 void tglEsColor3f(GLfloat r, GLfloat g, GLfloat b) { esColor3f(esBackend.drawing.im, r, g, b); }
 void tglEsColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { esColor4f(esBackend.drawing.im, r, g, b, a); }
 void tglEsColor4fv(const GLfloat* v) { esColor4fv(esBackend.drawing.im, v); }
@@ -294,6 +333,7 @@ GLint tgluEsBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, G
                            GLenum type, const void* data) {
     return esBuild2DMipmaps(&esBackend.textures, target, internalFormat, width, height, format, type, data);
 }
+void tglEsGenerateMipmap(GLenum target) { esGenerateMipmap(&esBackend.textures, target); }
 void tglEsGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) {
     esGetTexLevelParameteriv(esBackend.textures, target, level, pname, params);
 }
@@ -334,6 +374,35 @@ void tglEsDisable(GLenum capability) {
     if (esIgnoredSwitch(capability, false)) return;
     if (!esFixedEnable(&esBackend.fixed, capability, false)) glDisable(capability);
     stopOnUnsupported();
+}
+// The switches of the fixed state and the client arrays are the backend's;
+// those it ignores read as off (the smoothing and multisampling it does not
+// switch included), the rest are the driver's.
+GLboolean tglEsIsEnabled(GLenum capability) {
+    GLboolean on = GL_FALSE;
+    if (esIgnoredSwitch(capability, false)) return GL_FALSE;
+    if (esFixedIsEnabled(&esBackend.fixed, capability, &on)) return on;
+    if (esClientArrayIsEnabled(esBackend.drawing.arrays, capability, &on)) return on;
+    return glIsEnabled(capability);
+}
+void tglEsGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
+    esFixedGetTexEnvfv(&esBackend.fixed, target, pname, params);
+}
+void tglEsGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
+    GLfloat values[4];
+    if (!esFixedGetTexEnvfv(&esBackend.fixed, target, pname, values)) return;
+    if (pname == GL_TEXTURE_ENV_MODE) {
+        *params = GLint(values[0]);
+        return;
+    }
+    // A colour as an integer is GL's mapping of [0, 1] onto the whole range.
+    for (int i = 0; i < 4; ++i) params[i] = GLint(double(values[i]) * 2147483647.0);
+}
+void tglEsGetLightfv(GLenum light, GLenum pname, GLfloat* params) {
+    esFixedGetLightfv(&esBackend.fixed, light, pname, params);
+}
+void tglEsGetMaterialfv(GLenum face, GLenum pname, GLfloat* params) {
+    esFixedGetMaterialfv(&esBackend.fixed, face, pname, params);
 }
 void tglEsTexEnvi(GLenum target, GLenum pname, GLint param) {
     esFixedTexEnvi(&esBackend.fixed, target, pname, param);

@@ -41,6 +41,7 @@ void tglEsTranslatef(GLfloat x, GLfloat y, GLfloat z);
 void tglEsRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
 void tglEsScalef(GLfloat x, GLfloat y, GLfloat z);
 void tglEsOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+void tglEsFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
 void tglEsPushMatrix();
 void tglEsPopMatrix();
 void tgluEsPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
@@ -54,6 +55,8 @@ void tglEsEnd();
 void tglEsVertex2f(GLfloat x, GLfloat y);
 void tglEsVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void tglEsVertex3fv(const GLfloat* v);
+void tglEsNormal3f(GLfloat x, GLfloat y, GLfloat z);
+void tglEsRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2);
 void tglEsColor3f(GLfloat r, GLfloat g, GLfloat b);
 void tglEsColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void tglEsColor4fv(const GLfloat* v);
@@ -84,12 +87,18 @@ void tglEsTexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei w
                      GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
 GLint tgluEsBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                            GLenum type, const void* data);
+void tglEsGenerateMipmap(GLenum target);
 void tglEsGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params);
 
 void tglEsUseProgramObject(GLhandleARB program);
 
 void tglEsEnable(GLenum capability);
 void tglEsDisable(GLenum capability);
+GLboolean tglEsIsEnabled(GLenum capability);
+void tglEsGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params);
+void tglEsGetTexEnviv(GLenum target, GLenum pname, GLint* params);
+void tglEsGetLightfv(GLenum light, GLenum pname, GLfloat* params);
+void tglEsGetMaterialfv(GLenum face, GLenum pname, GLfloat* params);
 void tglEsTexEnvi(GLenum target, GLenum pname, GLint param);
 void tglEsTexEnvfv(GLenum target, GLenum pname, const GLfloat* params);
 void tglEsFogi(GLenum pname, GLint param);

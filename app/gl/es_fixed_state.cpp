@@ -433,6 +433,55 @@ bool esFixedGetFloatv(const EsFixedState* s, GLenum name, GLfloat* out) {
     }
 }
 
+bool esFixedGetTexEnvfv(EsFixedState* s, GLenum target, GLenum name, GLfloat* out) {
+    if (target == GL_TEXTURE_ENV && s->activeUnit < kEsTextureUnits) {
+        const EsTextureUnit& unit = s->units[s->activeUnit];
+        if (name == GL_TEXTURE_ENV_MODE) {
+            *out = GLfloat(unit.envMode);
+            return true;
+        }
+        if (name == GL_TEXTURE_ENV_COLOR) {
+            copy4(out, unit.envColor);
+            return true;
+        }
+    }
+    fail(s, GL_INVALID_ENUM);
+    return false;
+}
+
+bool esFixedGetLightfv(EsFixedState* s, GLenum light, GLenum name, GLfloat* out) {
+    if (const EsLight* l = lightOf(s, light)) {
+        switch (name) {
+            case GL_AMBIENT: copy4(out, l->ambient); return true;
+            case GL_DIFFUSE: copy4(out, l->diffuse); return true;
+            case GL_SPECULAR: copy4(out, l->specular); return true;
+            case GL_POSITION: copy4(out, l->position); return true;
+            case GL_CONSTANT_ATTENUATION: *out = l->constantAttenuation; return true;
+            case GL_LINEAR_ATTENUATION: *out = l->linearAttenuation; return true;
+            case GL_QUADRATIC_ATTENUATION: *out = l->quadraticAttenuation; return true;
+            default: break;
+        }
+    }
+    fail(s, GL_INVALID_ENUM);
+    return false;
+}
+
+bool esFixedGetMaterialfv(EsFixedState* s, GLenum face, GLenum name, GLfloat* out) {
+    if (face == GL_FRONT || face == GL_BACK) {
+        const EsMaterial& m = face == GL_FRONT ? s->front : s->back;
+        switch (name) {
+            case GL_AMBIENT: copy4(out, m.ambient); return true;
+            case GL_DIFFUSE: copy4(out, m.diffuse); return true;
+            case GL_SPECULAR: copy4(out, m.specular); return true;
+            case GL_EMISSION: copy4(out, m.emission); return true;
+            case GL_SHININESS: *out = m.shininess; return true;
+            default: break;
+        }
+    }
+    fail(s, GL_INVALID_ENUM);
+    return false;
+}
+
 void esFixedRestore(EsFixedState* s, const EsFixedState& saved, GLbitfield mask) {
     const bool enables = mask & GL_ENABLE_BIT;
     const bool texture = mask & GL_TEXTURE_BIT;

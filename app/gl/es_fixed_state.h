@@ -151,6 +151,12 @@ void esFixedShadeModel(EsFixedState* s, GLenum mode);
 // test, shade model, fog hint); false (nothing written) for any other name.
 bool esFixedGetIntegerv(const EsFixedState* s, GLenum name, GLint* out);
 bool esFixedGetFloatv(const EsFixedState* s, GLenum name, GLfloat* out);
+// glGetTexEnvfv of the active unit (GL_TEXTURE_ENV_MODE, GL_TEXTURE_ENV_COLOR),
+// glGetLightfv and glGetMaterialfv (GL_FRONT or GL_BACK) of the values kept;
+// false (nothing written, GL_INVALID_ENUM recorded) for any other name.
+bool esFixedGetTexEnvfv(EsFixedState* s, GLenum target, GLenum name, GLfloat* out);
+bool esFixedGetLightfv(EsFixedState* s, GLenum light, GLenum name, GLfloat* out);
+bool esFixedGetMaterialfv(EsFixedState* s, GLenum face, GLenum name, GLfloat* out);
 
 // glPopAttrib's part for this record: puts back from `saved` (the record as
 // glPushAttrib found it) what the attribute groups of `mask` hold, as GL

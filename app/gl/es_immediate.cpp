@@ -244,6 +244,11 @@ void esColor4f(EsImmediate& im, float r, float g, float b, float a) {
 }
 
 void esColor3f(EsImmediate& im, float r, float g, float b) { esColor4f(im, r, g, b, 1.0f); }
+void esNormal3f(EsImmediate& im, float x, float y, float z) {
+    im.current.normal[0] = x;
+    im.current.normal[1] = y;
+    im.current.normal[2] = z;
+}
 void esColor4fv(EsImmediate& im, const float* v) { esColor4f(im, v[0], v[1], v[2], v[3]); }
 
 void esMultiTexCoord2f(EsImmediate& im, GLenum unit, float s, float t) {
@@ -268,6 +273,13 @@ void esDisableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array)
     EsClientArray* a = clientArray(arrays, array);
     if (!a) return esSetError(im, GL_INVALID_ENUM);
     a->enabled = false;
+}
+
+bool esClientArrayIsEnabled(const EsClientArrays& arrays, GLenum array, GLboolean* out) {
+    const EsClientArray* a = clientArray(const_cast<EsClientArrays&>(arrays), array);
+    if (!a) return false;
+    *out = a->enabled ? GL_TRUE : GL_FALSE;
+    return true;
 }
 
 void esClientActiveTexture(EsImmediate& im, EsClientArrays& arrays, GLenum unit) {

@@ -79,6 +79,7 @@ void esVertex2f(EsImmediate& im, float x, float y);
 void esVertex3f(EsImmediate& im, float x, float y, float z);
 void esVertex3fv(EsImmediate& im, const float* v);
 void esColor3f(EsImmediate& im, float r, float g, float b);
+void esNormal3f(EsImmediate& im, float x, float y, float z);
 void esColor4f(EsImmediate& im, float r, float g, float b, float a);
 void esColor4fv(EsImmediate& im, const float* v);
 void esTexCoord2f(EsImmediate& im, float s, float t);
@@ -109,6 +110,9 @@ struct EsClientArrays {
 void esEnableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array);
 void esDisableClientState(EsImmediate& im, EsClientArrays& arrays, GLenum array);
 void esClientActiveTexture(EsImmediate& im, EsClientArrays& arrays, GLenum unit);
+// glIsEnabled of a client array (of the client active unit for the
+// coordinates); false when `array` names none.
+bool esClientArrayIsEnabled(const EsClientArrays& arrays, GLenum array, GLboolean* out);
 void esVertexPointer(EsImmediate& im, EsClientArrays& arrays, int size, GLenum type, int stride,
                      const void* pointer);
 void esColorPointer(EsImmediate& im, EsClientArrays& arrays, int size, GLenum type, int stride,

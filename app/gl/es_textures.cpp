@@ -133,10 +133,29 @@ bool refused(const EsTexForm& form, GLint border, const char* call) {
 
 void afterLevel0(EsTextureState* state, GLenum target, GLint level) {
     const EsTextureRecord* record = esTextureRecord(state, esBoundTexture(*state, target));
-    if (level == 0 && record && record->generateMipmap && tgl::glGenerateMipmapEXT)
-        tgl::glGenerateMipmapEXT(bindingTarget(target));
+    if (level == 0 && record && record->generateMipmap) esGenerateMipmap(state, bindingTarget(target));
 }
 }  // namespace
+
+void esGenerateMipmap(EsTextureState* state, GLenum target) {
+    const GLuint name = esBoundTexture(*state, target);
+    EsTextureRecord* record = esTextureRecord(state, name);
+    if (record) {
+        // Level 0 of each image of the target (the six faces of a cube map).
+        std::vector<EsTextureLevel> bases;
+        for (const EsTextureLevel& kept : record->levels)
+            if (kept.level == 0 && bindingTarget(kept.target) == target) bases.push_back(kept);
+        for (EsTextureLevel level : bases)
+            while (level.width > 1 || level.height > 1 || (target == GL_TEXTURE_3D && level.depth > 1)) {
+                level.width = std::max(1, level.width / 2);
+                level.height = std::max(1, level.height / 2);
+                if (target == GL_TEXTURE_3D) level.depth = std::max(1, level.depth / 2);
+                ++level.level;
+                esRecordLevel(state, name, level);
+            }
+    }
+    if (tgl::glGenerateMipmapEXT) tgl::glGenerateMipmapEXT(target);
+}
 
 EsTexForm esTextureForm(GLint desktopInternalFormat, GLenum format, GLenum type) {
     EsTexForm form;

@@ -141,5 +141,9 @@ void esTexImage3D(EsTextureState* state, GLenum target, GLint level, GLint inter
 // a size below 1, GLU_INVALID_ENUM for what ES cannot hold).
 GLint esBuild2DMipmaps(EsTextureState* state, GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
                        GLenum format, GLenum type, const void* pixels);
+// glGenerateMipmap of the texture bound to `target`: the levels below
+// level 0 kept for the level queries as GL makes them (each side halved,
+// down to 1), then made by the driver.
+void esGenerateMipmap(EsTextureState* state, GLenum target);
 void esGetTexLevelParameteriv(const EsTextureState& state, GLenum target, GLint level, GLenum pname,
                               GLint* value);

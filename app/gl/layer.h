@@ -138,6 +138,10 @@ inline void tglFogi(GLenum pname, GLint param) {
 inline void tglFramebufferRenderbufferEXT(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer) { tgl::glFramebufferRenderbufferEXT(target, attachment, renderbuffertarget, renderbuffer); }
 inline void tglFramebufferTexture2DEXT(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) { tgl::glFramebufferTexture2DEXT(target, attachment, textarget, texture, level); }
 inline void tglFrontFace(GLenum mode) { glFrontFace(mode); }
+inline void tglFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val, GLdouble far_val) {
+    if (tglLayer.es) return tglEsFrustum(left, right, bottom, top, near_val, far_val);
+    glFrustum(left, right, bottom, top, near_val, far_val);
+}
 inline void tglGenFramebuffersEXT(GLsizei n, GLuint *framebuffers) { tgl::glGenFramebuffersEXT(n, framebuffers); }
 inline GLuint tglGenLists(GLsizei range) {
     if (tglLayer.es) return tglEsGenLists(range);
@@ -145,7 +149,10 @@ inline GLuint tglGenLists(GLsizei range) {
 }
 inline void tglGenRenderbuffersEXT(GLsizei n, GLuint *renderbuffers) { tgl::glGenRenderbuffersEXT(n, renderbuffers); }
 inline void tglGenTextures(GLsizei n, GLuint *textures) { glGenTextures(n, textures); }
-inline void tglGenerateMipmapEXT(GLenum target) { tgl::glGenerateMipmapEXT(target); }
+inline void tglGenerateMipmapEXT(GLenum target) {
+    if (tglLayer.es) return tglEsGenerateMipmap(target);
+    tgl::glGenerateMipmapEXT(target);
+}
 inline GLenum tglGetError() {
     if (tglLayer.es) return tglEsGetError();
     return glGetError();
@@ -153,6 +160,22 @@ inline GLenum tglGetError() {
 inline void tglGetFloatv(GLenum pname, GLfloat *params) {
     if (tglLayer.es) return tglEsGetFloatv(pname, params);
     glGetFloatv(pname, params);
+}
+inline void tglGetLightfv(GLenum light, GLenum pname, GLfloat *params) {
+    if (tglLayer.es) return tglEsGetLightfv(light, pname, params);
+    glGetLightfv(light, pname, params);
+}
+inline void tglGetMaterialfv(GLenum face, GLenum pname, GLfloat *params) {
+    if (tglLayer.es) return tglEsGetMaterialfv(face, pname, params);
+    glGetMaterialfv(face, pname, params);
+}
+inline void tglGetTexEnvfv(GLenum target, GLenum pname, GLfloat *params) {
+    if (tglLayer.es) return tglEsGetTexEnvfv(target, pname, params);
+    glGetTexEnvfv(target, pname, params);
+}
+inline void tglGetTexEnviv(GLenum target, GLenum pname, GLint *params) {
+    if (tglLayer.es) return tglEsGetTexEnviv(target, pname, params);
+    glGetTexEnviv(target, pname, params);
 }
 inline void tglGetInfoLogARB(GLhandleARB obj, GLsizei maxLength, GLsizei *length, GLcharARB *infoLog) { tgl::glGetInfoLogARB(obj, maxLength, length, infoLog); }
 inline void tglGetIntegerv(GLenum pname, GLint *params) {
@@ -169,6 +192,10 @@ inline GLint tglGetUniformLocationARB(GLhandleARB programObj, const GLcharARB *n
 inline void tglHint(GLenum target, GLenum mode) {
     if (tglLayer.es) return tglEsHint(target, mode);
     glHint(target, mode);
+}
+inline GLboolean tglIsEnabled(GLenum cap) {
+    if (tglLayer.es) return tglEsIsEnabled(cap);
+    return glIsEnabled(cap);
 }
 inline void tglLightf(GLenum light, GLenum pname, GLfloat param) {
     if (tglLayer.es) return tglEsLightf(light, pname, param);
@@ -212,6 +239,10 @@ inline void tglNormalPointer(GLenum type, GLsizei stride, const GLvoid *ptr) {
     if (tglLayer.es) return tglEsNormalPointer(type, stride, ptr);
     glNormalPointer(type, stride, ptr);
 }
+inline void tglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
+    if (tglLayer.es) return tglEsNormal3f(nx, ny, nz);
+    glNormal3f(nx, ny, nz);
+}
 inline void tglOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val, GLdouble far_val) {
     if (tglLayer.es) return tglEsOrtho(left, right, bottom, top, near_val, far_val);
     glOrtho(left, right, bottom, top, near_val, far_val);
@@ -241,6 +272,10 @@ inline void tglPushClientAttrib(GLbitfield mask) {
 inline void tglPushMatrix() {
     if (tglLayer.es) return tglEsPushMatrix();
     glPushMatrix();
+}
+inline void tglRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+    if (tglLayer.es) return tglEsRectf(x1, y1, x2, y2);
+    glRectf(x1, y1, x2, y2);
 }
 inline void tglReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels) {
     if (tglLayer.es) return tglEsReadPixels(x, y, width, height, format, type, pixels);

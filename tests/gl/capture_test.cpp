@@ -15,6 +15,7 @@
 #include "app/capture.h"
 #include "app/demo_config.h"
 #include "app/gl.h"
+#include "app/gl/layer.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
         tarnCaptureCounter = 0;
     }
     void TearDown() override {
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
         std::string command = "rm -rf '" + dir_ + "'";
         EXPECT_EQ(chdir("/"), 0);
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -46,18 +47,18 @@ protected:
 
 // Bottom half red, top half blue, one green pixel at (3, 1) from the bottom left.
 void drawKnownFrame() {
-    glViewport(0, 0, DemoConfig.width, DemoConfig.height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
+    tglViewport(0, 0, DemoConfig.width, DemoConfig.height);
+    tglDisable(GL_SCISSOR_TEST);
+    tglClearColor(0, 0, 1, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
+    tglEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, DemoConfig.width, DemoConfig.height / 2);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(1, 0, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
     glScissor(3, 1, 1, 1);
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    tglClearColor(0, 1, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
+    tglDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ TEST_F(CaptureTest, WritesTheFrameBottomRowFirstInBlueGreenRed) {
     ASSERT_EQ(DemoConfig.width, 70);
     ASSERT_EQ(DemoConfig.height, 40);
     drawKnownFrame();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);   // whatever another routine left set
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);   // whatever another routine left set
     tarnCaptureFrame();
     EXPECT_EQ(tarnCaptureCounter, 1);
     const std::vector<unsigned char> file = readAll("pim00000.bmp");

@@ -17,6 +17,7 @@
 #include "app/errors.h"
 #include "app/extensions.h"
 #include "app/gl.h"
+#include "app/gl/layer.h"
 #include "app/input.h"
 #include "app/window.h"
 #include "engine/render/render_target.h"
@@ -41,6 +42,8 @@ protected:
         DemoConfig.antiAlias = 0;
         DemoConfig.aspect = float(16.0 / 9.0);
         DemoConfig.aspectFactor = 1.0f;
+        // The windows are the engine's own, made for the run's backend.
+        tglLayer.choice = testGlBackend();
     }
     void TearDown() override {
         if (mainWindow.window || bootstrapWindow.window) tarnCloseWindow();
@@ -86,6 +89,7 @@ TEST_F(StandInDisplay, AFullScreenWindowKeptAtAnotherSizeIsDrawnAndCapturedAtIts
     tarnInitExtensions();
     std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(mainWindow.window, nullptr);
+    EXPECT_EQ(tglLayer.es, testGlIsEs() ? 1 : 0);
     int width = 0, height = 0;
     platformDrawableSize(mainWindow.window, &width, &height);
     EXPECT_EQ(width, 400);
@@ -105,24 +109,24 @@ TEST_F(StandInDisplay, AFullScreenWindowKeptAtAnotherSizeIsDrawnAndCapturedAtIts
     tarnInitRenderTargets();
     tarnSetViewport();
     GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    tglGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);
     EXPECT_EQ(viewport[1], 37);   // 300 x 0.25 / 2
     EXPECT_EQ(viewport[2], 400);
     EXPECT_EQ(viewport[3], 225);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
 
     // The capture reads the whole drawable: its far corner is in the picture.
     std::string dir = std::string(testing::TempDir()) + "display-mode-XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglDisable(GL_SCISSOR_TEST);
+    tglViewport(0, 0, width, height);
+    tglClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnCaptureCounter = 0;
     tarnCaptureFrame();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     std::vector<unsigned char> bmp = readAll(dir + "/pim00000.bmp");
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(field32(bmp, 18), width);

@@ -399,6 +399,29 @@ TEST_F(EsTextures, DesktopOnlyFormsSampleAsOnDesktop) {
         }
 }
 
+// glGenerateMipmap keeps the sizes of the levels it makes for the level
+// queries, as GL halves them: each side down to 1, a 3D texture's depth too.
+TEST_F(EsTextures, GenerateMipmapKeepsTheLevelsItMakes) {
+    const GLuint name = newTexture(GL_TEXTURE_3D);
+    const std::vector<uint8_t> texels(8 * 4 * 2 * 4, 128);
+    esTexImage3D(&state, GL_TEXTURE_3D, 0, GL_RGBA8, 8, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    esGenerateMipmap(&state, GL_TEXTURE_3D);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const int sizes[][3] = {{8, 4, 2}, {4, 2, 1}, {2, 1, 1}, {1, 1, 1}};
+    for (int level = 0; level < 4; ++level) {
+        const GLenum names[3] = {GL_TEXTURE_WIDTH, GL_TEXTURE_HEIGHT, GL_TEXTURE_DEPTH};
+        for (int k = 0; k < 3; ++k) {
+            GLint value = -1;
+            EXPECT_TRUE(esLevelParameter(state, name, GL_TEXTURE_3D, level, names[k], &value)) << level;
+            EXPECT_EQ(value, sizes[level][k]) << "level " << level << " side " << k;
+        }
+    }
+    GLint below = -1;
+    EXPECT_FALSE(esLevelParameter(state, name, GL_TEXTURE_3D, 4, GL_TEXTURE_WIDTH, &below));
+    esDeleteTextures(&state, 1, &name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // GL_CLAMP becomes GL_CLAMP_TO_EDGE (ES has no border), and
 // GL_GENERATE_MIPMAP, which ES has not either, a glGenerateMipmap after
 // level 0: the level below holds the colour too.
@@ -417,6 +440,10 @@ TEST_F(EsTextures, ClampAndGenerateMipmapTakeEsForms) {
     for (std::size_t i = 0; i < texels.size(); i += 4) texels[i] = 10, texels[i + 1] = 200, texels[i + 2] = 30, texels[i + 3] = 255;
     esTexImage2D(&state, GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // The levels the driver made are in the level table too, down to 1 x 1.
+    for (int level = 1; level <= 3; ++level) expectLevelSize(GL_TEXTURE_2D, level, 8 >> level, 8 >> level);
+    GLint below = -1;
+    EXPECT_FALSE(esLevelParameter(state, name, GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH, &below));
     esTexParameteri(&state, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     const std::vector<Rgba> level2 = fetchLevel(name, 2, 2, 2);
     EXPECT_EQ(std::count(level2.begin(), level2.end(), Rgba{{10, 200, 30, 255}}), 4);

@@ -74,15 +74,17 @@ TEST_F(FadeParticles, FadeMixesTwoNeighbouringColumnsOfTheRow) {
         {0.5f, 3, 0, 160},                     // picture R + 1: row 1
         {0.125f, 1, 0, (40 + 100) / 2},
     };
+    // The mix of two columns is GL_COMBINE's interpolation, which ES refuses.
+    if (refusedOnEs(kEsLacksCombiners, [&] { drawOne(0.5f, 0); })) return;
     for (const Case& c : cases) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const Rgba8 p = drawOne(c.fade, c.picture);
         EXPECT_NEAR(p.r, c.red, 2) << "fade " << c.fade << " picture " << c.picture;
         EXPECT_NEAR(p.g, c.green, 2) << "fade " << c.fade << " picture " << c.picture;
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     }
     // The colours tint the mix; they have three components here.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float half[3] = {0.5f, 1.0f, 1.0f};
     EXPECT_NEAR(drawOne(0.5f, 0, half).r, 80, 2);
 }
@@ -159,23 +161,28 @@ TEST_F(FadeParticles, BatchesCountPolygonsAndReleaseScratch) {
     AppState.framePolygonCount = 0;
     AppState.frameVertexCount = 0;
     const void* top = tarnScratchTop();
-    tarnDrawFadeParticles(&sheet, positions.data(), nullptr, nullptr, nullptr, nullptr, 1500, &camera, fade.data(),
-                          pictures.data(), 0.01f, 1.0f, PARTICLE_SORT, 0);
-    EXPECT_EQ(AppState.framePolygonCount, 3000);
-    EXPECT_EQ(AppState.frameVertexCount, 6000);
-    EXPECT_EQ(tarnScratchTop(), top);
-    EXPECT_EQ(fadeAngleTablesBuilt, 1);
+    // Each batch binds the crossfade's combiners, which ES refuses; the
+    // counts and the scratch are the batches' all the same.
+    refusedOnEs(kEsLacksCombiners, [&] {
+        tarnDrawFadeParticles(&sheet, positions.data(), nullptr, nullptr, nullptr, nullptr, 1500, &camera, fade.data(),
+                              pictures.data(), 0.01f, 1.0f, PARTICLE_SORT, 0);
+        EXPECT_EQ(AppState.framePolygonCount, 3000);
+        EXPECT_EQ(AppState.frameVertexCount, 6000);
+        EXPECT_EQ(tarnScratchTop(), top);
+        EXPECT_EQ(fadeAngleTablesBuilt, 1);
 
-    // Behind the eye: dropped unless all are kept.
-    const Vec3 behind{0.0f, 0.0f, 2.0f};
-    const float f = 0.0f;
-    const int q = 0;
-    AppState.framePolygonCount = 0;
-    tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f, 0, 0);
-    EXPECT_EQ(AppState.framePolygonCount, 0);
-    tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f,
-                          PARTICLE_KEEP_ALL, 0);
-    EXPECT_EQ(AppState.framePolygonCount, 2);
+        // Behind the eye: dropped unless all are kept.
+        const Vec3 behind{0.0f, 0.0f, 2.0f};
+        const float f = 0.0f;
+        const int q = 0;
+        AppState.framePolygonCount = 0;
+        tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f, 0, 0);
+        EXPECT_EQ(AppState.framePolygonCount, 0);
+        tarnDrawFadeParticles(&sheet, &behind, nullptr, nullptr, nullptr, nullptr, 1, &camera, &f, &q, 0.1f, 1.0f,
+                              PARTICLE_KEEP_ALL, 0);
+        EXPECT_EQ(AppState.framePolygonCount, 2);
+    });
+    EXPECT_TRUE(noGlError()) << "after the batches";
 }
 
 TEST_F(FadeParticles, MissingBuffersAreReportedAndNothingIsDrawn) {
@@ -184,7 +191,7 @@ TEST_F(FadeParticles, MissingBuffersAreReportedAndNothingIsDrawn) {
     const float fade = 0.0f;
     const int picture = 0;
     AppState.framePolygonCount = 0;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tarnDrawFadeParticles(&sheet, &position, nullptr, nullptr, nullptr, nullptr, 1, &camera, nullptr, &picture, 0.5f,
                           1.0f, 0, 0);
     tarnDrawFadeParticles(&sheet, &position, nullptr, nullptr, nullptr, nullptr, 1, &camera, &fade, nullptr, 0.5f,

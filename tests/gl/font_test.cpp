@@ -39,7 +39,7 @@ protected:
 
     static float modelviewX() {
         float m[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        tglGetFloatv(GL_MODELVIEW_MATRIX, m);
         return m[12];
     }
 };
@@ -76,14 +76,15 @@ TEST_F(FontText, PenMovesBySpacesGlyphsAndAlignment) {
         {"z", 1.0f, 0, 1.0f + 0.1f},               // not in the font: spacing x 0.1
     };
     for (const Case& c : cases) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
+        tglColor4f(0.5f, 0.5f, 0.5f, 0.5f);
         tarnDrawText(&font, c.spacing, c.alignment, nullptr, nullptr, c.text);
+        EXPECT_TRUE(noGlError()) << "after tarnDrawText";
         EXPECT_NEAR(modelviewX(), c.end, 1e-6) << "'" << c.text << "' spacing " << c.spacing << " align "
                                               << c.alignment;
         float color[4];
-        glGetFloatv(GL_CURRENT_COLOR, color);
+        tglGetFloatv(GL_CURRENT_COLOR, color);
         EXPECT_EQ(color[0], 1.0f);   // left white
         EXPECT_EQ(color[3], 1.0f);
     }
@@ -94,11 +95,11 @@ TEST_F(FontText, PrintfDrawsTheCellsInkWithColoursPerCharacter) {
     Font* font = tarnLoadFont(fontPicture().c_str(), nullptr, nullptr, map.c_str());
     ASSERT_NE(font, nullptr);
     tarnResetState(&tarnBlack);
-    glMatrixMode(GL_MODELVIEW);
+    tglMatrixMode(GL_MODELVIEW);
     const float before = modelviewX();
     const float colors[] = {1, 0, 0, 1, 0, 1, 0, 1};
     tarnPrintf(font, 0.0f, 0.0f, 0, 0.0f, 0.5f, 1.0f, 0, colors, nullptr, 0, "%s", "!!");
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     // Glyph quads 72 pixels wide (0.5 x 0.5625 of the unit square), the ink
     // their middle half: the first around x 146, the second around 184,
     // rows 54 .. 90 of the 144.
@@ -124,6 +125,7 @@ TEST_F(FontText, MissingFontFileIsReported) {
     EXPECT_EQ(recordedReports()[0].text, "error opening file: " + missing);
     // Printing with no font does nothing.
     tarnPrintf(font, 0, 0, 0, 0, 1, 1, 0, nullptr, nullptr, 0, "x");
+    EXPECT_TRUE(noGlError()) << "after tarnPrintf";
 }
 
 // The font picture the content generator ships in data/: every cell of the
@@ -146,13 +148,14 @@ TEST_F(FontText, GeneratedFontPictureLoadsAndDraws) {
 
     tarnResetState(&tarnBlack);
     tarnPrintf(font, -0.9f, 0.0f, 0, 0.0f, 0.3f, 1.0f, 0, nullptr, nullptr, RF_BLEND_ADD, "HELLO %d", 42);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     int ink = 0;
     for (const Rgba8& p : readPixels(0, 0, 256, 144)) ink += p.r > 128;
     EXPECT_GT(ink, 200);
     // Centred on the pen at x = 0: about as much ink left of the centre as right of it.
     tarnResetState(&tarnBlack);
     tarnPrintf(font, 0.0f, 0.0f, 0, 0.0f, 0.3f, 1.0f, 1, nullptr, nullptr, RF_BLEND_ADD, "HOHOHO");
+    EXPECT_TRUE(noGlError()) << "after tarnPrintf";
     int left = 0, right = 0;
     const std::vector<Rgba8> pixels = readPixels(0, 0, 256, 144);
     for (int y = 0; y < 144; ++y)

@@ -10,22 +10,13 @@
 
 class GeneratedTextures : public GlTest {
 protected:
-    static std::vector<uint8_t> level(GLenum target, int n) {
-        GLint w = 0, h = 0, d = 1;
-        glGetTexLevelParameteriv(target, n, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(target, n, GL_TEXTURE_HEIGHT, &h);
-        if (target == GL_TEXTURE_3D) glGetTexLevelParameteriv(target, n, GL_TEXTURE_DEPTH, &d);
-        std::vector<uint8_t> texels(std::size_t(w) * h * d * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        if (!texels.empty()) glGetTexImage(target, n, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        return texels;
-    }
+    static std::vector<uint8_t> level(GLenum target, int n) { return textureLevel(target, n); }
     static std::vector<std::pair<int, int>> levelSizes() {
         std::vector<std::pair<int, int>> sizes;
         for (int n = 0; n < 16; ++n) {
             GLint w = 0, h = 0;
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_WIDTH, &w);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_HEIGHT, &h);
+            tglGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_WIDTH, &w);
+            tglGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_HEIGHT, &h);
             if (w == 0) break;
             sizes.push_back({w, h});
         }
@@ -34,8 +25,8 @@ protected:
     // A fresh texture name bound to GL_TEXTURE_2D for the builders.
     static GLuint bindNewTexture() {
         GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
+        tglGenTextures(1, &name);
+        tglBindTexture(GL_TEXTURE_2D, name);
         return name;
     }
 };
@@ -58,15 +49,16 @@ TEST_F(GeneratedTextures, ChainSizesWithBothBuilders) {
     const std::vector<std::pair<int, int>> wide = {{128, 32}, {64, 16}, {32, 8}, {16, 4},
                                                    {8, 2},    {4, 1},   {2, 1},  {1, 1}};
     Texture* a = tarnSolidTexture(128, 128, 10, 20, 30, 40, 1, 1, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, a->glName);
+    tglBindTexture(GL_TEXTURE_2D, a->glName);
     EXPECT_EQ(levelSizes(), square);
     Texture* b = tarnSolidTexture(128, 32, 10, 20, 30, 40, 1, 1, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, b->glName);
+    tglBindTexture(GL_TEXTURE_2D, b->glName);
     EXPECT_EQ(levelSizes(), wide);
 
     std::vector<uint8_t> pixels(128 * 32 * 4, 77);
     bindNewTexture();
     tarnBuildMipmapsBox(128, 32, pixels.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmapsBox";
     EXPECT_EQ(levelSizes(), wide);
 }
 
@@ -74,7 +66,7 @@ TEST_F(GeneratedTextures, SincLosesTheTapsOutsideTheImage) {
     // 2 x 2 opaque white: each pass keeps taps 7 and 8 only, so level 1 is
     // (w7 + w8)^2 in squared light: colour sqrt of it, alpha the value itself.
     Texture* white = tarnSolidTexture(2, 2, 255, 255, 255, 255, 1, 1, 1, 0);
-    glBindTexture(GL_TEXTURE_2D, white->glName);
+    tglBindTexture(GL_TEXTURE_2D, white->glName);
     const float* k = tarnMipmapKernel();
     const double pass = double(k[7]) + double(k[8]);
     std::vector<uint8_t> texel = level(GL_TEXTURE_2D, 1);
@@ -91,6 +83,7 @@ TEST_F(GeneratedTextures, SincFiltersOneTexelHighLevelsHorizontallyOnly) {
     std::vector<uint8_t> pixels(4 * 4, 255);
     bindNewTexture();
     tarnBuildMipmaps(4, 1, pixels.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmaps";
     const float* k = tarnMipmapKernel();
     const double first = double(k[5]) + k[6] + k[7] + k[8];
     std::vector<uint8_t> two = level(GL_TEXTURE_2D, 1);
@@ -122,6 +115,7 @@ TEST_F(GeneratedTextures, BoxAveragesRound) {
     std::vector<uint8_t> buffer(pixels, pixels + 16);
     bindNewTexture();
     tarnBuildMipmapsBox(2, 2, buffer.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmapsBox";
     std::vector<uint8_t> one = level(GL_TEXTURE_2D, 1);
     EXPECT_EQ(one, (std::vector<uint8_t>{0, 1, 1, 255}));
     // The caller's buffer now starts with the smallest level.
@@ -136,6 +130,7 @@ TEST_F(GeneratedTextures, BoxLevelsOfOneTexelHighAreNotAveraged) {
             for (int c = 0; c < 4; ++c) buffer[(y * 8 + x) * 4 + c] = uint8_t(x * 20 + y * 8 + c);
     bindNewTexture();
     tarnBuildMipmapsBox(8, 2, buffer.data());
+    EXPECT_TRUE(noGlError()) << "after tarnBuildMipmapsBox";
     std::vector<uint8_t> four = level(GL_TEXTURE_2D, 1);
     ASSERT_EQ(four.size(), 16u);
     // (20x + 20x + 20 + 8 + 8 + 2c ... ) / 4: texel 1 red = (40 + 60 + 48 + 68 + 2) / 4 = 54.
@@ -156,12 +151,12 @@ TEST_F(GeneratedTextures, SolidWhiteTextureAndItsLoadingStep) {
     EXPECT_EQ(white->flags, RF_NO_MIPMAP);
     EXPECT_EQ(white->width, 1);
     EXPECT_EQ(white->scaleT, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, white->glName);
+    tglBindTexture(GL_TEXTURE_2D, white->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
     EXPECT_TRUE(level(GL_TEXTURE_2D, 1).empty());
 
     Texture* blank = tarnBlankTexture(4, 4, 2, 3, 4, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, blank->glName);
+    tglBindTexture(GL_TEXTURE_2D, blank->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), std::vector<uint8_t>(64, 0));
     EXPECT_EQ(blank->scaleS, 2.0f);
     EXPECT_EQ(blank->scaleR, 4.0f);
@@ -173,6 +168,7 @@ TEST_F(GeneratedTextures, UpdateReplacesContentsAndReusesTheCanvas) {
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 / 5);
     const std::vector<uint8_t> drawn = pixels;
     tarnUpdateTexture(canvas, pixels.data());
+    EXPECT_TRUE(noGlError()) << "after tarnUpdateTexture";
     EXPECT_EQ(GLuint(glInt(GL_TEXTURE_BINDING_2D)), canvas->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), drawn);
     // The buffer was used as the box builder's work space.
@@ -182,6 +178,7 @@ TEST_F(GeneratedTextures, UpdateReplacesContentsAndReusesTheCanvas) {
     Texture* single = tarnSolidTexture(2, 2, 0, 0, 0, 0, 1, 1, 1, RF_NO_MIPMAP);
     std::vector<uint8_t> small(16, 9);
     tarnUpdateTexture(single, small.data());
+    EXPECT_TRUE(noGlError()) << "after tarnUpdateTexture";
     EXPECT_EQ(level(GL_TEXTURE_2D, 0), std::vector<uint8_t>(16, 9));
     EXPECT_EQ(small, std::vector<uint8_t>(16, 9));
 }
@@ -191,7 +188,7 @@ TEST_F(GeneratedTextures, PixelTextureUsesTheCallersBuffer) {
     pixels[0] = 0;
     Texture* texture = tarnPixelTexture(pixels.data(), 4, 4, 1, 1, 1, 0);
     ASSERT_NE(texture, nullptr);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     std::vector<uint8_t> base = level(GL_TEXTURE_2D, 0);
     EXPECT_EQ(base[0], 0);
     EXPECT_EQ(base[1], 200);
@@ -211,7 +208,7 @@ TEST_F(GeneratedTextures, NoiseTexturesFollowTheSharedGenerator) {
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(noise->width, 16);
     EXPECT_EQ(noise->height, 8);
-    glBindTexture(GL_TEXTURE_2D, noise->glName);
+    tglBindTexture(GL_TEXTURE_2D, noise->glName);
     std::vector<uint8_t> texels = level(GL_TEXTURE_2D, 0);
     for (int i = 0; i < 16 * 8; ++i) {
         ASSERT_EQ(texels[i * 4], expected[i] % 256) << i;
@@ -223,10 +220,10 @@ TEST_F(GeneratedTextures, NoiseTexturesFollowTheSharedGenerator) {
 
     // A narrower range lands inside low..high-1; an empty range gives low.
     Texture* narrow = tarnNoiseTexture(8, 8, 100, 110, 1, 1, 1, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, narrow->glName);
+    tglBindTexture(GL_TEXTURE_2D, narrow->glName);
     for (uint8_t t : level(GL_TEXTURE_2D, 0)) EXPECT_TRUE(t == 255 || (t >= 100 && t < 110));
     Texture* empty = tarnNoiseTexture(2, 2, 7, 7, 1, 1, 1, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, empty->glName);
+    tglBindTexture(GL_TEXTURE_2D, empty->glName);
     EXPECT_EQ(level(GL_TEXTURE_2D, 0)[0], 7);
 }
 
@@ -236,7 +233,7 @@ TEST_F(GeneratedTextures, NoiseAlphaAndNoise3D) {
     const int alpha = int(tarnRandomFloat() * 255.0);
     tarnRandomSeed = seed;
     Texture* noiseAlpha = tarnNoiseAlphaTexture(4, 4, RF_NO_MIPMAP);
-    glBindTexture(GL_TEXTURE_2D, noiseAlpha->glName);
+    tglBindTexture(GL_TEXTURE_2D, noiseAlpha->glName);
     std::vector<uint8_t> texels = level(GL_TEXTURE_2D, 0);
     EXPECT_EQ(texels[0], grey);
     EXPECT_EQ(texels[2], grey);
@@ -248,7 +245,7 @@ TEST_F(GeneratedTextures, NoiseAlphaAndNoise3D) {
     tarnRandomSeed = seed3;
     Texture* volume = tarnNoise3DTexture(4, 2, 2, 0);
     ASSERT_NE(volume, nullptr);
-    glBindTexture(GL_TEXTURE_3D, volume->glName);
+    tglBindTexture(GL_TEXTURE_3D, volume->glName);
     std::vector<uint8_t> voxels = level(GL_TEXTURE_3D, 0);
     ASSERT_EQ(voxels.size(), 4u * 2u * 2u * 4u);
     EXPECT_EQ(voxels[0], r);

@@ -16,21 +16,22 @@ class ImmediatePicture : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        tglViewport(0, 0, kSize, kSize);
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
         for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING, GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST,
                            GL_POLYGON_SMOOTH, GL_MULTISAMPLE})
-            glDisable(cap);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glFrontFace(GL_CCW);
-        glShadeModel(GL_FLAT);
+            tglDisable(cap);
+        // ES draws filled polygons only: it has no polygon mode to reset.
+        if (!tglLayer.es) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        tglFrontFace(GL_CCW);
+        tglShadeModel(GL_FLAT);
     }
     void TearDown() override {
-        glDisable(GL_CULL_FACE);
-        glShadeModel(GL_SMOOTH);
+        tglDisable(GL_CULL_FACE);
+        tglShadeModel(GL_SMOOTH);
         GlTest::TearDown();
     }
 };
@@ -46,7 +47,7 @@ TEST_F(ImmediatePicture, GlBeginDrawsThePixelsAndFlatColoursGlsRulesGive) {
                 tglVertex2f(clipX(shape.corners[i]), clipY(shape.corners[i]));
             }
             tglEnd();
-            ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            ASSERT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
             expectSamePicture(readPicture(), expectedPicture(shape, culling.facing), shape.name);
         }
     }
@@ -57,7 +58,7 @@ TEST_F(ImmediatePicture, GlBeginDrawsThePixelsAndFlatColoursGlsRulesGive) {
 // bytes desktop GL's own quads, quad strips and polygons give, so the ES
 // path's gradients match the desktop's too.
 TEST_F(ImmediatePicture, TheEsTrianglesShadeAsGlsOwnPrimitives) {
-    glShadeModel(GL_SMOOTH);
+    tglShadeModel(GL_SMOOTH);
     for (const Shape& shape : shapes()) {
         SCOPED_TRACE(shape.name);
         auto vertex = [&](std::size_t i) {
@@ -73,7 +74,7 @@ TEST_F(ImmediatePicture, TheEsTrianglesShadeAsGlsOwnPrimitives) {
         tglBegin(GL_TRIANGLES);
         for (uint32_t i : esTriangulate(shape.mode, int(shape.corners.size()), GL_SMOOTH).indices) vertex(i);
         tglEnd();
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        ASSERT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
         expectSamePicture(readPicture(), own, shape.name);
     }
 }
@@ -90,34 +91,35 @@ TEST_F(ImmediatePicture, ListsTakeAndLeaveTheCurrentColour) {
         colours.insert(colours.end(), {kPalette[k][0] / 255.0f, kPalette[k][1] / 255.0f, kPalette[k][2] / 255.0f});
     }
     const GLuint indices[] = {0, 1, 3, 1, 2, 3};
-    const GLuint first = glGenLists(2);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glNewList(first, GL_COMPILE);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
-    glEndList();
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, 0, colours.data());
-    glNewList(first + 1, GL_COMPILE);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
-    glEndList();
-    glPopClientAttrib();
+    const GLuint first = tglGenLists(2);
+    tglPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    tglEnableClientState(GL_VERTEX_ARRAY);
+    tglVertexPointer(3, GL_FLOAT, 0, positions.data());
+    tglNewList(first, GL_COMPILE);
+    tglDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+    tglEndList();
+    tglEnableClientState(GL_COLOR_ARRAY);
+    tglColorPointer(3, GL_FLOAT, 0, colours.data());
+    tglNewList(first + 1, GL_COMPILE);
+    tglDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+    tglEndList();
+    tglPopClientAttrib();
 
     startPicture(kCullings[0]);
-    glColor3f(0.0f, 0x33 / 255.0f, 1.0f);
-    glCallList(first);
+    tglColor3f(0.0f, 0x33 / 255.0f, 1.0f);
+    tglCallList(first);
     std::vector<Rgb> want = expectedPicture(quad, 0);
     for (Rgb& p : want)
         if (!(p == Rgb{0, 0, 0})) p = Rgb{0, 0x33, 0xff};
     expectSamePicture(readPicture(), want, "list without colours");
 
-    glColor4f(0.5f, 0.5f, 0.5f, 0.25f);
-    glCallList(first + 1);
+    tglColor4f(0.5f, 0.5f, 0.5f, 0.25f);
+    tglCallList(first + 1);
     float current[4] = {};
-    glGetFloatv(GL_CURRENT_COLOR, current);
+    tglGetFloatv(GL_CURRENT_COLOR, current);
     EXPECT_EQ(std::vector<float>(current, current + 4), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.25f}));
-    glDeleteLists(first, 2);
+    // The ES backend's lists go with the context (the engine deletes none).
+    if (!tglLayer.es) glDeleteLists(first, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/gl.h"
+#include "app/gl/layer.h"
 
 namespace immediate_shapes {
 
@@ -140,8 +141,8 @@ inline std::vector<Rgb> expectedPicture(const Shape& shape, int facing) {
 // The current read buffer's kSize x kSize corner as RGB.
 inline std::vector<Rgb> readPicture() {
     std::vector<uint8_t> rgba(kSize * kSize * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    tglPixelStorei(GL_PACK_ALIGNMENT, 1);
+    tglReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     std::vector<Rgb> picture(kSize * kSize);
     for (int i = 0; i < kSize * kSize; ++i) picture[i] = Rgb{rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};
     return picture;
@@ -181,12 +182,12 @@ inline const Culling kCullings[] = {
 // caller then draws.
 inline void startPicture(const Culling& culling) {
     if (culling.enabled)
-        glEnable(GL_CULL_FACE);
+        tglEnable(GL_CULL_FACE);
     else
-        glDisable(GL_CULL_FACE);
-    glCullFace(culling.face);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+        tglDisable(GL_CULL_FACE);
+    tglCullFace(culling.face);
+    tglClearColor(0, 0, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace immediate_shapes

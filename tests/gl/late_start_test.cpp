@@ -50,12 +50,12 @@ struct FrameSeen {
 FrameSeen drawNextFrame() {
     FrameSeen seen;
     composeFrame();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     seen.highBand = AnalysisState.bandSum[3];
     tarnPushTarget(sceneTarget);
     seen.scene = readPixels(0, 0, kFrameWidth, kFrameHeight);
     tarnPopTarget();
-    tgl::glGetUniformfvARB(distortProgram, tgl::glGetUniformLocationARB(distortProgram, "randpos"), seen.noisePlace);
+    tgl::glGetUniformfvARB(distortProgram, tglGetUniformLocationARB(distortProgram, "randpos"), seen.noisePlace);
     return seen;
 }
 
@@ -92,7 +92,7 @@ TEST(LateCaptureStart, FirstFramesDrawTheLinesAndDistortionOfAWholeRun) {
     ASSERT_EQ(AppState.captureFrameIndex, 0);
     skipCaptureFrames(CaptureRange.firstDrawn);
     for (int32_t frame = 0; frame < kLateFrame; ++frame) composeFrame();
-    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     const FrameSeen whole = drawNextFrame();
     const FrameSeen wholeNext = drawNextFrame();
     ASSERT_GT(whole.highBand, 2.0f) << "frame " << kLateFrame << " has no long lines to compare";

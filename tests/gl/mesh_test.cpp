@@ -2,34 +2,45 @@
 // frame counters, the loading-bar step, and the math routines that read
 // GL's matrices.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/extensions.h"
 #include "engine/geometry/math.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/mesh_generators.h"
+#include "demo/shader_loader.h"
 #include "engine/render/view.h"
 #include "gl_test_helpers.h"
 
 namespace {
 
+// glIsList: ES has no lists, and the ES backend's are meshes of its own,
+// compiled with one draw or more.
+bool isList(GLuint list) {
+    if (!tglLayer.es) return glIsList(list);
+    const EsLists& lists = esBackend.drawing.lists;
+    return list > 0 && list <= lists.lists.size() && !lists.lists[list - 1].draws.empty();
+}
+
 class Meshes : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glColor4f(1, 1, 1, 1);
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(1.0);
+        tglDisable(GL_LIGHTING);
+        tglDisable(GL_TEXTURE_2D);
+        tglDisable(GL_BLEND);
+        tglColor4f(1, 1, 1, 1);
+        tglClearColor(0, 0, 0, 0);
+        tglClearDepth(1.0);
         tarnOrtho2D();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-1, 1, -1, 1, -10, 10);   // looking down -z: +z faces the viewer
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglOrtho(-1, 1, -1, 1, -10, 10);   // looking down -z: +z faces the viewer
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // Window coordinates of the square (-0.5 ... 0.5) under that projection.
     static constexpr int kBoxLeft = kWidth / 4, kBoxRight = 3 * kWidth / 4;
@@ -48,7 +59,7 @@ TEST_F(Meshes, EveryMeshCreatedDuringStartUpTakesOneLoadingStep) {
     EXPECT_EQ(loadingSteps, before + 5);
     for (Mesh* m : {sky, seamless, box, grid, tube}) {
         EXPECT_NE(m->list, 0u);
-        EXPECT_TRUE(glIsList(m->list));
+        EXPECT_TRUE(isList(m->list));
     }
     EXPECT_NE(sky->list, box->list);
     AppState.startupDone = 1;
@@ -63,21 +74,24 @@ TEST_F(Meshes, DrawingCountsVerticesAndTrianglesPerCall) {
     AppState.frameVertexCount = 0;
     AppState.framePolygonCount = 0;
     tarnDrawMesh(grid, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     tarnDrawMesh(grid, RF_NO_CULL);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     EXPECT_EQ(AppState.frameVertexCount, 18);
     EXPECT_EQ(AppState.framePolygonCount, 16);
     tarnCallMesh(grid);
     tarnDrawMeshNormals(grid, 0.1f, 0.1f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMeshNormals";
     EXPECT_EQ(AppState.frameVertexCount, 36);
     EXPECT_EQ(AppState.framePolygonCount, 32);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(Meshes, BoxSeenFromPlusZCoversItsSquareWithItsFrontFace) {
     // Colours from the normals show which face is seen: +z is (0.5, 0.5, 1).
     Mesh* box = tarnNewBox(0.5f, MESH_NORMAL_COLORS | MESH_TANGENTS);
     tarnDrawMesh(box, 0);
-    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     std::vector<Rgba8> pixels = readPixels(0, 0, kWidth, kHeight);
     int wrong = 0;
     for (int y = 0; y < kHeight; y++) {
@@ -93,9 +107,10 @@ TEST_F(Meshes, BoxSeenFromPlusZCoversItsSquareWithItsFrontFace) {
     }
     EXPECT_EQ(wrong, 0);
     // Turned half round about y, the -z face is in front: (0.5, 0.5, 0).
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glRotatef(180, 0, 1, 0);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglRotatef(180, 0, 1, 0);
     tarnDrawMesh(box, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     Rgba8 centre = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(centre.r, 128, 1);
     EXPECT_EQ(centre.b, 0);
@@ -103,12 +118,13 @@ TEST_F(Meshes, BoxSeenFromPlusZCoversItsSquareWithItsFrontFace) {
 
 TEST_F(Meshes, DrawMeshRestoresTheStateItChanged) {
     Mesh* box = tarnNewBox(0.5f, 0);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glTranslatef(0.25f, 0, 0);
+    tglEnable(GL_CULL_FACE);
+    tglEnable(GL_DEPTH_TEST);
+    tglTranslatef(0.25f, 0, 0);
     float before[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, before);
     tarnDrawMesh(box, RF_NO_CULL | RF_NO_DEPTH_TEST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     EXPECT_TRUE(glOn(GL_CULL_FACE));
     EXPECT_TRUE(glOn(GL_DEPTH_TEST));
     expectMatrix(GL_MODELVIEW_MATRIX, before);
@@ -119,13 +135,13 @@ TEST_F(Meshes, DrawMeshRestoresTheStateItChanged) {
 }
 
 TEST_F(Meshes, ResetClientArraysDisablesEveryArrayAndEndsOnUnitZero) {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    tglEnableClientState(GL_VERTEX_ARRAY);
+    tglEnableClientState(GL_NORMAL_ARRAY);
+    tglEnableClientState(GL_COLOR_ARRAY);
     const GLenum units[] = {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB, GL_TEXTURE7_ARB};
     for (GLenum unit : units) {
-        tgl::glClientActiveTextureARB(unit);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        tglClientActiveTextureARB(unit);
+        tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     tarnResetClientArrays();
     EXPECT_FALSE(glOn(GL_VERTEX_ARRAY));
@@ -133,27 +149,28 @@ TEST_F(Meshes, ResetClientArraysDisablesEveryArrayAndEndsOnUnitZero) {
     EXPECT_FALSE(glOn(GL_COLOR_ARRAY));
     EXPECT_EQ(glInt(GL_CLIENT_ACTIVE_TEXTURE_ARB), GLint(GL_TEXTURE0_ARB));
     for (GLenum unit : units) {
-        tgl::glClientActiveTextureARB(unit);
+        tglClientActiveTextureARB(unit);
         EXPECT_FALSE(glOn(GL_TEXTURE_COORD_ARRAY)) << unit - GL_TEXTURE0_ARB;
     }
-    tgl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    tglClientActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 TEST_F(Meshes, CompilingLeavesClientAndServerStateAsItWas) {
-    tgl::glClientActiveTextureARB(GL_TEXTURE2_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_FOG);
+    tglClientActiveTextureARB(GL_TEXTURE2_ARB);
+    tglEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    tglEnable(GL_FOG);
     Mesh* box = tarnNewBox(1, MESH_TANGENTS);
     EXPECT_EQ(glInt(GL_CLIENT_ACTIVE_TEXTURE_ARB), GLint(GL_TEXTURE2_ARB));
     EXPECT_TRUE(glOn(GL_TEXTURE_COORD_ARRAY));
     EXPECT_FALSE(glOn(GL_VERTEX_ARRAY));
     EXPECT_TRUE(glOn(GL_FOG));
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    tgl::glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    glDisable(GL_FOG);
+    tglDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    tglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    tglDisable(GL_FOG);
     // The list holds its own copy: changing the arrays changes nothing drawn.
     for (int i = 0; i < box->vertexCount; i++) box->positions[i] = {0, 0, 0};
     tarnDrawMesh(box, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).r, 255);
 }
 
@@ -219,11 +236,45 @@ TEST_F(Meshes, TangentsOnSetSevenAndTextureCoordinatesOnSetsThreeToZero) {
     Mesh* quad = tarnNewMesh(indices, positions, uv, nullptr, nullptr, nullptr, 4, 2, 0, MESH_TANGENTS);
     ASSERT_NE(quad->tangents, nullptr);
 
-    ShaderCalls c = shaderCalls();
     struct Case {
         const char* set;
         Rgba8 centre;   // colour at the middle of the view: coordinates (0.5, 0.5)
     };
+    if (testGlIsEs()) {
+        // The ES backend feeds the sets a program reads as attributes, 0 to
+        // 3 and the tangents' 7 (es_names.h), to programs of the shaders'
+        // GLSL through the loader; set 4 is none of them.
+        const Case esCases[] = {
+            {"gl_MultiTexCoord7", {255, 128, 128, 255}},
+            {"gl_MultiTexCoord3", {191, 191, 128, 255}},
+            {"gl_MultiTexCoord2", {191, 191, 128, 255}},
+            {"gl_MultiTexCoord1", {191, 191, 128, 255}},
+            {"gl_MultiTexCoord0", {191, 191, 128, 255}},
+        };
+        initShaderEntryPoints(contextShaders());
+        for (const Case& k : esCases) {
+            char vertex[512];
+            std::snprintf(vertex, sizeof vertex, "varying vec4 v; void main() { v = %s; gl_Position = ftransform(); }",
+                          k.set);
+            const char* fragment = "varying vec4 v; void main() { gl_FragColor = vec4(v.xyz * 0.5 + 0.5, 1.0); }";
+            const ShaderProgram program = createProgram(k.set, vertex, int(std::strlen(vertex)), fragment,
+                                                        int(std::strlen(fragment)), contextShaders());
+            EXPECT_TRUE(recordedReports().empty()) << k.set;
+            tglUseProgramObjectARB(program);
+            tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            tarnDrawMesh(quad, RF_NO_CULL);
+            EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
+            tglUseProgramObjectARB(0);
+            EXPECT_TRUE(noGlError()) << "after tarnDrawMesh with " << k.set;
+            Rgba8 got = readPixel(kWidth / 2, kHeight / 2);
+            EXPECT_NEAR(got.r, k.centre.r, 2) << k.set;
+            EXPECT_NEAR(got.g, k.centre.g, 2) << k.set;
+            EXPECT_NEAR(got.b, k.centre.b, 2) << k.set;
+        }
+        EXPECT_EQ(quad->tangents[3], -1.0f);
+        return;
+    }
+    ShaderCalls c = shaderCalls();
     const Case cases[] = {
         {"gl_MultiTexCoord7", {255, 128, 128, 255}},   // tangent (1, 0, 0)
         {"gl_MultiTexCoord3", {191, 191, 128, 255}},
@@ -235,8 +286,9 @@ TEST_F(Meshes, TangentsOnSetSevenAndTextureCoordinatesOnSetsThreeToZero) {
     for (const Case& k : cases) {
         GLuint program = showCoordinateSet(c, k.set);
         c.useProgram(program);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         tarnDrawMesh(quad, RF_NO_CULL);
+        EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
         c.useProgram(0);
         Rgba8 got = readPixel(kWidth / 2, kHeight / 2);
         EXPECT_NEAR(got.r, k.centre.r, 2) << k.set;
@@ -254,24 +306,28 @@ TEST_F(Meshes, RawTriangleDrawsAndNormalView) {
     AppState.frameVertexCount = 0;
     AppState.framePolygonCount = 0;
     tarnDrawTriangles(positions, nullptr, nullptr, colors, indices, 4, 0, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTriangles";
     EXPECT_EQ(AppState.framePolygonCount, 0);
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).g, 0);
     tarnDrawTriangles(positions, nullptr, nullptr, colors, indices, 4, 2, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTriangles";
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).g, 255);
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).r, 0);
     EXPECT_FALSE(glOn(GL_VERTEX_ARRAY));   // client state put back
     // Lit: normals accumulated on the fly, coloured by them: +z is (0.5, 0.5, 1).
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tarnDrawTrianglesLit(positions, nullptr, indices, 4, 2, MESH_NORMAL_COLORS);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTrianglesLit";
     Rgba8 lit = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(lit.r, 128, 1);
     EXPECT_EQ(lit.b, 255);
     EXPECT_EQ(AppState.framePolygonCount, 4);
     // The normals view draws red vertex normals: lines along +y from the
     // vertices of a grid seen edge-on; no face normals when their length is 0.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Mesh* grid = tarnNewGrid(1, 1, 0.2f, 0, 0.2f, 0);
     tarnDrawMeshNormals(grid, 0.5f, 0.0f, RF_NO_DEPTH_TEST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawMeshNormals";
     int red = 0, blue = 0;
     for (const Rgba8& px : readPixels(0, 0, kWidth, kHeight)) {
         red += px.r > 0 && px.b == 0;
@@ -283,12 +339,12 @@ TEST_F(Meshes, RawTriangleDrawsAndNormalView) {
 }
 
 TEST_F(Meshes, MathRoutinesReadTheCurrentMatrices) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90, 1, 1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0, 0, -5);
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tgluPerspective(90, 1, 1, 100);
+    tglMatrixMode(GL_MODELVIEW);
+    tglLoadIdentity();
+    tglTranslatef(0, 0, -5);
     // (1, 2, 0) lies 5 in front of the eye: x/w = 1/5, y/w = 2/5, w = 5.
     Vec3 p = {1, 2, 0};
     Vec3 projected = tarnProjectPoint(&p);
@@ -296,9 +352,9 @@ TEST_F(Meshes, MathRoutinesReadTheCurrentMatrices) {
     EXPECT_NEAR(projected.y, 0.4, 1e-6);
     EXPECT_NEAR(projected.z, 5, 1e-5);
 
-    glLoadIdentity();
-    glTranslatef(10, 0, 0);
-    glRotatef(90, 0, 0, 1);
+    tglLoadIdentity();
+    tglTranslatef(10, 0, 0);
+    tglRotatef(90, 0, 0, 1);
     Vec3 x = {1, 0, 0};
     Vec3 turned = tarnRotateByModelview(&x);   // no translation
     EXPECT_NEAR(turned.x, 0, 1e-6);
@@ -309,7 +365,7 @@ TEST_F(Meshes, MathRoutinesReadTheCurrentMatrices) {
     EXPECT_NEAR(moved.y, 1, 1e-6);
 
     // tarnAlignZ turns the local z axis onto the direction.
-    glLoadIdentity();
+    tglLoadIdentity();
     Vec3 d = {3, 0, 4};
     tarnAlignZ(&d);
     Vec3 z = {0, 0, 1};
@@ -319,8 +375,8 @@ TEST_F(Meshes, MathRoutinesReadTheCurrentMatrices) {
     EXPECT_NEAR(aligned.z, 0.8, 1e-6);
     // And the GL matrix inverted by the engine undoes it.
     float m[16], inverse[16];
-    glTranslatef(1, 2, 3);
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    tglTranslatef(1, 2, 3);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, m);
     std::copy(m, m + 16, inverse);
     tarnInvertMatrix(inverse);
     Vec3 q = {0.3f, -2, 7}, there, back;

@@ -21,8 +21,8 @@ protected:
     static constexpr uint8_t kGrey = 64;
     void clearGrey() {
         tarnResetState(&tarnBlack);   // as every frame: also restarts the panels' lines
-        glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        tglClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1.0f);
+        tglClear(GL_COLOR_BUFFER_BIT);
     }
 
     // Checks the 128 x 128 pixels whose bottom-left is (x0, y0) against a
@@ -59,17 +59,18 @@ TEST_F(Overlay, StatisticsPanelShowsItsFiveLinesTopLeft) {
     AppState.frameVertexCount = 1234;
     AppState.framePolygonCount = 56;
     tarnDrawStatsOverlay(12.5f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawStatsOverlay";
     EXPECT_EQ(statsLine, 5);
 
     // The lines it must have printed, written out by hand with this
     // context's bit depths: 12.5 is row 32 of its unit.
     GLint depth, red, green, blue, alpha, stencil;
-    glGetIntegerv(GL_DEPTH_BITS, &depth);
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    tglGetIntegerv(GL_DEPTH_BITS, &depth);
+    tglGetIntegerv(GL_RED_BITS, &red);
+    tglGetIntegerv(GL_GREEN_BITS, &green);
+    tglGetIntegerv(GL_BLUE_BITS, &blue);
+    tglGetIntegerv(GL_ALPHA_BITS, &alpha);
+    tglGetIntegerv(GL_STENCIL_BITS, &stencil);
     const std::string lines[5] = {
         "time: 12.50  row:32",
         "fps: 0.0000",
@@ -101,6 +102,7 @@ TEST_F(Overlay, FrameRateIsZeroUntilAnIntervalCompletes) {
     FpsCounter = {};
     clearGrey();
     tarnDrawStatsOverlay(0.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawStatsOverlay";
     EXPECT_EQ(FpsCounter.started, 1);
     EXPECT_EQ(FpsCounter.value, 0.0);
     EXPECT_EQ(FpsCounter.frames, 1);
@@ -119,6 +121,7 @@ TEST_F(Overlay, ConsolePanelIsBottomLeftAndItsCanvasSurvivesTheUpload) {
     std::memcpy(printed, consoleCanvas, sizeof printed);
 
     tarnDrawConsoleOverlay();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawConsoleOverlay";
     EXPECT_EQ(std::memcmp(printed, consoleCanvas, sizeof printed), 0) << "the upload changed the canvas";
     EXPECT_EQ(mismatches(consoleCanvas, 0, 0), 0);
     for (const Rgba8& p : readPixels(0, 128, 256, 16)) ASSERT_EQ(p.r, kGrey);
@@ -126,6 +129,7 @@ TEST_F(Overlay, ConsolePanelIsBottomLeftAndItsCanvasSurvivesTheUpload) {
     // Nothing printed in the next frame: the panel shows the same lines again.
     clearGrey();
     tarnDrawConsoleOverlay();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawConsoleOverlay";
     EXPECT_EQ(mismatches(printed, 0, 0), 0);
     EXPECT_EQ(consoleLine, 0);
 }
@@ -141,6 +145,7 @@ TEST_F(Overlay, PanelStaysOneTwentyEightPixelsInALetterboxedPicture) {
     EXPECT_FLOAT_EQ(qh, 256.0f / 108.0f);
     clearGrey();
     tarnDrawStatsOverlay(1.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawStatsOverlay";
     // The band clips the panel: rows 18 .. 125 hold the canvas rows 0 .. 107.
     const std::vector<Rgba8> pixels = readPixels(0, 18, 128, 108);
     int wrong = 0;

@@ -22,11 +22,11 @@ protected:
         tarnPushTarget(target);
         tarnResetState(&tarnBlack);
         // Flat view: the camera below only gives the depth keys.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-1, 1, -1, 1, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglOrtho(-1, 1, -1, 1, -10, 10);
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
         camera.eye = Vec3{0, 0, 5};
         camera.target = Vec3{0, 0, 0};
         AppState.framePolygonCount = 0;
@@ -56,7 +56,7 @@ TEST_P(ParticleOrder, HalfTransparentSpritesShowTheDrawingOrder) {
     const float colours[12] = {1, 0, 0, 0.5f, 0, 1, 0, 0.5f, 0, 0, 1, 0.5f};
     tarnDrawParticles(white(), positions, nullptr, nullptr, nullptr, colours, 3, &camera, 0.5f, 1.0f, c.flags,
                       RF_BLEND_ALPHA | RF_NO_DEPTH_TEST);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     // Over black, each later sprite halves what was there: 1/2, 1/4, 1/8.
     Rgba8 pixel = readPixel(kSize / 2, kSize / 2);
     const uint8_t channels[3] = {pixel.r, pixel.g, pixel.b};
@@ -113,9 +113,9 @@ TEST_F(Particles, ParticlesInTheEyesPlaneAreDroppedUnlessKept) {
 }
 
 TEST_F(Particles, CountZeroDrawsNothingAndLeavesTheStateAsItWas) {
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
+    tglEnable(GL_CULL_FACE);
+    tglEnable(GL_LIGHTING);
+    tglDisable(GL_BLEND);
     const Vec3 position{0, 0, 0};
     // Earlier draws in the same process may have grown the index buffer.
     const int capacityBefore = particleQuadIndexCapacity;
@@ -130,7 +130,7 @@ TEST_F(Particles, CountZeroDrawsNothingAndLeavesTheStateAsItWas) {
     EXPECT_TRUE(glOn(GL_LIGHTING));
     EXPECT_FALSE(glOn(GL_BLEND));
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
+    tglDisable(GL_LIGHTING);
 }
 
 // The tables are the start-up's to build: a draw before that builds none
@@ -161,8 +161,8 @@ TEST_F(Particles, ADrawBeforeTheStartUpBuiltTheTablesIsRefused) {
 }
 
 TEST_F(Particles, DrawRestoresStateAndClientArrays) {
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
+    tglEnable(GL_CULL_FACE);
+    tglEnable(GL_DEPTH_TEST);
     const Vec3 position{0, 0, 0};
     tarnDrawParticles(white(), &position, nullptr, nullptr, nullptr, nullptr, 1, &camera, 0.5f, 1.0f, 0,
                       RF_BLEND_ALPHA | RF_NO_DEPTH_WRITE);
@@ -170,9 +170,9 @@ TEST_F(Particles, DrawRestoresStateAndClientArrays) {
     EXPECT_EQ(AppState.frameVertexCount, 4);
     EXPECT_TRUE(glOn(GL_CULL_FACE));
     EXPECT_TRUE(glOn(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_FALSE(tglIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(tglIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(tglIsEnabled(GL_TEXTURE_COORD_ARRAY));
     EXPECT_EQ(readPixel(kSize / 2, kSize / 2).g, 255);
 }
 

@@ -16,8 +16,8 @@ class Passes : public GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
-        initShaderEntryPoints();
-        createPrograms();
+        initShaderEntryPoints(contextShaders());
+        createPrograms(contextShaders());
     }
     void TearDown() override {
         EXPECT_EQ(tarnTargetDepth(), 0);
@@ -33,8 +33,8 @@ static RenderTarget* targetWith(int w, int h, const PixelFn& pixel) {
     std::vector<Rgba8> texels(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) texels[std::size_t(y) * w + x] = pixel(x, y);
-    glBindTexture(GL_TEXTURE_2D, target->colorTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    tglBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    tglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return target;
 }
@@ -48,7 +48,7 @@ static RenderTarget* flatTarget(int w, int h, Rgba8 value) {
 static std::vector<Rgba8> render(RenderTarget* target, const std::function<void()>& pass) {
     tarnPushTarget(target);
     pass();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     std::vector<Rgba8> pixels = readPixels(0, 0, target->width, target->height);
     tarnPopTarget();
     return pixels;
@@ -148,7 +148,7 @@ TEST_F(Passes, DistortReadsTheNoiseAtTheGivenPlace) {
         pictures[k] = render(target, [&] { distortPass(source, noise, 0.3f, 0.0f, places[k][0], places[k][1]); });
         EXPECT_EQ(tarnRandomSeed, seed) << "the pass took a number from the shared generator";
         float randpos[2] = {};
-        tgl::glGetUniformfvARB(distortProgram, tgl::glGetUniformLocationARB(distortProgram, "randpos"), randpos);
+        tgl::glGetUniformfvARB(distortProgram, tglGetUniformLocationARB(distortProgram, "randpos"), randpos);
         EXPECT_EQ(randpos[0], places[k][0]);
         EXPECT_EQ(randpos[1], places[k][1]);
     }
@@ -264,13 +264,23 @@ TEST_F(Passes, ContrastAroundTheApex) {
 
 TEST_F(Passes, BindTextureUnitChoiceAndUnbind) {
     GLuint name = 0;
-    glGenTextures(1, &name);
+    tglGenTextures(1, &name);
     for (int index : {-1, 0, 8, 100}) {
         bindTexture(name, index, GL_TEXTURE_2D, RF_NO_MIPMAP | RF_CLAMP);
         EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0) << index;
         EXPECT_EQ(glInt(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE0) << index;
     }
     for (int index = 1; index <= 7; ++index) {
+        // The ES backend feeds coordinates to units 0 to 3 only: it refuses
+        // to switch texturing on above them, and such a unit has no texture
+        // matrix either (GL_INVALID_OPERATION, as GL says of a unit without
+        // coordinates, the first error the binding leaves).
+        if (index > 3 && testGlIsEs()) {
+            EXPECT_TRUE(refusedOnEs(
+                kEsLacksUnitsAbove3, [&] { bindTexture(name, index, GL_TEXTURE_2D, RF_NO_MIPMAP | RF_NEAREST); },
+                GL_INVALID_OPERATION));
+            continue;
+        }
         bindTexture(name, index, GL_TEXTURE_2D, RF_NO_MIPMAP | RF_NEAREST);
         EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0 + index);
         EXPECT_EQ(glInt(GL_CLIENT_ACTIVE_TEXTURE_ARB), GL_TEXTURE0 + index);
@@ -281,22 +291,22 @@ TEST_F(Passes, BindTextureUnitChoiceAndUnbind) {
     unbindTextures();
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0);
     for (int index = 1; index <= 7; ++index) {
-        tgl::glActiveTextureARB(GL_TEXTURE0 + index);
+        tglActiveTextureARB(GL_TEXTURE0 + index);
         EXPECT_FALSE(glOn(GL_TEXTURE_2D)) << index;
     }
-    tgl::glActiveTextureARB(GL_TEXTURE0);
-    tgl::glClientActiveTextureARB(GL_TEXTURE0);
-    glDeleteTextures(1, &name);
+    tglActiveTextureARB(GL_TEXTURE0);
+    tglClientActiveTextureARB(GL_TEXTURE0);
+    tglDeleteTextures(1, &name);
 }
 
 // --- the relief-mapping program on the box -------------------------------------------
 
 static GLuint solid(uint8_t r, uint8_t g, uint8_t b) {
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    tglGenTextures(1, &name);
+    tglBindTexture(GL_TEXTURE_2D, name);
     std::vector<Rgba8> texels(16, Rgba8{r, g, b, 255});
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return name;
 }
 
@@ -329,29 +339,30 @@ TEST_P(ParallaxLighting, FlatReliefIsLitAsTheLightDirectionSays) {
         GLfloat ambient[4] = {c.ambient, c.ambient, c.ambient, 1};
         GLfloat noSpecular[4] = {0, 0, 0, 1};
         GLfloat nothing[4] = {0, 0, 0, 0};
-        glLightfv(GL_LIGHT0, GL_POSITION, position);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, noSpecular);
-        for (GLenum pname : {GL_DIFFUSE, GL_AMBIENT, GL_SPECULAR}) glLightfv(GL_LIGHT1, pname, nothing);
-        gluLookAt(0, 0, 4, 0, 0, 0, 0, 1, 0);
+        tglLightfv(GL_LIGHT0, GL_POSITION, position);
+        tglLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        tglLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        tglLightfv(GL_LIGHT0, GL_SPECULAR, noSpecular);
+        for (GLenum pname : {GL_DIFFUSE, GL_AMBIENT, GL_SPECULAR}) tglLightfv(GL_LIGHT1, pname, nothing);
+        tgluLookAt(0, 0, 4, 0, 0, 0, 0, 1, 0);
 
-        tgl::glUseProgramObjectARB(parallaxProgram);
-        tgl::glUniform1iARB(tgl::glGetUniformLocationARB(parallaxProgram, "t_color"), 0);
+        tglUseProgramObjectARB(parallaxProgram);
+        tglUniform1iARB(tglGetUniformLocationARB(parallaxProgram, "t_color"), 0);
         bindTexture(color, 0, GL_TEXTURE_2D, RF_NO_MIPMAP);
-        tgl::glUniform1iARB(tgl::glGetUniformLocationARB(parallaxProgram, "t_disp"), 1);
+        tglUniform1iARB(tglGetUniformLocationARB(parallaxProgram, "t_disp"), 1);
         bindTexture(height, 1, GL_TEXTURE_2D, RF_NO_MIPMAP);
-        tgl::glUniform1iARB(tgl::glGetUniformLocationARB(parallaxProgram, "t_normal"), 2);
+        tglUniform1iARB(tglGetUniformLocationARB(parallaxProgram, "t_normal"), 2);
         bindTexture(normal, 2, GL_TEXTURE_2D, RF_NO_MIPMAP);
-        tgl::glUniform1fARB(tgl::glGetUniformLocationARB(parallaxProgram, "parallaxHeight"), 0.05f);
+        tglUniform1fARB(tglGetUniformLocationARB(parallaxProgram, "parallaxHeight"), 0.05f);
         tarnDrawMesh(box, 0);
+        EXPECT_TRUE(noGlError()) << "after tarnDrawMesh";
         unbindTextures();
     });
     Rgba8 centre = out[32 * 64 + 32];
     expectRgb(centre, int(std::lround(200 * c.factor)), int(std::lround(160 * c.factor)),
               int(std::lround(80 * c.factor)), 3, c.name, 0);
     GLuint names[3] = {color, height, normal};
-    glDeleteTextures(3, names);
+    tglDeleteTextures(3, names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lights, ParallaxLighting,

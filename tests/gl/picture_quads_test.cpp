@@ -17,8 +17,8 @@ protected:
         return tarnPixelTexture(pixels.data(), 2, 2, 1, 1, 1, flags);
     }
     static void clear(float r, float g, float b) {
-        glClearColor(r, g, b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClearColor(r, g, b, 1);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     static bool near(Rgba8 p, int r, int g, int b, int tolerance = 2) {
         return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
@@ -33,6 +33,7 @@ TEST_F(PictureQuads, PictureFillsTheViewportUprightWithoutPadding) {
     ASSERT_NE(picture, nullptr);
     clear(0, 1, 0);
     tarnDrawPicture(picture, 1.0f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPicture";
     std::vector<Rgba8> pixels = readPixels(0, 0, kWidth, kHeight);
     int padding = 0, wrong = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -50,8 +51,9 @@ TEST_F(PictureQuads, PictureFillsTheViewportUprightWithoutPadding) {
 TEST_F(PictureQuads, PictureBrightnessIsOpaqueWithoutBlendFlags) {
     Texture* texture = quadrants();
     clear(0, 1, 0);
-    glEnable(GL_DEPTH_TEST);
+    tglEnable(GL_DEPTH_TEST);
     tarnDrawPicture(texture, 0.5f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPicture";
     EXPECT_TRUE(near(readPixel(10, kHeight - 10), 128, 0, 0));    // red, halved, no green behind
     EXPECT_TRUE(near(readPixel(kWidth - 10, 10), 128, 128, 128));
     // State around the drawing is restored.
@@ -62,6 +64,7 @@ TEST_F(PictureQuads, PictureBrightnessIsOpaqueWithoutBlendFlags) {
     // With alpha blending the brightness is also the picture's opacity.
     clear(0, 1, 0);
     tarnDrawPicture(texture, 0.5f, RF_NEAREST | RF_BLEND_ALPHA);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPicture";
     EXPECT_TRUE(near(readPixel(10, kHeight - 10), 64, 128, 0));
 }
 
@@ -70,10 +73,13 @@ TEST_F(PictureQuads, CrossfadeWeighsTheTwoPictures) {
     Texture* blue = tarnSolidTexture(2, 2, 0, 0, 255, 255, 1, 1, 1, RF_NO_MIPMAP);
     clear(0, 1, 0);
     tarnCrossfadePictures(red, blue, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnCrossfadePictures";
     EXPECT_TRUE(near(readPixel(kWidth / 2, kHeight / 2), 255, 0, 0));
     tarnCrossfadePictures(red, blue, 0.5f, 1.0f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnCrossfadePictures";
     EXPECT_TRUE(near(readPixel(kWidth / 2, kHeight / 2), 128, 0, 128));
     tarnCrossfadePictures(red, blue, 0.5f, 2.0f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnCrossfadePictures";
     EXPECT_TRUE(near(readPixel(kWidth / 2, kHeight / 2), 64, 0, 64));
     EXPECT_FALSE(glOn(GL_BLEND));
 }
@@ -85,32 +91,37 @@ TEST_F(PictureQuads, LibraryMembersPlaceTheTextureAsDescribed) {
     // Scaled: t not flipped, so the picture's first row is at the bottom.
     clear(0, 0, 0);
     tarnDrawPictureScaled(texture, 1.0f, 1, 1, 1, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureScaled";
     EXPECT_TRUE(near(readPixel(left, bottom), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(right, top), 255, 255, 255));
 
     // Quad at half size moved right: only the right half of the screen is covered.
     clear(0, 0, 0);
     tarnDrawQuad(texture, 1.0f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawQuad";
     EXPECT_TRUE(near(readPixel(left, bottom), 0, 0, 0));
     EXPECT_TRUE(near(readPixel(kWidth / 2 + 10, bottom), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(right, top), 255, 255, 255));
 
     // Plain quad keeps the current colour; rotated by 180 degrees about z turns it round.
     clear(0, 0, 0);
-    glColor4f(1, 1, 1, 1);
+    tglColor4f(1, 1, 1, 1);
     tarnDrawQuadRotated(texture, 1, 1, 1, 0, 0, 0, 180.0f, 0, 0, 1, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawQuadRotated";
     EXPECT_TRUE(near(readPixel(right, top), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(left, bottom), 255, 255, 255));
 
     // Inset with margin 0.25 shows the middle: the centre of each quadrant at the corners.
     clear(0, 0, 0);
     tarnDrawPictureInset(texture, 1.0f, 0.25f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureInset";
     EXPECT_TRUE(near(readPixel(left, top), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(right, bottom), 255, 255, 255));
 
     // Scrolled by half a texture in s: the columns swap.
     clear(0, 0, 0);
     tarnDrawPictureScrolled(texture, 1.0f, 0.5f, 0.0f, 0.0f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureScrolled";
     // Unshifted, just left of the centre is s = 0.42 (red) and just right 0.58 (green).
     EXPECT_TRUE(near(readPixel(kWidth / 2 - 20, kHeight / 2 - 20), 0, 255, 0));
     EXPECT_TRUE(near(readPixel(kWidth / 2 + 20, kHeight / 2 - 20), 255, 0, 0));
@@ -120,11 +131,13 @@ TEST_F(PictureQuads, LibraryMembersPlaceTheTextureAsDescribed) {
     Texture* holes = tarnPixelTexture(pixels.data(), 2, 2, 1, 1, 1, RF_NO_MIPMAP);
     clear(0, 0, 0);
     tarnDrawPictureCutout(holes, 0.5f, 1.0f, 1, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureCutout";
     EXPECT_TRUE(near(readPixel(left, top), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(right, top), 0, 0, 0));
     EXPECT_EQ(glInt(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
     clear(0, 0, 0);
     tarnDrawPictureCutout(holes, 0.5f, 1.0f, 0, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureCutout";
     EXPECT_TRUE(near(readPixel(left, top), 0, 0, 0));
     EXPECT_TRUE(near(readPixel(right, top), 0, 255, 0));
 }
@@ -134,22 +147,35 @@ TEST_F(PictureQuads, ViewAndTwoTextureMembers) {
     // No pan, zoom 1, no angle: the screen quad with t = 0 at the bottom.
     clear(0, 0, 0);
     tarnDrawPictureView(texture, 0, 0, 1, 1, 1, 0, 1.0f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureView";
     EXPECT_TRUE(near(readPixel(10, 10), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(kWidth - 10, kHeight - 10), 255, 255, 255));
     // Zoomed in 2x about the centre: the screen shows texture 0.25..0.75.
     clear(0, 0, 0);
     tarnDrawPictureView(texture, 0, 0, 2, 1, 1, 0, 1.0f, RF_NEAREST);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPictureView";
     EXPECT_TRUE(near(readPixel(10, 10), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(kWidth / 2 + 5, kHeight / 2 + 5), 255, 255, 255));
 
     Texture* blue = tarnSolidTexture(2, 2, 0, 0, 255, 255, 1, 1, 1, RF_NO_MIPMAP);
     clear(0, 0, 0);
+    // The two-texture members combine their units with GL_COMBINE, which ES refuses.
+    if (refusedOnEs(kEsLacksCombiners, [&] {
+            tarnDrawPicture2(texture, RF_NEAREST, blue, RF_NEAREST, RF_BLEND_ADD, 1.0f, 1, 1, 1, 0);
+        })) {
+        EXPECT_TRUE(refusedOnEs(kEsLacksCombiners, [&] {
+            tarnDrawPicture2Zoom(texture, RF_NEAREST, blue, RF_NEAREST, 0, 1.0f, 0.5f, 0.5f, 1, 1, 1, 1, 0);
+        }));
+        return;
+    }
     tarnDrawPicture2(texture, RF_NEAREST, blue, RF_NEAREST, RF_BLEND_ADD, 1.0f, 1, 1, 1, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPicture2";
     // t = 1.05 at the bottom: the picture's top row (red, green) is at the top of the screen.
     EXPECT_TRUE(near(readPixel(10, kHeight - 10), 255, 0, 255));
     EXPECT_TRUE(near(readPixel(kWidth - 10, kHeight - 10), 0, 255, 255));
     clear(0, 0, 0);
     tarnDrawPicture2Zoom(texture, RF_NEAREST, blue, RF_NEAREST, 0, 1.0f, 0.5f, 0.5f, 1, 1, 1, 1, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawPicture2Zoom";
     // Unit 0 zoomed by 0.5 shows texture 0.25..0.75 across the screen: still four quadrants.
     EXPECT_TRUE(near(readPixel(kWidth / 2 - 10, kHeight / 2 + 10), 255, 0, 0));
     EXPECT_TRUE(near(readPixel(kWidth / 2 + 10, kHeight / 2 - 10), 255, 255, 255));

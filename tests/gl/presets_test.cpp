@@ -11,34 +11,35 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         tarnResetState(&tarnBlack);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glFrustum(-1, 1, -1, 1, 1, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glViewport(0, 0, kWidth, kHeight);
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglFrustum(-1, 1, -1, 1, 1, 100);
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
+        tglViewport(0, 0, kWidth, kHeight);
     }
     void TearDown() override {
-        glDisable(GL_FOG);
-        glDisable(GL_LIGHTING);
+        tglDisable(GL_FOG);
+        tglDisable(GL_LIGHTING);
         GlTest::TearDown();
     }
     // A square facing the viewer at eye depth `depth`, tilted about y by
     // `tilt` degrees; `size` 1 fills the view. Lighting is per vertex, so a
     // positional light is measured on a small square.
     static void square(float depth, float tilt = 0.0f, float size = 1.0f) {
-        glPushMatrix();
-        glTranslatef(0, 0, -depth);
-        glRotatef(tilt, 0, 1, 0);
-        glNormal3f(0, 0, 1);
+        tglPushMatrix();
+        tglTranslatef(0, 0, -depth);
+        tglRotatef(tilt, 0, 1, 0);
+        tglNormal3f(0, 0, 1);
         const float s = depth * size;
-        glBegin(GL_QUADS);
-        glVertex3f(-s, -s, 0);
-        glVertex3f(s, -s, 0);
-        glVertex3f(s, s, 0);
-        glVertex3f(-s, s, 0);
-        glEnd();
-        glPopMatrix();
+        tglBegin(GL_QUADS);
+        tglVertex3f(-s, -s, 0);
+        tglVertex3f(s, -s, 0);
+        tglVertex3f(s, s, 0);
+        tglVertex3f(-s, s, 0);
+        tglEnd();
+        tglPopMatrix();
+        EXPECT_TRUE(noGlError()) << "after the square under the preset";
     }
     static Rgba8 centre() { return readPixel(kWidth / 2, kHeight / 2); }
 };
@@ -51,9 +52,9 @@ TEST_F(Presets, LinearFogFromStartToEnd) {
     };
     const Case cases[] = {{10, 255}, {16, 255}, {24, 128}, {32, 0}, {50, 0}};
     for (const Case& c : cases) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         tarnFogLinear(&red, 16.0f, 32.0f);
-        glColor4f(1, 1, 1, 1);
+        tglColor4f(1, 1, 1, 1);
         square(c.depth);
         Rgba8 p = centre();
         EXPECT_EQ(p.r, 255) << "depth " << c.depth;
@@ -70,11 +71,11 @@ TEST_F(Presets, ExponentialFog) {
     tarnFogExp(&black, 0.1f, 3.0f, 4.0f);
     EXPECT_EQ(glInt(GL_FOG_MODE), GL_EXP);
     float start = 0, end = 0;
-    glGetFloatv(GL_FOG_START, &start);
-    glGetFloatv(GL_FOG_END, &end);
+    tglGetFloatv(GL_FOG_START, &start);
+    tglGetFloatv(GL_FOG_END, &end);
     EXPECT_EQ(start, 3.0f);
     EXPECT_EQ(end, 4.0f);
-    glColor4f(1, 1, 1, 1);
+    tglColor4f(1, 1, 1, 1);
     square(10);
     EXPECT_NEAR(centre().g, int(std::exp(-1.0) * 255), 3);   // e^-(0.1 x 10)
 }
@@ -83,7 +84,7 @@ TEST_F(Presets, MatteHasNoHighlightShinyHasATightOne) {
     const ColorRGBA grey = {0.5f, 0.5f, 0.5f, 1};
     const Vec3 towardViewer = {0, 0, 1};
     auto lit = [&](bool shiny, float tilt) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (shiny)
             tarnLightShiny(&towardViewer, &grey);
         else
@@ -99,7 +100,7 @@ TEST_F(Presets, MatteHasNoHighlightShinyHasATightOne) {
     const double off = 0.25 * std::cos(10 * M_PI / 180) + 0.25 * std::pow(std::cos(10 * M_PI / 180), 128);
     EXPECT_NEAR(lit(true, 10), int(off * 255), 3);
     float shininess = -1;
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    tglGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
     EXPECT_EQ(shininess, 128.0f);
 }
 
@@ -107,7 +108,7 @@ TEST_F(Presets, PointLightFallsOffWithRangeOverDistance) {
     const ColorRGBA grey = {0.5f, 0.5f, 0.5f, 1};
     const Vec3 position = {0, 0, -1};   // 4 in front of a square at depth 5
     auto brightness = [&](float range) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         tarnLightPoint(&position, &grey, range);
         square(5, 0.0f, 0.01f);
         return int(centre().g);
@@ -117,9 +118,9 @@ TEST_F(Presets, PointLightFallsOffWithRangeOverDistance) {
     EXPECT_NEAR(near, 128, 2);           // diffuse 0.25 + specular 0.25 (shininess 0)
     EXPECT_NEAR(far, 64, 2);
     float position4[4];
-    glGetLightfv(GL_LIGHT0, GL_POSITION, position4);
+    tglGetLightfv(GL_LIGHT0, GL_POSITION, position4);
     EXPECT_EQ(position4[3], 1.0f);
     float linear = 0;
-    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &linear);
+    tglGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &linear);
     EXPECT_FLOAT_EQ(linear, 0.5f);
 }

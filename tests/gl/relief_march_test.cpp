@@ -106,21 +106,21 @@ TEST_F(ReadBacks, LeaveThePackAlignmentAsTheyFoundIt) {
     std::vector<uint8_t> texels(64 * 64 * 4);
     for (std::size_t i = 0; i < texels.size(); i += 4) texels[i] = 200, texels[i + 1] = 100, texels[i + 3] = 255;
     for (GLint alignment : {2, 8}) {
-        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        tglPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        tglPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
         createReliefMaxPyramid(texels.data(), 64, 64);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
         EXPECT_NE(reliefMaxTexture, 0u);
         EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "pyramid";
         EXPECT_EQ(glInt(GL_UNPACK_ALIGNMENT), alignment) << "pyramid";
         SpriteTrim trim;
         tarnSpriteTrimFromTexels(picture, texels, 8, &trim);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
         EXPECT_EQ(trim.levels, 7);
         EXPECT_EQ(glInt(GL_PACK_ALIGNMENT), alignment) << "sprite trim";
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 4);
+    tglPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 namespace {
@@ -154,7 +154,7 @@ protected:
         tarnInitRenderTargets();
         ASSERT_EQ(chdir(TARN_TEST_BUILD_DIR), 0);
         createShowContent(kSceneWidth, kSceneHeight);
-        linearParallaxProgram();
+        linearParallaxProgram(contextShaders());
     }
 
     void SetUp() override {
@@ -174,7 +174,7 @@ protected:
         walkSceneLines(AnalysisState.bandSum[3], &lines);
         tarnPushTarget(sceneTarget);
         drawScene(t, 1.0f, lines);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
         tarnPopTarget();
         scenePaths = kShowPaths;
@@ -252,9 +252,10 @@ TEST_F(ReliefPictures, WholeFramesEqualThoseOfThePlainPaths) {
         scenePaths = paths;
         tarnPushTarget(trailTarget);
         tarnClearTarget(&tarnBlack);
+        EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
         tarnPopTarget();
         composeScene(t, 1.0f, 5.0f);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         std::vector<Rgba8> pixels = readPixels(0, 0, kSceneWidth, kSceneHeight);
         scenePaths = kShowPaths;
         tarnRandomSeed = seed;

@@ -9,14 +9,14 @@ class RenderState : public GlTest {};
 
 TEST_F(RenderState, WordZeroIsTheDefaultState) {
     // Start from the opposite of everything the word sets.
-    glDisable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_ALWAYS);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
-    glShadeModel(GL_FLAT);
+    tglDisable(GL_CULL_FACE);
+    tglCullFace(GL_FRONT);
+    tglDisable(GL_DEPTH_TEST);
+    tglDepthMask(GL_FALSE);
+    tglDepthFunc(GL_ALWAYS);
+    tglEnable(GL_ALPHA_TEST);
+    tglEnable(GL_BLEND);
+    tglShadeModel(GL_FLAT);
 
     tarnSetRenderState(0);
     EXPECT_TRUE(glOn(GL_CULL_FACE));
@@ -47,7 +47,7 @@ TEST_F(RenderState, DepthAndCullBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
-        glCullFace(GL_FRONT_AND_BACK);
+        tglCullFace(GL_FRONT_AND_BACK);
         tarnSetRenderState(c.flags);
         EXPECT_EQ(glOn(GL_CULL_FACE), c.cull);
         if (c.cull) {
@@ -87,7 +87,7 @@ TEST_F(RenderState, BlendBitsInTheirFixedOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
-        glAlphaFunc(GL_NEVER, 0.5f);
+        tglAlphaFunc(GL_NEVER, 0.5f);
         tarnSetRenderState(c.flags);
         EXPECT_TRUE(glOn(GL_BLEND));
         EXPECT_EQ(glInt(GL_BLEND_SRC), c.source);
@@ -97,7 +97,7 @@ TEST_F(RenderState, BlendBitsInTheirFixedOrder) {
         if (c.alphaTest) {
             EXPECT_EQ(glInt(GL_ALPHA_TEST_FUNC), GL_GREATER);
             float reference = -1.0f;
-            glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+            tglGetFloatv(GL_ALPHA_TEST_REF, &reference);
             EXPECT_EQ(reference, 0.0f);
         }
     }
@@ -108,7 +108,7 @@ TEST_F(RenderState, BlendBitsInTheirFixedOrder) {
 }
 
 TEST_F(RenderState, StencilBitIsOnlyEverSwitchedOn) {
-    glDisable(GL_STENCIL_TEST);
+    tglDisable(GL_STENCIL_TEST);
     tarnSetRenderState(0);
     EXPECT_FALSE(glOn(GL_STENCIL_TEST));
 
@@ -119,14 +119,14 @@ TEST_F(RenderState, StencilBitIsOnlyEverSwitchedOn) {
     const GLint stencilBits = glInt(GL_STENCIL_BITS);
     EXPECT_EQ(glInt(GL_STENCIL_REF), stencilBits > 0 ? 1 : 0);
     float valueMask = 0.0f;   // as a float: all ones does not fit a GLint
-    glGetFloatv(GL_STENCIL_VALUE_MASK, &valueMask);
+    tglGetFloatv(GL_STENCIL_VALUE_MASK, &valueMask);
     EXPECT_EQ(valueMask, 4294967295.0f);
     EXPECT_EQ(glInt(GL_STENCIL_FAIL), GL_KEEP);
     EXPECT_EQ(glInt(GL_STENCIL_PASS_DEPTH_FAIL), GL_KEEP);
     EXPECT_EQ(glInt(GL_STENCIL_PASS_DEPTH_PASS), GL_DECR);
 
     // A later word without the bit leaves it all as it was.
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    tglStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     tarnSetRenderState(RF_BLEND_ADD);
     EXPECT_TRUE(glOn(GL_STENCIL_TEST));
     EXPECT_EQ(glInt(GL_STENCIL_PASS_DEPTH_PASS), GL_INCR);
@@ -137,20 +137,23 @@ TEST_F(RenderState, StencilBitIsOnlyEverSwitchedOn) {
 }
 
 TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_FOG);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_Q);
-    glEnable(GL_AUTO_NORMAL);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 10, 0, 10, -1, 1);
-    glFrontFace(GL_CW);   // the quads below would be back faces
+    tglClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglEnable(GL_LIGHTING);
+    tglEnable(GL_FOG);
+    // ES has neither coordinate generation nor evaluators: it refuses to
+    // switch them on, so Begin2D finds them off there.
+    refusedOnEs(kEsLacksTexGen, [] { tglEnable(GL_TEXTURE_GEN_S); });
+    refusedOnEs(kEsLacksTexGen, [] { tglEnable(GL_TEXTURE_GEN_Q); });
+    refusedOnEs(kEsLacksEvaluators, [] { tglEnable(GL_AUTO_NORMAL); });
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tglOrtho(0, 10, 0, 10, -1, 1);
+    tglFrontFace(GL_CW);   // the quads below would be back faces
 
     tarnDisableTextureUnits();
     tarnBegin2D(RF_BLEND_ALPHA);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     EXPECT_FALSE(glOn(GL_LIGHTING));
     EXPECT_FALSE(glOn(GL_FOG));
     EXPECT_FALSE(glOn(GL_TEXTURE_GEN_S));
@@ -161,11 +164,12 @@ TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
 
     // Left half: alpha 0 fails the alpha test; right half: red at alpha 0.5.
-    glColor4f(1.0f, 0.0f, 0.0f, 0.0f);
-    glRectf(-1.0f, -1.0f, 0.0f, 1.0f);
-    glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
-    glRectf(0.0f, -1.0f, 1.0f, 1.0f);
-    glFrontFace(GL_CCW);
+    tglColor4f(1.0f, 0.0f, 0.0f, 0.0f);
+    tglRectf(-1.0f, -1.0f, 0.0f, 1.0f);
+    tglColor4f(1.0f, 0.0f, 0.0f, 0.5f);
+    tglRectf(0.0f, -1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(noGlError()) << "after the rectangles under tarnBegin2D";
+    tglFrontFace(GL_CCW);
 
     Rgba8 left = readPixel(10, kHeight / 2);
     Rgba8 right = readPixel(kWidth - 10, kHeight / 2);
@@ -180,17 +184,17 @@ TEST_F(RenderState, Begin2DDrawsAlphaBlendedWithTheAlphaTest) {
 
 TEST_F(RenderState, DisableTextureUnitsLeavesUnitZeroActive) {
     for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
-        tgl::glActiveTextureARB(unit);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_TEXTURE_3D);
+        tglActiveTextureARB(unit);
+        tglEnable(GL_TEXTURE_2D);
+        tglEnable(GL_TEXTURE_3D);
     }
-    tgl::glActiveTextureARB(GL_TEXTURE2_ARB);
+    tglActiveTextureARB(GL_TEXTURE2_ARB);
     tarnDisableTextureUnits();
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
     for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) {
-        tgl::glActiveTextureARB(unit);
+        tglActiveTextureARB(unit);
         EXPECT_FALSE(glOn(GL_TEXTURE_2D)) << "unit " << unit - GL_TEXTURE0_ARB;
         EXPECT_FALSE(glOn(GL_TEXTURE_3D)) << "unit " << unit - GL_TEXTURE0_ARB;
     }
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
 }

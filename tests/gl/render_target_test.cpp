@@ -8,15 +8,15 @@ class RenderTargets : public GlTest {};
 
 static std::vector<GLint> viewport() {
     std::vector<GLint> v(4);
-    glGetIntegerv(GL_VIEWPORT, v.data());
+    tglGetIntegerv(GL_VIEWPORT, v.data());
     return v;
 }
 
 // Fills the target's colour with one value through its framebuffer.
 static void fillTarget(RenderTarget* target, float r, float g, float b, float a) {
     tarnPushTarget(target);
-    glClearColor(r, g, b, a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClearColor(r, g, b, a);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tarnPopTarget();
 }
 
@@ -94,9 +94,9 @@ TEST_F(RenderTargets, OverflowAndUnderflowLeaveTheStackIntact) {
 
 TEST_F(RenderTargets, MipmapChainUnlessNoMipmap) {
     auto levelWidth = [](const RenderTarget* t, int level) {
-        glBindTexture(GL_TEXTURE_2D, t->colorTexture);
+        tglBindTexture(GL_TEXTURE_2D, t->colorTexture);
         GLint w = -1;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        tglGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
         return w;
     };
     RenderTarget* chained = tarnCreateRenderTarget(64, 16, 0);
@@ -107,7 +107,7 @@ TEST_F(RenderTargets, MipmapChainUnlessNoMipmap) {
     EXPECT_EQ(levelWidth(single, 0), 64);
     EXPECT_EQ(levelWidth(single, 1), 0);
     for (const RenderTarget* t : {chained, single}) {
-        glBindTexture(GL_TEXTURE_2D, t->colorTexture);
+        tglBindTexture(GL_TEXTURE_2D, t->colorTexture);
         GLint minFilter = 0, magFilter = 0;
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
@@ -133,41 +133,45 @@ TEST_F(RenderTargets, DrawTintedAddsOrDarkens) {
     fillTarget(target, 0.5f, 1.0f, 0.0f, 1.0f);
     const ColorRGBA tint = {0.5f, 0.5f, 0.5f, 1.0f};
 
-    glClearColor(0.25f, 0.0f, 0.5f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0.25f, 0.0f, 0.5f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTargetTinted(target, &tint, RF_BLEND_ADD);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTargetTinted";
     Rgba8 added = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(added.r, 64 + 64, 2);    // 0.25 + 0.5 x 0.5
     EXPECT_NEAR(added.g, 128, 2);        // 0 + 1 x 0.5
     EXPECT_NEAR(added.b, 128, 2);        // 0.5 + 0
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
 
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTargetTinted(target, &tint, RF_BLEND_INV_MUL);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTargetTinted";
     Rgba8 darkened = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(darkened.r, 191, 2);     // 1 x (1 - 0.25)
     EXPECT_NEAR(darkened.g, 128, 2);     // 1 x (1 - 0.5)
     EXPECT_EQ(darkened.b, 255);          // 1 x (1 - 0)
 
     // Back to nearest filtering, with the state around the drawing restored.
-    glBindTexture(GL_TEXTURE_2D, target->colorTexture);
+    tglBindTexture(GL_TEXTURE_2D, target->colorTexture);
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(minFilter, GL_NEAREST);
     EXPECT_FALSE(glOn(GL_TEXTURE_2D));
 
     // tarnDrawTarget: one value in all four channels without RF_BLEND_ALPHA.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTarget(target, 0.5f, RF_BLEND_ADD);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTarget";
     Rgba8 halved = readPixel(5, 5);
     EXPECT_NEAR(halved.r, 64, 2);
     EXPECT_NEAR(halved.g, 128, 2);
     // With RF_BLEND_ALPHA the colour stays white and alpha mixes.
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawTarget(target, 0.5f, RF_BLEND_ALPHA);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawTarget";
     Rgba8 mixed = readPixel(5, 5);
     EXPECT_NEAR(mixed.r, 64, 2);
     EXPECT_NEAR(mixed.g, 128, 2);
@@ -176,21 +180,21 @@ TEST_F(RenderTargets, DrawTintedAddsOrDarkens) {
 
 TEST_F(RenderTargets, BindTargetTextureForModulatedSampling) {
     RenderTarget* target = tarnCreateRenderTarget(8, 8, RF_NO_MIPMAP);
-    glMatrixMode(GL_PROJECTION);
+    tglMatrixMode(GL_PROJECTION);
     tarnBindTargetTexture(target, GL_TEXTURE1_ARB, RF_NO_MIPMAP | RF_CLAMP);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
     EXPECT_TRUE(glOn(GL_TEXTURE_2D));
     EXPECT_EQ(GLuint(glInt(GL_TEXTURE_BINDING_2D)), target->colorTexture);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     GLint env = 0, wrap = 0, minFilter = 0;
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+    tglGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(env, GL_MODULATE);
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
     EXPECT_EQ(minFilter, GL_LINEAR);
-    glDisable(GL_TEXTURE_2D);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglDisable(GL_TEXTURE_2D);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 TEST_F(RenderTargets, CubeTargetLeavesTheNegativeZFaceAttached) {
@@ -209,10 +213,10 @@ TEST_F(RenderTargets, CubeTargetLeavesTheNegativeZFaceAttached) {
 TEST_F(RenderTargets, IncompleteFramebufferIsReportedByItsStatus) {
     ScopedEnv developer("FUCK_TARN", "1");
     GLuint framebuffer = 0;
-    tgl::glGenFramebuffersEXT(1, &framebuffer);
-    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    tglGenFramebuffersEXT(1, &framebuffer);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     tarnCheckFramebuffer();
-    tgl::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    tglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     tgl::glDeleteFramebuffersEXT(1, &framebuffer);
     ASSERT_EQ(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text, "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n");
@@ -232,6 +236,15 @@ TEST_F(RenderTargets, MissingExtensionIsFatal) {
     tarnSetGlProbe(&probe);
     tarnInitRenderTargets();
     tarnSetGlProbe(nullptr);
+    if (testGlIsEs()) {
+        // ES has framebuffer objects in core, whatever the extension list says.
+        EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+        RenderTarget* target = tarnCreateRenderTarget(8, 8, RF_NO_MIPMAP);
+        ASSERT_NE(target, nullptr);
+        EXPECT_NE(target->framebuffer, 0u);
+        EXPECT_TRUE(noGlError()) << "after tarnCreateRenderTarget";
+        return;
+    }
     ASSERT_GE(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text, "GL_EXT_framebuffer_object not supported, KTHXBYE!");
 }

@@ -21,15 +21,15 @@ class ScreenPrimitives : public GlTest {
 protected:
     void clearTo(float r, float g, float b, float a) {
         tarnResetState(&tarnBlack);
-        glClearColor(r, g, b, a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tglClearColor(r, g, b, a);
+        tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 };
 
 TEST_F(ScreenPrimitives, FillsCoverTheTargetAndRestoreOrKeepState) {
     const ColorRGBA quarter{0.25f, 0.5f, 0.75f, 1.0f};
     clearTo(0, 0, 0, 1);
-    glEnable(GL_DEPTH_TEST);
+    tglEnable(GL_DEPTH_TEST);
     tarnFillScreen(&quarter, 0);
     EXPECT_TRUE(near(readPixel(0, 0), 64, 128, 191));
     EXPECT_TRUE(near(readPixel(255, 143), 64, 128, 191));
@@ -47,8 +47,9 @@ TEST_F(ScreenPrimitives, FillsCoverTheTargetAndRestoreOrKeepState) {
 
 TEST_F(ScreenPrimitives, AlphaFillWritesOnlyAlphaAndMultiplyUsesIt) {
     clearTo(0.8f, 0.4f, 0.2f, 1.0f);
-    glEnable(GL_BLEND);
+    tglEnable(GL_BLEND);
     tarnFillAlpha(0.5f, 0);
+    EXPECT_TRUE(noGlError()) << "after tarnFillAlpha";
     Rgba8 p = readPixel(100, 50);
     EXPECT_TRUE(near(p, 204, 102, 51));   // colour untouched
     EXPECT_NEAR(p.a, 128, 1);
@@ -57,6 +58,7 @@ TEST_F(ScreenPrimitives, AlphaFillWritesOnlyAlphaAndMultiplyUsesIt) {
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]) << "the colour mask is whole again";
 
     tarnMultiplyByDstAlpha();   // the colour scaled, not replaced by the alpha's grey
+    EXPECT_TRUE(noGlError()) << "after tarnMultiplyByDstAlpha";
     p = readPixel(100, 50);
     EXPECT_TRUE(near(p, 102, 51, 26)) << int(p.r) << " " << int(p.g) << " " << int(p.b);
 }
@@ -68,12 +70,15 @@ TEST_F(ScreenPrimitives, FlippedQuadShowsTheFirstRowOnTop) {
     ASSERT_NE(texture, nullptr);
     clearTo(0, 0, 0, 1);
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     tarnBindTexture(texture, RF_NEAREST | RF_CLAMP | RF_NO_MIPMAP);
-    glColor4f(1, 1, 1, 1);
+    tglColor4f(1, 1, 1, 1);
     tarnDrawScreenQuad();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawScreenQuad";
     EXPECT_TRUE(near(readPixel(128, 10), 255, 0, 0));   // t = 0 at the bottom
     EXPECT_TRUE(near(readPixel(128, 130), 0, 255, 0));
     tarnDrawScreenQuadFlipped();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawScreenQuadFlipped";
     EXPECT_TRUE(near(readPixel(128, 130), 255, 0, 0));   // t = 0 at the top
     EXPECT_TRUE(near(readPixel(128, 10), 0, 255, 0));
 }
@@ -81,6 +86,7 @@ TEST_F(ScreenPrimitives, FlippedQuadShowsTheFirstRowOnTop) {
 TEST_F(ScreenPrimitives, StrobeAddsItsGrey) {
     clearTo(0.1f, 0.1f, 0.1f, 1.0f);
     tarnStrobe(0.0625f, 0.8f, 2.0f, 4.0f);   // value 0.4
+    EXPECT_TRUE(noGlError()) << "after tarnStrobe";
     EXPECT_TRUE(near(readPixel(128, 72), 128, 128, 128));
     EXPECT_EQ(glInt(GL_BLEND_SRC), GL_ONE);
     EXPECT_EQ(glInt(GL_BLEND_DST), GL_ONE);
@@ -89,9 +95,10 @@ TEST_F(ScreenPrimitives, StrobeAddsItsGrey) {
 TEST_F(ScreenPrimitives, AxesAndGridsDrawTheirColours) {
     clearTo(0, 0, 0, 1);
     tarnOrtho2D();
-    glEnable(GL_DEPTH_TEST);
-    glTranslatef(0.5f / 128.0f, 0.5f / 72.0f, 0.0f);   // lines through pixel centres
+    tglEnable(GL_DEPTH_TEST);
+    tglTranslatef(0.5f / 128.0f, 0.5f / 72.0f, 0.0f);   // lines through pixel centres
     tarnDrawAxes(0.5f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawAxes";
     EXPECT_TRUE(near(readPixel(170, 72), 255, 0, 0));   // x: red
     EXPECT_TRUE(near(readPixel(128, 100), 0, 255, 0));  // y: green
     EXPECT_TRUE(near(readPixel(100, 72), 0, 0, 0));     // nothing toward -x
@@ -108,16 +115,18 @@ TEST_F(ScreenPrimitives, AxesAndGridsDrawTheirColours) {
     // The YZ grid seen from +x: y up, z to the left.
     clearTo(0, 0, 0, 1);
     tarnOrtho2D();
-    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+    tglRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     tarnDrawGridYZ(1.0f / 16.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawGridYZ";
     countColours(&reds, &whites);
     EXPECT_GT(reds, 200);      // the centre lines
     EXPECT_GT(whites, 2000);
     // The XZ grid seen from +y: all white.
     clearTo(0, 0, 0, 1);
     tarnOrtho2D();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    tglRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     tarnDrawGridXZ(1.0f / 16.0f);
+    EXPECT_TRUE(noGlError()) << "after tarnDrawGridXZ";
     countColours(&reds, &whites);
     EXPECT_EQ(reds, 0);
     EXPECT_GT(whites, 2000);
@@ -130,6 +139,8 @@ TEST_F(ScreenPrimitives, DepthViewShowsDepthAsGrey) {
     depthViewHeight = 128;
     Texture* texture = tarnBlankTexture(256, 128, 1.0f, 1.0f, 1.0f, RF_NO_MIPMAP);
     ASSERT_NE(texture, nullptr);
+    // ES cannot read the depth buffer back: the view is refused before any GL call.
+    if (refusedOnEs(kEsLacksDepthView, [&] { tarnShowDepthBuffer(texture, 1.0f); }, GL_NO_ERROR)) return;
 
     struct Case {
         float scale;
@@ -139,30 +150,30 @@ TEST_F(ScreenPrimitives, DepthViewShowsDepthAsGrey) {
         clearTo(0, 0, 0, 1);
         // Depth 0.25 in the lower left quarter (z = -0.5 in the unit cube).
         tarnOrtho2D();
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glBegin(GL_QUADS);
-        glVertex3f(-1, -1, -0.5f);
-        glVertex3f(0, -1, -0.5f);
-        glVertex3f(0, 0, -0.5f);
-        glVertex3f(-1, 0, -0.5f);
-        glEnd();
-        glDepthFunc(GL_LEQUAL);
+        tglLoadIdentity();
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglMatrixMode(GL_MODELVIEW);
+        tglEnable(GL_DEPTH_TEST);
+        tglDepthFunc(GL_ALWAYS);
+        tglBegin(GL_QUADS);
+        tglVertex3f(-1, -1, -0.5f);
+        tglVertex3f(0, -1, -0.5f);
+        tglVertex3f(0, 0, -0.5f);
+        tglVertex3f(-1, 0, -0.5f);
+        tglEnd();
+        tglDepthFunc(GL_LEQUAL);
 
         tarnShowDepthBuffer(texture, c.scale);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "scale " << c.scale;
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "scale " << c.scale;
         // The rows come back bottom first and the picture draws its first row
         // on top: the view is upside down, the near quarter at the top left.
         EXPECT_TRUE(near(readPixel(60, 100), c.nearGrey, c.nearGrey, c.nearGrey)) << "scale " << c.scale;
         EXPECT_TRUE(near(readPixel(60, 30), c.farGrey, c.farGrey, c.farGrey)) << "scale " << c.scale;
         EXPECT_TRUE(near(readPixel(200, 100), c.farGrey, c.farGrey, c.farGrey)) << "scale " << c.scale;
     }
-    glPixelTransferf(GL_DEPTH_SCALE, 1.0f);
-    glPixelTransferf(GL_DEPTH_BIAS, 0.0f);
+    tglPixelTransferf(GL_DEPTH_SCALE, 1.0f);
+    tglPixelTransferf(GL_DEPTH_BIAS, 0.0f);
 }
 
 // A window 1024 pixels wide: bar i of the graph falls on pixel column 2i (or
@@ -176,7 +187,7 @@ protected:
         DemoConfig.height = 100;
         DemoConfig.aspect = 16.0f / 9.0f;
         DemoConfig.aspectFactor = 1.0f;
-        while (glGetError() != GL_NO_ERROR) {
+        while (tglGetError() != GL_NO_ERROR) {
         }
     }
 };
@@ -185,10 +196,10 @@ TEST_F(Graph, BarsTicksAndColoursEvery64Bars) {
     std::vector<float> values(512), divisors(512, 2.0f);
     for (int i = 0; i < 512; ++i) values[i] = (i % 3 == 0) ? -1.0f : 1.0f;   // d: below 0 or 0.5
     tarnResetState(&tarnBlack);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0, 0, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawGraph(values.data(), divisors.data(), 0.0f, 1.0f);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
 
     // Rows (y + 1) x 50: the bar body at y = -0.6 is row 20, the long tick at
     // y = -0.92 is row 4, the short ticks at -0.98 row 1.

@@ -20,10 +20,10 @@ class ShaderLoader : public GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
-        initShaderEntryPoints();
+        initShaderEntryPoints(contextShaders());
     }
     void TearDown() override {
-        tgl::glUseProgramObjectARB(0);
+        tglUseProgramObjectARB(0);
         GlTest::TearDown();
     }
 };
@@ -31,42 +31,69 @@ protected:
 static const char kGreen[] = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }";
 
 static int length(const char* text) { return int(std::strlen(text)); }
+// The fixed-function transform as a vertex stage of the shaders' GLSL.
+static const char kFixedTransform[] = "void main() { gl_Position = ftransform(); }";
+// The vertex stage of a test about a fragment stage: none on desktop GL
+// (its fixed vertex path), the fixed transform on ES, which has none.
+static const char* fixedTransformWhereNeeded() { return testGlIsEs() ? kFixedTransform : missingShaderSource; }
 
 // Draws a quad over the window with the program and reads the centre.
 static Rgba8 drawWith(ShaderProgram program) {
-    glViewport(0, 0, 256, 144);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    tgl::glUseProgramObjectARB(program);
-    glColor4f(1, 0, 0, 1);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
-    tgl::glUseProgramObjectARB(0);
+    tglViewport(0, 0, 256, 144);
+    tglClearColor(0, 0, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglDisable(GL_DEPTH_TEST);
+    tglDisable(GL_CULL_FACE);
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglLoadIdentity();
+    tglUseProgramObjectARB(program);
+    tglColor4f(1, 0, 0, 1);
+    tglBegin(GL_QUADS);
+    tglVertex2f(-1, -1);
+    tglVertex2f(1, -1);
+    tglVertex2f(1, 1);
+    tglVertex2f(-1, 1);
+    tglEnd();
+    tglUseProgramObjectARB(0);
+    EXPECT_TRUE(noGlError()) << "after the quad drawn with the program";
     return readPixel(256 / 2, 144 / 2);
 }
 
+// ES has no fixed vertex path: a program without a vertex stage is refused
+// by name, unlinked, before the driver sees it.
+static void expectNoVertexStageRefused(ShaderProgram program, const char* name) {
+    EXPECT_NE(program, 0u);
+    ASSERT_EQ(recordedReports().size(), 1u);
+    EXPECT_EQ(recordedReports()[0].text, std::string("Shader ") + name +
+                                             " has no vertex stage: OpenGL ES 3.0 has no fixed-function vertex path");
+    GLint linked = -1, attached = -1;
+    tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    tglGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(linked, GL_FALSE);
+    EXPECT_EQ(attached, 0);
+    recordedReports().clear();
+}
+
 TEST_F(ShaderLoader, FragmentOnlyProgramLinksOnTheFixedVertexPath) {
-    ShaderProgram program = createProgram("green", missingShaderSource, 0, kGreen, length(kGreen));
+    if (testGlIsEs()) {
+        ScopedEnv developer("FUCK_TARN", "1");
+        expectNoVertexStageRefused(
+            createProgram("green", missingShaderSource, 0, kGreen, length(kGreen), contextShaders()), "green");
+        return;
+    }
+    ShaderProgram program = createProgram("green", missingShaderSource, 0, kGreen, length(kGreen), contextShaders());
     EXPECT_TRUE(recordedReports().empty());
     GLint linked = 0;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     EXPECT_TRUE(linked);
     Rgba8 pixel = drawWith(program);
     EXPECT_EQ(pixel.r, 0);
     EXPECT_EQ(pixel.g, 255);
     // Attached: only the fragment stage.
     GLint attached = 0;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    tglGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
     EXPECT_EQ(attached, 1);
 }
 
@@ -74,13 +101,16 @@ TEST_F(ShaderLoader, SourceIsReadUpToItsLengthWithoutATerminator) {
     // The valid text is followed by bytes that would not compile and no zero.
     std::string buffer = std::string(kGreen) + "this is not GLSL";
     std::vector<char> bytes(buffer.begin(), buffer.end());   // no terminator
-    ShaderProgram program = createProgram("cut", missingShaderSource, 0, bytes.data(), length(kGreen));
+    // ES links no program without a vertex stage: the fixed transform's.
+    const char* vs = fixedTransformWhereNeeded();
+    ShaderProgram program = createProgram("cut", vs, vs == missingShaderSource ? 0 : length(vs), bytes.data(),
+                                          length(kGreen), contextShaders());
     EXPECT_TRUE(recordedReports().empty());
     EXPECT_EQ(drawWith(program).g, 255);
 }
 
 // What the driver holds of a stage is the shader's own text, byte for
-// byte: desktop GL gets no prelude.
+// byte: desktop GL gets no prelude; ES gets the prelude in front of it.
 TEST_F(ShaderLoader, DesktopStagesHoldExactlyTheShadersText) {
     const struct {
         GLenum type;
@@ -89,12 +119,16 @@ TEST_F(ShaderLoader, DesktopStagesHoldExactlyTheShadersText) {
     } stages[] = {{GL_VERTEX_SHADER_ARB, shader_parallax_vert, shader_parallax_vert_size},
                   {GL_FRAGMENT_SHADER_ARB, shader_reflector_frag, shader_reflector_frag_size}};
     for (const auto& [type, bytes, size] : stages) {
-        const GLhandleARB shader = compileShader(type, "text", reinterpret_cast<const char*>(bytes), int(size));
+        const GLhandleARB shader =
+            compileShader(type, "text", reinterpret_cast<const char*>(bytes), int(size), contextShaders());
         EXPECT_TRUE(recordedReports().empty());
-        std::vector<char> held(size + 16, 'x');
+        const std::string expected =
+            shaderPrelude(contextShaders(), type) + std::string(reinterpret_cast<const char*>(bytes), size);
+        EXPECT_EQ(testGlIsEs(), expected.size() > size);
+        std::vector<char> held(expected.size() + 16, 'x');
         GLsizei got = 0;
         tgl::glGetShaderSourceARB(shader, GLsizei(held.size()), &got, held.data());
-        EXPECT_EQ(std::string(held.data(), std::size_t(got)), std::string(reinterpret_cast<const char*>(bytes), size));
+        EXPECT_EQ(std::string(held.data(), std::size_t(got)), expected);
     }
 }
 
@@ -110,7 +144,7 @@ class CompileErrors : public ShaderLoader, public ::testing::WithParamInterface<
 TEST_P(CompileErrors, ReportNameStageAndDriverLog) {
     ScopedEnv developer("FUCK_TARN", "1");
     const char* broken = "void main() { gl_FragColor = undeclaredThing; }";
-    GLhandleARB shader = compileShader(GetParam().type, "distort", broken, length(broken));
+    GLhandleARB shader = compileShader(GetParam().type, "distort", broken, length(broken), contextShaders());
     EXPECT_EQ(shader, GLhandleARB(-1));
     ASSERT_EQ(recordedReports().size(), 1u);
     std::string log = shaderCompileLog;
@@ -129,23 +163,27 @@ INSTANTIATE_TEST_SUITE_P(Stages, CompileErrors,
 TEST_F(ShaderLoader, FailedCompileInsideAProgramStillReturnsTheUnlinkedProgram) {
     ScopedEnv developer("FUCK_TARN", "1");
     const char* broken = "void main() { gl_FragColor = nope; }";
-    ShaderProgram program = createProgram("distort", missingShaderSource, 0, broken, length(broken));
+    const char* vs = fixedTransformWhereNeeded();
+    ShaderProgram program = createProgram("distort", vs, vs == missingShaderSource ? 0 : length(vs), broken,
+                                          length(broken), contextShaders());
     // Attaching the handle -1 is an error the driver reports and ignores.
-    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    EXPECT_EQ(tglGetError(), GLenum(GL_INVALID_VALUE));
     EXPECT_NE(program, 0u);
     ASSERT_GE(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text.rfind("Error compiling shader distort [FS]: ", 0), 0u);
-    // No stage was attached: nothing of the broken text runs.
+    // No fragment stage was attached: nothing of the broken text runs.
     GLint attached = -1;
-    tgl::glGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
-    EXPECT_EQ(attached, 0);
+    tglGetObjectParameterivARB(program, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(attached, vs == missingShaderSource ? 0 : 1);
 }
 
 TEST_F(ShaderLoader, LinkErrorReportsNameAndLogOnTwoLines) {
     ScopedEnv developer("FUCK_TARN", "1");
     // Compiles, but the function is never defined: only the linker notices.
     const char* fs = "vec4 missingFunction(); void main() { gl_FragColor = missingFunction(); }";
-    ShaderProgram program = createProgram("blurz", missingShaderSource, 0, fs, length(fs));
+    const char* vs = fixedTransformWhereNeeded();
+    ShaderProgram program =
+        createProgram("blurz", vs, vs == missingShaderSource ? 0 : length(vs), fs, length(fs), contextShaders());
     EXPECT_NE(program, 0u);
     ASSERT_EQ(recordedReports().size(), 1u);
     std::string log = shaderLinkLog;
@@ -155,7 +193,7 @@ TEST_F(ShaderLoader, LinkErrorReportsNameAndLogOnTwoLines) {
 }
 
 TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
-    createPrograms();
+    createPrograms(contextShaders());
     EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
     struct Expect {
         ShaderProgram* program;
@@ -175,10 +213,10 @@ TEST_F(ShaderLoader, TheSixProgramsLinkWithEveryUniformTheirPassesSet) {
         ShaderProgram program = *e.program;
         ASSERT_NE(program, 0u);
         GLint linked = 0;
-        tgl::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        tglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
         EXPECT_TRUE(linked);
         for (const char* name : e.uniforms)
-            EXPECT_GE(tgl::glGetUniformLocationARB(program, name), 0) << name;
+            EXPECT_GE(tglGetUniformLocationARB(program, name), 0) << name;
         for (ShaderProgram other : seen) EXPECT_NE(other, program);
         seen.push_back(program);
     }
@@ -193,8 +231,8 @@ TEST_F(ShaderLoader, LightCountCanBeDefinedFromOutside) {
             const std::string define = std::string("#define NUM_LIGHTS ") + count + "\n";
             std::string vs =
                 define + std::string(reinterpret_cast<const char*>(shader_parallax_vert), shader_parallax_vert_size);
-            std::string fs = reliefFragmentSource(skipping, define);
-            createProgram("parallax", vs.data(), int(vs.size()), fs.data(), int(fs.size()));
+            std::string fs = reliefFragmentSource(skipping, define, contextShaders());
+            createProgram("parallax", vs.data(), int(vs.size()), fs.data(), int(fs.size()), contextShaders());
             EXPECT_TRUE(recordedReports().empty()) << count << ": " << recordedReports()[0].text;
         }
 }
@@ -202,7 +240,7 @@ TEST_F(ShaderLoader, LightCountCanBeDefinedFromOutside) {
 // The driver's extension list without GL_ARB_shader_texture_lod.
 static const char* withoutTextureLod() {
     static std::string list;
-    list = " " + std::string(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) + " ";
+    list = " " + std::string(reinterpret_cast<const char*>(tglGetString(GL_EXTENSIONS))) + " ";
     const std::string token = " GL_ARB_shader_texture_lod ";
     for (std::size_t at; (at = list.find(token)) != std::string::npos;) list.replace(at, token.size(), " ");
     return list.c_str();
@@ -213,29 +251,45 @@ static const char* withoutTextureLod() {
 // is drawn by the plain march, with one line on standard error and no
 // fatal compile error.
 TEST_F(ShaderLoader, WithoutTextureLodTheReliefFallsBackToThePlainMarch) {
+    if (testGlIsEs()) {
+        // GLSL ES 3.00 has the fetches built in: whatever the extension
+        // list says, the relief is the skipping march and nothing is said.
+        TarnGlProbe lacking{};
+        lacking.extensions = [] { return "GL_EXT_color_buffer_float"; };
+        tarnSetGlProbe(&lacking);
+        testing::internal::CaptureStderr();
+        const ShaderProgram march = createReliefProgram(contextShaders());
+        const std::string said = testing::internal::GetCapturedStderr();
+        tarnSetGlProbe(nullptr);
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+        EXPECT_NE(march, linearParallaxProgram(contextShaders()));
+        EXPECT_GE(tglGetUniformLocationARB(march, "t_dispmax"), 0);
+        return;
+    }
     ASSERT_TRUE(tarnHasExtension("GL_ARB_shader_texture_lod")) << "the test needs a driver that has it";
     TarnGlProbe lacking{};
     lacking.extensions = withoutTextureLod;
     tarnSetGlProbe(&lacking);
     EXPECT_FALSE(tarnHasExtension("GL_ARB_shader_texture_lod"));
     testing::internal::CaptureStderr();
-    const ShaderProgram fallback = createReliefProgram();
+    const ShaderProgram fallback = createReliefProgram(contextShaders());
     const std::string said = testing::internal::GetCapturedStderr();
     tarnSetGlProbe(nullptr);
     EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
-    EXPECT_EQ(fallback, linearParallaxProgram());
-    EXPECT_LT(tgl::glGetUniformLocationARB(fallback, "t_dispmax"), 0);
-    EXPECT_GE(tgl::glGetUniformLocationARB(fallback, "t_disp"), 0);
+    EXPECT_EQ(fallback, linearParallaxProgram(contextShaders()));
+    EXPECT_LT(tglGetUniformLocationARB(fallback, "t_dispmax"), 0);
+    EXPECT_GE(tglGetUniformLocationARB(fallback, "t_disp"), 0);
     EXPECT_NE(said.find("GL_ARB_shader_texture_lod"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
     // With it, the skipping march, and nothing said.
     testing::internal::CaptureStderr();
-    const ShaderProgram march = createReliefProgram();
+    const ShaderProgram march = createReliefProgram(contextShaders());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
     EXPECT_NE(march, fallback);
-    EXPECT_GE(tgl::glGetUniformLocationARB(march, "t_dispmax"), 0);
+    EXPECT_GE(tglGetUniformLocationARB(march, "t_dispmax"), 0);
 }
 
 // --- files --------------------------------------------------------------------
@@ -293,17 +347,23 @@ TEST_F(ShaderFiles, MissingFileOrAFolderIsReportedAndGivesTheMarker) {
 }
 
 TEST_F(ShaderFiles, LoadProgramBuildsFromFilesAndLeavesMarkedStagesOut) {
-    std::string vs = write("pass.vs", "void main() { gl_Position = ftransform(); }");
+    std::string vs = write("pass.vs", kFixedTransform);
     std::string fs = write("green.fs", kGreen);
-    ShaderProgram both = loadProgram("files", vs.c_str(), fs.c_str());
-    ShaderProgram fragmentOnly = loadProgram("files", missingShaderSource, fs.c_str());
+    ShaderProgram both = loadProgram("files", vs.c_str(), fs.c_str(), contextShaders());
     EXPECT_TRUE(recordedReports().empty());
     GLint attached = 0;
-    tgl::glGetObjectParameterivARB(both, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    tglGetObjectParameterivARB(both, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
     EXPECT_EQ(attached, 2);
-    tgl::glGetObjectParameterivARB(fragmentOnly, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
-    EXPECT_EQ(attached, 1);
     EXPECT_EQ(drawWith(both).g, 255);
+    if (testGlIsEs()) {
+        ScopedEnv developer("FUCK_TARN", "1");
+        expectNoVertexStageRefused(loadProgram("files", missingShaderSource, fs.c_str(), contextShaders()), "files");
+        return;
+    }
+    ShaderProgram fragmentOnly = loadProgram("files", missingShaderSource, fs.c_str(), contextShaders());
+    EXPECT_TRUE(recordedReports().empty());
+    tglGetObjectParameterivARB(fragmentOnly, GL_OBJECT_ATTACHED_OBJECTS_ARB, &attached);
+    EXPECT_EQ(attached, 1);
     EXPECT_EQ(drawWith(fragmentOnly).g, 255);
 }
 
@@ -315,22 +375,33 @@ TEST_F(ShaderLoader, WithoutGlslTheShowCannotRun) {
     ScopedEnv developer("FUCK_TARN", "1");
     TarnGlProbe noLink{};
     noLink.procAddress = [](const char* name) -> void* {
-        return std::strcmp(name, "glLinkProgramARB") == 0 ? nullptr : platformGetProcAddress(name);
+        // Desktop GL's name and ES's core one.
+        return std::strcmp(name, "glLinkProgramARB") == 0 || std::strcmp(name, "glLinkProgram") == 0
+                   ? nullptr
+                   : platformGetProcAddress(name);
     };
     TarnGlProbe noExtension{};
     noExtension.extensions = noShaderObjects;
-    for (const TarnGlProbe* probe : {&noLink, &noExtension}) {
+    // ES has GLSL ES in core, whatever its extension list says.
+    std::vector<const TarnGlProbe*> probes = {&noLink};
+    if (!testGlIsEs()) probes.push_back(&noExtension);
+    for (const TarnGlProbe* probe : probes) {
         recordedReports().clear();
         tarnSetGlProbe(probe);
-        initShaderEntryPoints();
+        initShaderEntryPoints(contextShaders());
         tarnSetGlProbe(nullptr);
         ASSERT_EQ(recordedReports().size(), 1u);
         EXPECT_EQ(recordedReports()[0].text, "Your hardware doesn't support GLSL");
     }
     // And with the real driver nothing is reported.
     recordedReports().clear();
-    initShaderEntryPoints();
+    initShaderEntryPoints(contextShaders());
     EXPECT_TRUE(recordedReports().empty());
-    EXPECT_NE(tgl::glGetProgramivARB, nullptr);
+    // ES's core calls stand behind the engine's (its queries are the ES
+    // backend's own): the link entry is there.
+    if (testGlIsEs())
+        EXPECT_NE(tgl::glLinkProgramARB, nullptr);
+    else
+        EXPECT_NE(tgl::glGetProgramivARB, nullptr);
     EXPECT_NE(tgl::glUniform1iARB, nullptr);
 }

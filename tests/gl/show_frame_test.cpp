@@ -42,8 +42,8 @@ std::vector<Rgba8> readTarget(RenderTarget* target) {
 
 void fillTarget(RenderTarget* target, float grey) {
     tarnPushTarget(target);
-    glClearColor(grey, grey, grey, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    tglClearColor(grey, grey, grey, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tarnPopTarget();
 }
 
@@ -51,20 +51,20 @@ void fillTarget(RenderTarget* target, float grey) {
 // pixels and a diagonal, so any shift of rows or blocks shows.
 void fillPattern(RenderTarget* target) {
     tarnPushTarget(target);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
+    tglClearColor(0, 0, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
+    tglEnable(GL_SCISSOR_TEST);
     for (int x = 0, w = 1; x < target->width; x += 2 * w, w = w % 7 + 1) {
         glScissor(x, 0, w, target->height);
-        glClearColor(float(x % 5) / 4.0f, 1.0f, float(w) / 7.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        tglClearColor(float(x % 5) / 4.0f, 1.0f, float(w) / 7.0f, 1.0f);
+        tglClear(GL_COLOR_BUFFER_BIT);
     }
     for (int y = 0; y < target->height; y += 3) {
         glScissor(y, y, 2, 2);
-        glClearColor(1, 0, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        tglClearColor(1, 0, 1, 1);
+        tglClear(GL_COLOR_BUFFER_BIT);
     }
-    glDisable(GL_SCISSOR_TEST);
+    tglDisable(GL_SCISSOR_TEST);
     tarnPopTarget();
 }
 
@@ -186,8 +186,8 @@ TEST_F(ShowFrame, GlowLayersAddAQuarterAndLevelFiveDarkens) {
 TEST_F(ShowFrame, CreditsFillTheLetterboxedBandOfAClearedWindow) {
     DemoConfig.aspect = 4.0f / 3.0f;
     DemoConfig.aspectFactor = 0.75f;
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0, 1, 0, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
     composeCredits();
     // 144 x 0.75 = 108 rows from row 18: red inside, black outside.
     const Rgba8 inside = readPixel(kWidth / 2, 72);
@@ -202,13 +202,13 @@ TEST_F(ShowFrame, CreditsFillTheLetterboxedBandOfAClearedWindow) {
 TEST_F(ShowFrame, SceneDrawsSkyBoxLinesAndSpritesWithoutErrors) {
     static SceneLines lines;
     walkSceneLines(0.0f, &lines);
-    glLineWidth(1.0f);
+    tglLineWidth(1.0f);
     AppState.framePolygonCount = 0;
     tarnPushTarget(sceneTarget);
     drawScene(6.0f, 1.0f, lines);
     const std::vector<Rgba8> quiet = readPixels(0, 0, kWidth, kHeight);
     tarnPopTarget();
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     EXPECT_GT(AppState.framePolygonCount, 0);
     // At t = 6 the light has swung to the camera's side: the box (off the
     // centre, where the wandering aim puts it) shows its lit colour map.
@@ -217,7 +217,7 @@ TEST_F(ShowFrame, SceneDrawsSkyBoxLinesAndSpritesWithoutErrors) {
     EXPECT_GT(lit, 200);
     // Below 640 pixels of screen width the line width stays as it was.
     GLfloat width = 0;
-    glGetFloatv(GL_LINE_WIDTH, &width);
+    tglGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1.0f);
 
     // Loud music: lines crackle out of the box and the picture changes.
@@ -229,7 +229,7 @@ TEST_F(ShowFrame, SceneDrawsSkyBoxLinesAndSpritesWithoutErrors) {
     const std::vector<Rgba8> loud = readPixels(0, 0, kWidth, kHeight);
     tarnPopTarget();
     DemoConfig.width = savedWidth;
-    glGetFloatv(GL_LINE_WIDTH, &width);
+    tglGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 4.0f);
     EXPECT_GT(differingPixels(quiet, loud, 8), 50);
 }
@@ -238,7 +238,7 @@ TEST_F(ShowFrame, WholeScenePathEndsAtTheWindowWithoutErrors) {
     for (float t : {0.5f, 8.0f, 17.0f}) {
         composeScene(t, 1.0f, 2.0f);
         EXPECT_EQ(tarnTargetDepth(), 0) << t;
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << t;
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << t;
     }
     // At t = 17 the trail is the blurred scene alone, and the window shows a
     // picture (not black).
@@ -266,7 +266,7 @@ TEST_F(ShowFrame, ADrawnFrameTakesOnlyTheRandomNumbersOfItsDefinition) {
         } else {
             composeCredits();
         }
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
         const uint32_t drawn = tarnRandomSeed;
         tarnRandomSeed = 12345u;
         takeFrameRandom(c.t, c.band3, &taken);
@@ -275,7 +275,7 @@ TEST_F(ShowFrame, ADrawnFrameTakesOnlyTheRandomNumbersOfItsDefinition) {
             EXPECT_NE(drawn, 12345u);
             // The distortion reads the noise where the definition put it.
             float place[2] = {};
-            tgl::glGetUniformfvARB(distortProgram, tgl::glGetUniformLocationARB(distortProgram, "randpos"), place);
+            tgl::glGetUniformfvARB(distortProgram, tglGetUniformLocationARB(distortProgram, "randpos"), place);
             EXPECT_EQ(place[0], taken.noisePlace[0]);
             EXPECT_EQ(place[1], taken.noisePlace[1]);
         }

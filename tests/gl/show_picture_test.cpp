@@ -136,7 +136,7 @@ TEST_F(ShowPicture, CapturedFramesMatchTheTable) {
     for (int frame : kFrames) {
         AppState.captureFrameIndex = frame - kLeadFrames;
         for (int k = 0; k <= kLeadFrames; ++k) composeFrame();
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+        ASSERT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
         char name[32];
         tarnCaptureFileName(name, sizeof name, tarnCaptureCounter - 1);
         std::vector<unsigned char> rgb = folder.decode(folder.file(name), "rgb");

@@ -158,16 +158,16 @@ void drawAtAWrongLevel(const Texture* texture, const Vec3* positions, const Vec3
     // The parameter is the texture's own; the unit's binding is put back
     // as it was (the scene leaves its textures bound).
     GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, kWrongLevel);
-    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    tglGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, kWrongLevel);
+    tglBindTexture(GL_TEXTURE_2D, GLuint(bound));
     kShowPaths.sprites(texture, positions, normals, rotations, sizes, colours, count, camera, sizeScale, colourScale,
                        particleFlags, renderFlags);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    tglGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    tglBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
 // The sprite layer one pixel to the right.
@@ -175,21 +175,21 @@ void drawShiftedAPixel(const Texture* texture, const Vec3* positions, const Vec3
                        const float* sizes, const float* colours, int count, const Camera* camera, float sizeScale,
                        float colourScale, int particleFlags, RenderFlags renderFlags) {
     GLint viewport[4], mode = GL_MODELVIEW;
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    tglGetIntegerv(GL_VIEWPORT, viewport);
+    tglGetIntegerv(GL_MATRIX_MODE, &mode);
     GLfloat projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(2.0f / float(viewport[2]), 0.0f, 0.0f);
-    glMultMatrixf(projection);
-    glMatrixMode(GLenum(mode));
+    tglGetFloatv(GL_PROJECTION_MATRIX, projection);
+    tglMatrixMode(GL_PROJECTION);
+    tglPushMatrix();
+    tglLoadIdentity();
+    tglTranslatef(2.0f / float(viewport[2]), 0.0f, 0.0f);
+    tglMultMatrixf(projection);
+    tglMatrixMode(GLenum(mode));
     kShowPaths.sprites(texture, positions, normals, rotations, sizes, colours, count, camera, sizeScale, colourScale,
                        particleFlags, renderFlags);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GLenum(mode));
+    tglMatrixMode(GL_PROJECTION);
+    tglPopMatrix();
+    tglMatrixMode(GLenum(mode));
 }
 
 // The show's shapes drawn smaller by kTightScale about their middle: each
@@ -252,19 +252,20 @@ protected:
         scenePaths = paths;
         tarnPushTarget(trailTarget);
         tarnClearTarget(&tarnBlack);
+        EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
         tarnPopTarget();
         const int32_t last = int32_t(std::lround(t * 400.0));   // 40 ms a frame, 16 s a unit of demo time
         for (int32_t index = last - kLeadFrames; index <= last; index++) {
             const float time = captureSeek(index);
             composeScene(time, AnalysisState.bandSum[2], AnalysisState.bandSum[3]);
         }
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         Pictures p;
         p.frame = readPixels(0, 0, Width, Height);
         tarnPushTarget(sceneTarget);
         p.layer = readPixels(0, 0, Width, Height);
         tarnPopTarget();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR)) << "t = " << t;
         scenePaths = kShowPaths;
         tarnRandomSeed = seed;
         return p;

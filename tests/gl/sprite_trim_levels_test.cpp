@@ -23,10 +23,9 @@ protected:
 
 // Level k of the bound texture's alpha, read back from the driver.
 std::vector<uint8_t> readAlphaLevel(int level, int size) {
-    std::vector<uint8_t> alpha(std::size_t(size) * size);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<uint8_t> alpha = textureLevel(GL_TEXTURE_2D, level, GL_ALPHA);
+    tglPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_EQ(alpha.size(), std::size_t(size) * size) << "level " << level;
     return alpha;
 }
 

@@ -24,21 +24,22 @@ protected:
     }
     static GLint envValue(GLenum name) {
         GLint value = 0;
-        glGetTexEnviv(GL_TEXTURE_ENV, name, &value);
+        tglGetTexEnviv(GL_TEXTURE_ENV, name, &value);
         return value;
     }
     // Unit-square quad with one colour and texture coordinates (s, 0.5) on
     // units 0 and 1.
     static void drawQuad(float r, float g, float b, float a, float s0 = 0.5f, float s1 = 0.5f) {
-        glColor4f(r, g, b, a);
+        tglColor4f(r, g, b, a);
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        glBegin(GL_QUADS);
+        tglBegin(GL_QUADS);
         for (const auto& c : corners) {
-            tgl::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s0, 0.5f);
-            tgl::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s1, 0.5f);
-            glVertex2f(c[0], c[1]);
+            tglMultiTexCoord2fARB(GL_TEXTURE0_ARB, s0, 0.5f);
+            tglMultiTexCoord2fARB(GL_TEXTURE1_ARB, s1, 0.5f);
+            tglVertex2f(c[0], c[1]);
         }
-        glEnd();
+        tglEnd();
+        EXPECT_TRUE(noGlError()) << "after the quad of the bound units";
     }
     static Rgba8 centre() { return readPixel(kWidth / 2, kHeight / 2); }
 };
@@ -60,7 +61,7 @@ TEST_F(TextureBinding, FilterTable) {
         {0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
     };
     Texture* texture = solid(1, 2, 3, 4, 0);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
         tarnApplyTextureFlags(c.flags);
@@ -90,12 +91,27 @@ TEST_F(TextureBinding, CoordinateGenerationFirstMatchWins) {
         {RF_BLEND_ADD | RF_NO_CULL, false, false, false, 0},
     };
     Texture* texture = solid(1, 2, 3, 4, 0);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    tglBindTexture(GL_TEXTURE_2D, texture->glName);
+    // ES has no coordinate generation to switch on, and refuses the flags
+    // that ask for it; the flags that generate nothing it applies.
+    if (testGlIsEs()) {
+        for (RenderFlags flags : {RF_SPHERE_MAP, RF_OBJECT_LINEAR, RF_EYE_LINEAR, RF_REFLECTION_MAP})
+            EXPECT_TRUE(refusedOnEs(kEsLacksTexGen, [&] { tarnApplyTextureFlags(flags); })) << flags;
+        EXPECT_TRUE(refusedOnEs(kEsLacksTexGen, [] { tglEnable(GL_TEXTURE_GEN_S); }));
+        for (RenderFlags flags : {RenderFlags(0), RenderFlags(RF_BLEND_ADD | RF_NO_CULL)}) {
+            tarnApplyTextureFlags(flags);
+            EXPECT_TRUE(recordedReports().empty()) << flags;
+            EXPECT_FALSE(glOn(GL_TEXTURE_GEN_S));
+            EXPECT_TRUE(noGlError()) << "after tarnApplyTextureFlags " << flags;
+        }
+        EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+        return;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
-        glEnable(GL_TEXTURE_GEN_Q);
-        glEnable(GL_TEXTURE_GEN_R);
-        glEnable(GL_TEXTURE_GEN_S);
+        tglEnable(GL_TEXTURE_GEN_Q);
+        tglEnable(GL_TEXTURE_GEN_R);
+        tglEnable(GL_TEXTURE_GEN_S);
         tarnApplyTextureFlags(c.flags);
         EXPECT_EQ(glOn(GL_TEXTURE_GEN_S), c.s);
         EXPECT_EQ(glOn(GL_TEXTURE_GEN_T), c.t);
@@ -129,11 +145,14 @@ TEST_F(TextureBinding, BindUsesTheTexturesOwnFlagsAndScale) {
     reflecting->scaleS = 0.5f;
     reflecting->scaleT = 0.25f;
     reflecting->scaleR = 2.0f;
+    // A reflection-map texture is bound with reflection coordinates: ES
+    // refuses the binding by that name.
+    if (refusedOnEs(kEsLacksTexGen, [&] { tarnBindTexture(reflecting, RF_NEAREST); })) return;
     for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
-        tgl::glActiveTextureARB(unit);
-        glEnable(GL_TEXTURE_2D);
+        tglActiveTextureARB(unit);
+        tglEnable(GL_TEXTURE_2D);
     }
-    glMatrixMode(GL_PROJECTION);
+    tglMatrixMode(GL_PROJECTION);
     tarnBindTexture(reflecting, RF_NEAREST);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
     EXPECT_TRUE(glOn(GL_TEXTURE_2D));
@@ -144,24 +163,24 @@ TEST_F(TextureBinding, BindUsesTheTexturesOwnFlagsAndScale) {
     EXPECT_TRUE(glOn(GL_TEXTURE_GEN_R));
     EXPECT_EQ(envValue(GL_TEXTURE_ENV_MODE), GL_MODULATE);
     float envColor[4];
-    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
+    tglGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
     EXPECT_EQ(std::vector<float>(envColor, envColor + 4), (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     const float scale[16] = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 2.0f, 0, 0, 0, 0, 1};
     expectMatrix(GL_TEXTURE_MATRIX, scale);
     for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
-        tgl::glActiveTextureARB(unit);
+        tglActiveTextureARB(unit);
         EXPECT_FALSE(glOn(GL_TEXTURE_2D));
     }
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
 
     // With a sphere-map word the caller's choice wins.
     tarnBindTexture(reflecting, RF_SPHERE_MAP);
     EXPECT_FALSE(glOn(GL_TEXTURE_GEN_R));
     EXPECT_EQ(genMode(GL_S), GL_SPHERE_MAP);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_2D);
+    tglDisable(GL_TEXTURE_GEN_S);
+    tglDisable(GL_TEXTURE_GEN_T);
+    tglDisable(GL_TEXTURE_2D);
 }
 
 TEST_F(TextureBinding, NullTextureIsReported) {
@@ -179,11 +198,11 @@ TEST_F(TextureBinding, TextureMatrixHelpersActOnTheScaledMatrix) {
     texture->scaleS = 0.5f;
     texture->scaleT = 0.5f;
     tarnBindTexture(texture, 0);
-    glMatrixMode(GL_PROJECTION);
+    tglMatrixMode(GL_PROJECTION);
     tarnTexTranslate(0, 1.0f, 2.0f, 0.0f);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_PROJECTION);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    glMatrixMode(GL_MODELVIEW);
+    tglMatrixMode(GL_MODELVIEW);
     // Scale first, then the translation in the scaled space: s' = 0.5 (s + 1).
     const float translated[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 1.0f, 0, 1};
     expectMatrix(GL_TEXTURE_MATRIX, translated);
@@ -194,16 +213,16 @@ TEST_F(TextureBinding, TextureMatrixHelpersActOnTheScaledMatrix) {
     // Unit 2 gets its own matrix.
     tarnTexRotate(2, 90.0f, 0, 0, 1);
     expectMatrix(GL_TEXTURE_MATRIX, scaled);
-    tgl::glActiveTextureARB(GL_TEXTURE2_ARB);
+    tglActiveTextureARB(GL_TEXTURE2_ARB);
     const float rotated[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    glMatrixMode(GL_TEXTURE);
+    tglMatrixMode(GL_TEXTURE);
     float m[16];
-    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    tglGetFloatv(GL_TEXTURE_MATRIX, m);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], rotated[i], 1e-6f);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glDisable(GL_TEXTURE_2D);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
+    tglDisable(GL_TEXTURE_2D);
 }
 
 TEST_F(TextureBinding, TwoTextureCombines) {
@@ -220,6 +239,9 @@ TEST_F(TextureBinding, TwoTextureCombines) {
         {RF_COMBINE_ADD_SIGNED, 128, 128, 0},  // r 1 + 0 - 0.5, g 0 + 1 - 0.5
     };
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
+    // The adding combine is GL_COMBINE's, which ES refuses.
+    if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTexture2(red, 0, green, 0, RF_BLEND_ADD); })) return;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "combine 0x" << std::hex << c.combine);
         tarnBindTexture2(red, 0, green, 0, c.combine);
@@ -247,21 +269,23 @@ TEST_F(TextureBinding, TwoTextureCombines) {
 TEST_F(TextureBinding, SplitCombineWordsAndStages) {
     Texture* grey = solid(128, 128, 128, 64);
     Texture* blue = solid(0, 0, 255, 255);
-    tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    if (refusedOnEs(kEsLacksCombiners,
+                    [&] { tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_ALPHA, RF_BLEND_ALPHA); }))
+        return;
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     EXPECT_EQ(envValue(GL_TEXTURE_ENV_MODE), GL_COMBINE);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_INTERPOLATE);
     EXPECT_EQ(envValue(GL_SOURCE2_RGB), GL_PRIMARY_COLOR);
     EXPECT_EQ(envValue(GL_OPERAND2_RGB), GL_SRC_ALPHA);
     EXPECT_EQ(envValue(GL_COMBINE_ALPHA), GL_REPLACE);   // the alpha word's RF_BLEND_ALPHA replaces
     EXPECT_EQ(envValue(GL_SOURCE0_ALPHA), GL_PREVIOUS);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_MODULATE);
     EXPECT_EQ(envValue(GL_SOURCE0_RGB), GL_TEXTURE);
     EXPECT_EQ(envValue(GL_SOURCE1_RGB), GL_PRIMARY_COLOR);
 
     tarnBindTexture2Split(grey, 0, blue, 0, RF_BLEND_MUL, RF_BLEND_ADD);
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     EXPECT_EQ(envValue(GL_COMBINE_RGB), GL_MODULATE);
     EXPECT_EQ(envValue(GL_COMBINE_ALPHA), GL_ADD);
 
@@ -282,11 +306,15 @@ TEST_F(TextureBinding, FourTextureChain) {
     Texture* green = solid(0, 255, 0, 255);
     Texture* blue = solid(0, 0, 255, 255);
     tarnBegin2D(0);
-    tarnBindTexture4(red, 0, green, 0, blue, 0, nullptr, 0, RF_BLEND_ADD, RF_BLEND_ADD, RF_BLEND_MUL);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
+    if (refusedOnEs(kEsLacksCombiners, [&] {
+            tarnBindTexture4(red, 0, green, 0, blue, 0, nullptr, 0, RF_BLEND_ADD, RF_BLEND_ADD, RF_BLEND_MUL);
+        }))
+        return;
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE3_ARB);
+    tglActiveTextureARB(GL_TEXTURE3_ARB);
     EXPECT_FALSE(glOn(GL_TEXTURE_2D));   // the null texture's unit is off
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     drawQuad(1, 1, 1, 1);
     Rgba8 p = centre();
     EXPECT_EQ(p.r, 255);
@@ -308,7 +336,8 @@ TEST_F(TextureBinding, CrossfadeMixesTwoSamplesByVertexAlpha) {
     std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 255};
     Texture* pair = tarnPixelTexture(pixels.data(), 2, 1, 1, 1, 1, RF_NO_MIPMAP);
     tarnBegin2D(0);
-    tarnBindTextureCrossfade(pair, RF_NEAREST | RF_CLAMP);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
+    if (refusedOnEs(kEsLacksCombiners, [&] { tarnBindTextureCrossfade(pair, RF_NEAREST | RF_CLAMP); })) return;
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
 
     drawQuad(1, 1, 1, 1, 0.25f, 0.75f);   // all of unit 0's sample

@@ -13,19 +13,13 @@ protected:
 
     // Level `level` of the bound texture as RGBA bytes.
     static std::vector<uint8_t> levelTexels(const Texture* texture, int level) {
-        glBindTexture(GL_TEXTURE_2D, texture->glName);
-        GLint w = 0, h = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
-        std::vector<uint8_t> texels(std::size_t(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        return texels;
+        tglBindTexture(GL_TEXTURE_2D, texture->glName);
+        return textureLevel(GL_TEXTURE_2D, level);
     }
     static GLint levelWidth(const Texture* texture, int level) {
-        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        tglBindTexture(GL_TEXTURE_2D, texture->glName);
         GLint w = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        tglGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
         return w;
     }
 };
@@ -265,7 +259,7 @@ TEST_F(TextureLoad, OversizedPictureIsRefusedBeforeDecoding) {
     bytes[frame + 8] = char(30000 & 0xFF);
     folder.write("huge.jpg", bytes);
     GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    tglGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     ASSERT_LT(maxSize, 30000);
 
     ScopedEnv developer("FUCK_TARN", "1");
@@ -291,6 +285,6 @@ TEST_F(TextureLoad, KeptTexelsAreLevelZeroAsUploaded) {
             EXPECT_EQ(texture->width, 64);
             EXPECT_EQ(texture->height, 32);
             EXPECT_EQ(kept, levelTexels(texture, 0)) << "flags " << flags << (filter ? ", filtered" : "");
-            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+            EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
         }
 }

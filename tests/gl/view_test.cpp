@@ -13,7 +13,7 @@ class View : public GlTest {};
 
 static std::vector<GLint> viewport() {
     std::vector<GLint> v(4);
-    glGetIntegerv(GL_VIEWPORT, v.data());
+    tglGetIntegerv(GL_VIEWPORT, v.data());
     return v;
 }
 
@@ -36,18 +36,18 @@ TEST_F(View, WindowViewportIsTheLetterboxedBand) {
         tarnSetViewport();
         EXPECT_EQ(viewport(), c.expected) << "aspect factor " << c.aspectFactor;
         // The 2D projection uses the same rule.
-        glViewport(1, 2, 3, 4);
+        tglViewport(1, 2, 3, 4);
         tarnOrtho2D();
         EXPECT_EQ(viewport(), c.expected);
     }
 }
 
 TEST_F(View, Ortho2DIsTheIdentityWithModelviewCurrent) {
-    glMatrixMode(GL_PROJECTION);
-    glTranslatef(3, 4, 5);
-    glMatrixMode(GL_MODELVIEW);
-    glScalef(2, 2, 2);
-    glMatrixMode(GL_TEXTURE);
+    tglMatrixMode(GL_PROJECTION);
+    tglTranslatef(3, 4, 5);
+    tglMatrixMode(GL_MODELVIEW);
+    tglScalef(2, 2, 2);
+    tglMatrixMode(GL_TEXTURE);
     tarnOrtho2D();
     static constexpr float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     expectMatrix(GL_PROJECTION_MATRIX, identity);
@@ -60,11 +60,11 @@ TEST_F(View, PerspectiveAspectIsAlwaysSixteenByNine) {
     for (const auto& f : factors) {
         DemoConfig.aspect = f[0];
         DemoConfig.aspectFactor = f[1];
-        glMatrixMode(GL_TEXTURE);
-        glScalef(3, 3, 3);
+        tglMatrixMode(GL_TEXTURE);
+        tglScalef(3, 3, 3);
         tarnPerspective(90.0f, 0.0f, 0.0f, 123.0f, 1.0f, 100.0f, 0.0f);
         float m[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, m);
+        tglGetFloatv(GL_PROJECTION_MATRIX, m);
         EXPECT_NEAR(m[0], 9.0f / 16.0f, 1e-5f);   // cot(45 degrees) / (16/9)
         EXPECT_NEAR(m[5], 1.0f, 1e-5f);
         EXPECT_NEAR(m[11], -1.0f, 1e-6f);
@@ -81,14 +81,14 @@ TEST_F(View, PerspectiveLensShiftAndRoll) {
     // (shiftX, shiftY) in device units.
     tarnPerspective(90.0f, 0.25f, -0.5f, 0.0f, 1.0f, 100.0f, 0.0f);
     float m[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    tglGetFloatv(GL_PROJECTION_MATRIX, m);
     // Column 2 carries the shift times -z (w = -z).
     EXPECT_NEAR(m[8], -0.25f, 1e-6f);
     EXPECT_NEAR(m[9], 0.5f, 1e-6f);
 
     // A roll of 90 degrees turns the image: x of the eye becomes y on screen.
     tarnPerspective(90.0f, 0.0f, 0.0f, 0.0f, 1.0f, 100.0f, 90.0f);
-    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    tglGetFloatv(GL_PROJECTION_MATRIX, m);
     EXPECT_NEAR(m[0], 0.0f, 1e-6f);
     EXPECT_NEAR(m[1], 1.0f, 1e-6f);   // eye x -> clip y (scaled by f = 1)
     EXPECT_NEAR(m[4], -9.0f / 16.0f, 1e-6f);
@@ -104,40 +104,40 @@ TEST_F(View, DefaultCameraAndApplyCamera) {
     // Looking from -z toward the origin: the origin is 5 in front of the eye,
     // and x is mirrored.
     float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    tglGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_NEAR(m[0], -1.0f, 1e-6f);
     EXPECT_NEAR(m[5], 1.0f, 1e-6f);
     EXPECT_NEAR(m[10], -1.0f, 1e-6f);
     EXPECT_NEAR(m[14], -5.0f, 1e-5f);
-    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    tglGetFloatv(GL_PROJECTION_MATRIX, m);
     EXPECT_NEAR(m[5], 1.0f, 1e-5f);   // fov 90
 }
 
 TEST_F(View, PushPopRestoresFlagsAndMatricesButNotBlendFactors) {
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(1, 2, 3);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, 10, 10);
+    tglEnable(GL_CULL_FACE);
+    tglDisable(GL_BLEND);
+    tglBlendFunc(GL_ONE, GL_ZERO);
+    tglMatrixMode(GL_PROJECTION);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglLoadIdentity();
+    tglTranslatef(1, 2, 3);
+    tglMatrixMode(GL_TEXTURE);
+    tglLoadIdentity();
+    tglMatrixMode(GL_MODELVIEW);
+    tglViewport(0, 0, 10, 10);
 
     tarnPushState();
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glViewport(1, 1, 5, 5);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glScalef(2, 2, 2);
-    glMatrixMode(GL_TEXTURE);
-    glScalef(3, 3, 3);
+    tglDisable(GL_CULL_FACE);
+    tglEnable(GL_BLEND);
+    tglBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    tglViewport(1, 1, 5, 5);
+    tglLoadIdentity();
+    tglMatrixMode(GL_PROJECTION);
+    tglScalef(2, 2, 2);
+    tglMatrixMode(GL_TEXTURE);
+    tglScalef(3, 3, 3);
     tarnPopState();
 
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
@@ -155,31 +155,60 @@ TEST_F(View, PushPopRestoresFlagsAndMatricesButNotBlendFactors) {
 }
 
 TEST_F(View, ClearTargetWithTheBlackPresetDrawsNothing) {
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearDepth(0.25);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    tglClearColor(1, 1, 1, 1);
+    tglClear(GL_COLOR_BUFFER_BIT);
+    tglClearDepth(0.25);
+    tglClear(GL_DEPTH_BUFFER_BIT);
 
     tarnClearTarget(&tarnBlack);
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
     Rgba8 p = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_EQ(p.r, 0);
     EXPECT_EQ(p.a, 0);   // cleared to 0, 0, 0, 0: no quad added the preset's alpha
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
+    if (testGlIsEs()) {
+        // ES reads no depth back: a quad just short of the far plane passes
+        // the depth test only where the depth was cleared to 1.
+        tglMatrixMode(GL_PROJECTION);
+        tglLoadIdentity();
+        tglMatrixMode(GL_MODELVIEW);
+        tglLoadIdentity();
+        tglDisable(GL_BLEND);
+        tglDisable(GL_TEXTURE_2D);
+        tglDisable(GL_ALPHA_TEST);
+        tglDisable(GL_CULL_FACE);
+        tglEnable(GL_DEPTH_TEST);
+        tglDepthFunc(GL_LESS);
+        tglColor4f(1, 1, 1, 1);
+        tglBegin(GL_QUADS);
+        tglVertex3f(-1, -1, 0.98f);
+        tglVertex3f(1, -1, 0.98f);
+        tglVertex3f(1, 1, 0.98f);
+        tglVertex3f(-1, 1, 0.98f);
+        tglEnd();
+        EXPECT_TRUE(noGlError()) << "after the depth-tested quad";
+        EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).r, 255) << "the depth was not cleared to 1";
+        tglDisable(GL_DEPTH_TEST);
+        return;
+    }
     float depth = 0.0f;
-    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    tglReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f);
 }
 
 TEST_F(View, ClearTargetWithAnotherRecordAddsTheColour) {
     const ColorRGBA copyOfBlack = tarnBlack;
-    glBlendFunc(GL_ZERO, GL_ZERO);
-    glEnable(GL_CULL_FACE);
+    tglBlendFunc(GL_ZERO, GL_ZERO);
+    tglEnable(GL_CULL_FACE);
     tarnClearTarget(&copyOfBlack);
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
     Rgba8 p = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_EQ(p.r, 0);
     EXPECT_EQ(p.a, 255);   // the additive quad added 1 to alpha
 
     const ColorRGBA tint = {0.5f, 0.25f, 1.0f, 0.5f};
     tarnClearTarget(&tint);
+    EXPECT_TRUE(noGlError()) << "after tarnClearTarget";
     p = readPixel(3, 3);
     EXPECT_NEAR(p.r, 128, 1);
     EXPECT_NEAR(p.g, 64, 1);
@@ -191,14 +220,14 @@ TEST_F(View, ClearTargetWithAnotherRecordAddsTheColour) {
 }
 
 TEST_F(View, ResetStateSetsTheFrameDefaults) {
-    glFrontFace(GL_CW);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_SCISSOR_TEST);
-    glEnable(GL_CLIP_PLANE3);
-    glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
-    glDepthMask(GL_FALSE);
+    tglFrontFace(GL_CW);
+    tglEnable(GL_LIGHTING);
+    tglEnable(GL_BLEND);
+    tglEnable(GL_TEXTURE_2D);
+    tglEnable(GL_SCISSOR_TEST);
+    tglEnable(GL_CLIP_PLANE3);
+    tglColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+    tglDepthMask(GL_FALSE);
     statsLine = 7;
     consoleLine = 3;
 
@@ -218,11 +247,11 @@ TEST_F(View, ResetStateSetsTheFrameDefaults) {
     EXPECT_EQ(glInt(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
     EXPECT_EQ(glInt(GL_PERSPECTIVE_CORRECTION_HINT), GL_NICEST);
     GLint mask[4];
-    glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    tglGetIntegerv(GL_COLOR_WRITEMASK, mask);
     EXPECT_EQ(mask[0] + mask[1] + mask[2] + mask[3], 4);
     EXPECT_EQ(glInt(GL_DEPTH_WRITEMASK), GL_TRUE);
     float diffuse[4];
-    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    tglGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
     EXPECT_FLOAT_EQ(diffuse[0], 0.8f);
     EXPECT_EQ(statsLine, 0);
     EXPECT_EQ(consoleLine, 0);
@@ -231,12 +260,12 @@ TEST_F(View, ResetStateSetsTheFrameDefaults) {
 }
 
 TEST_F(View, QuickResetBeforeShaderPasses) {
-    glFrontFace(GL_CW);
-    glEnable(GL_BLEND);
-    glEnable(GL_FOG);
-    tgl::glActiveTextureARB(GL_TEXTURE2_ARB);
-    glEnable(GL_TEXTURE_2D);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    tglFrontFace(GL_CW);
+    tglEnable(GL_BLEND);
+    tglEnable(GL_FOG);
+    tglActiveTextureARB(GL_TEXTURE2_ARB);
+    tglEnable(GL_TEXTURE_2D);
+    tglColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     statsLine = 2;
 
     tarnResetStateQuick(nullptr);
@@ -245,11 +274,11 @@ TEST_F(View, QuickResetBeforeShaderPasses) {
     EXPECT_FALSE(glOn(GL_FOG));
     EXPECT_EQ(glInt(GL_DEPTH_FUNC), GL_LESS);
     EXPECT_EQ(glInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE2_ARB);
+    tglActiveTextureARB(GL_TEXTURE2_ARB);
     EXPECT_FALSE(glOn(GL_TEXTURE_2D));
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
     GLint mask[4];
-    glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    tglGetIntegerv(GL_COLOR_WRITEMASK, mask);
     EXPECT_EQ(mask[0] + mask[1] + mask[2] + mask[3], 4);
     EXPECT_EQ(statsLine, 0);
 }
@@ -258,19 +287,21 @@ TEST_F(View, ScreenQuadCoversTheViewportWithCoordinatesOnTwoUnits) {
     // A 2 x 2 texture (red, green / blue, white) sampled nearest over the quad.
     const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    tglGenTextures(1, &name);
+    tglBindTexture(GL_TEXTURE_2D, name);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    tglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    tglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) {
-        tgl::glActiveTextureARB(unit);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, unit == GL_TEXTURE0_ARB ? GL_REPLACE : GL_MODULATE);
+        tglActiveTextureARB(unit);
+        tglBindTexture(GL_TEXTURE_2D, name);
+        tglEnable(GL_TEXTURE_2D);
+        tglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, unit == GL_TEXTURE0_ARB ? GL_REPLACE : GL_MODULATE);
     }
     tarnBegin2D(0);
+    EXPECT_TRUE(noGlError()) << "after tarnBegin2D";
     tarnDrawScreenQuad();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawScreenQuad";
     // Row 0 of the texture (t = 0) is at the bottom of the viewport; unit 1
     // multiplies by the same texel, so colours are unchanged where they are 0 or 1.
     EXPECT_EQ(readPixel(2, 2).r, 255);
@@ -281,7 +312,7 @@ TEST_F(View, ScreenQuadCoversTheViewportWithCoordinatesOnTwoUnits) {
     Rgba8 white = readPixel(kWidth - 3, kHeight - 3);
     EXPECT_EQ(white.r + white.g + white.b, 3 * 255);
     tarnDisableTextureUnits();
-    glDeleteTextures(1, &name);
+    tglDeleteTextures(1, &name);
 }
 
 TEST_F(View, LoadingBarGrowsByOneTwentyFifthPerStep) {
@@ -294,6 +325,7 @@ TEST_F(View, LoadingBarGrowsByOneTwentyFifthPerStep) {
     for (int n = 1; n <= 27; ++n) {
         const int32_t before = loadingSteps;
         tarnDrawLoadingBar();
+        EXPECT_TRUE(noGlError()) << "after tarnDrawLoadingBar";
         EXPECT_EQ(loadingSteps, before + 1);
         std::vector<Rgba8> row = readPixels(0, 50, 250, 1);
         int lit = 0;
@@ -312,9 +344,10 @@ TEST_F(View, LoadingBarGrowsByOneTwentyFifthPerStep) {
 TEST_F(View, LoadingBarDoesNothingOnceStartUpIsDone) {
     AppState.startupDone = 1;
     const int32_t before = loadingSteps;
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     tarnDrawLoadingBar();
+    EXPECT_TRUE(noGlError()) << "after tarnDrawLoadingBar";
     EXPECT_EQ(loadingSteps, before);
     // No clear, no swap: the back buffer still holds the green clear.
     EXPECT_EQ(readPixel(kWidth / 2, kHeight / 2).g, 255);

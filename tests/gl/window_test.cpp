@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "app/demo_config.h"
 #include "app/errors.h"
 #include "app/extensions.h"
+#include "app/gl/layer.h"
 #include "app/input.h"
 #include "app/window.h"
 #include "platform/display.h"
@@ -36,29 +38,36 @@ TEST(Window, BootstrapThenMainWindowWithAlphaAndRequiredExtensions) {
     EXPECT_EQ(DemoConfig.height, 200);
 
     GLint alpha = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    tglGetIntegerv(GL_ALPHA_BITS, &alpha);
     EXPECT_EQ(alpha, 8);
-    for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_multisample",
-                             "GL_EXT_framebuffer_object", "GL_ARB_shader_objects"})
-        EXPECT_EQ(tarnHasExtension(name), 1) << name;
+    if (testGlIsEs()) {
+        // ES 3.0 has in core what desktop GL needs those extensions for.
+        const char* version = reinterpret_cast<const char*>(tglGetString(GL_VERSION));
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(std::string(version).rfind("OpenGL ES 3.", 0), 0u) << version;
+    } else {
+        for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_ARB_multisample",
+                                 "GL_EXT_framebuffer_object", "GL_ARB_shader_objects"})
+            EXPECT_EQ(tarnHasExtension(name), 1) << name;
+    }
     ASSERT_NE(tgl::glActiveTextureARB, nullptr);
     ASSERT_NE(tgl::glTexImage3D, nullptr);
     // The fetched entry points work in the main context.
-    tgl::glActiveTextureARB(GL_TEXTURE1_ARB);
+    tglActiveTextureARB(GL_TEXTURE1_ARB);
     GLint active = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    tglGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
     EXPECT_EQ(active, GL_TEXTURE1_ARB);
-    tgl::glActiveTextureARB(GL_TEXTURE0_ARB);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    tglActiveTextureARB(GL_TEXTURE0_ARB);
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
 
     // The window reports renders: a clear reaches the window.
-    glClearColor(0.0f, 1.0f, 0.0f, 0.5f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    tglClearColor(0.0f, 1.0f, 0.0f, 0.5f);
+    tglClear(GL_COLOR_BUFFER_BIT);
     unsigned char pixel[4] = {};
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    tglReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[1], 255);
     EXPECT_NEAR(pixel[3], 128, 1) << "alpha survives in the framebuffer";
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     tarnCheckAlphaChannel();  // returns: the framebuffer has alpha
     tarnSwapBuffers();
 
@@ -78,11 +87,11 @@ TEST(Window, AntiAliasingGivesAMultisampledContextAndTitle) {
     ASSERT_EQ(DemoConfig.antiAlias, 1) << "Mesa offers GL_ARB_multisample";
     EXPECT_STREQ(platformWindowTitle(mainWindow.window), "TARN (FSAA)");
     GLint samples = 0, buffers = 0;
-    glGetIntegerv(GL_SAMPLES_ARB, &samples);
-    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+    tglGetIntegerv(GL_SAMPLES_ARB, &samples);
+    tglGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
     EXPECT_EQ(buffers, 1);
     EXPECT_EQ(samples, 4);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
     closeTestGlContext();
     drainMessages();
 }
@@ -98,6 +107,7 @@ TEST(Window, FullScreenSwitchesTheModeAndCloseRestoresIt) {
     DemoConfig.modeIndex = 1;
     DemoConfig.fullscreen = 1;
     DemoConfig.antiAlias = 0;
+    tglLayer.choice = testGlBackend();
 
     ASSERT_NE(tarnOpenWindow(1, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
     EXPECT_EQ(display.switchCalls, 1);
@@ -166,14 +176,29 @@ TEST(Extensions, ReportsOfAMissingFeature) {
           "Error fetching address for wglChoosePixelFormatARB"}},
     };
     for (Case& c : cases) {
+        // ES has multitexture, 3D textures and the rest in core: a driver
+        // that names no extension, or few units, is nothing to report there;
+        // one that gives no entry point leaves the ES backend without its
+        // core calls, which is reported by the first one missing.
+        const bool esEntryPoints = testGlIsEs() && c.probe.procAddress;
+        if (testGlIsEs()) c.texts.clear();
         ASSERT_TRUE(openTestGlContext(64, 64, 0));
         closeTestGlContext();
         drainMessages();
         recordedReports().clear();
         tarnSetGlProbe(&c.probe);
         ASSERT_NE(tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
+        EXPECT_EQ(tglLayer.es, testGlIsEs() ? 1 : 0);
         tarnInitExtensions();
         tarnSetGlProbe(nullptr);
+        if (esEntryPoints) {
+            ASSERT_EQ(recordedReports().size(), 1u);
+            EXPECT_EQ(recordedReports()[0].text.rfind("Your display adapter's OpenGL ES 3.0 lacks gl", 0), 0u)
+                << recordedReports()[0].text;
+            closeTestGlContext();
+            drainMessages();
+            continue;
+        }
         ASSERT_EQ(recordedReports().size(), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); i++) EXPECT_EQ(recordedReports()[i].text, c.texts[i]);
         closeTestGlContext();
@@ -194,17 +219,33 @@ TEST(Extensions, AntiAliasingWithoutMultisampleFallsBackWithAWarning) {
     DemoConfig.fullscreen = 0;
     DemoConfig.modeIndex = 0;
     DemoConfig.antiAlias = 1;
+    tglLayer.choice = testGlBackend();
     ASSERT_NE(tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
     tarnSetGlProbe(&probe);
     tarnInitExtensions();
     tarnSetGlProbe(nullptr);
+    if (testGlIsEs()) {
+        // ES's multisampling is the context's own, named by no extension:
+        // the multisampled window is made as asked.
+        EXPECT_EQ(DemoConfig.antiAlias, 1);
+        EXPECT_TRUE(recordedReports().empty()) << recordedReports()[0].text;
+        EXPECT_STREQ(platformWindowTitle(mainWindow.window), "TARN (FSAA)");
+        GLint buffers = -1;
+        tglGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+        EXPECT_EQ(buffers, 1);
+        EXPECT_EQ(tglGetError(), GLenum(GL_NO_ERROR));
+        closeTestGlContext();
+        drainMessages();
+        DemoConfig.antiAlias = 0;
+        return;
+    }
     EXPECT_EQ(DemoConfig.antiAlias, 0);
     ASSERT_EQ(recordedReports().size(), 1u);
     EXPECT_EQ(recordedReports()[0].text, "Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
     EXPECT_EQ(recordedReports()[0].icon, ICON_WARNING);
     EXPECT_STREQ(platformWindowTitle(mainWindow.window), "TARN");
     GLint buffers = -1;
-    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+    tglGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
     EXPECT_EQ(buffers, 0);
     closeTestGlContext();
     drainMessages();

@@ -1,6 +1,7 @@
 #include "gl_context.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/demo_config.h"
 #include "app/extensions.h"
@@ -25,15 +26,22 @@ bool openTestGlContext(int width, int height, int antiAlias, TglBackendChoice gl
     DemoConfig.fullscreen = 0;
     DemoConfig.modeIndex = 0;
     DemoConfig.antiAlias = antiAlias;
-    tglLayer.choice = gl;
+    tglLayer.choice = gl == TGL_BACKEND_AUTOMATIC ? testGlBackend() : gl;
     if (!tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc)) return false;
     tarnInitExtensions();
+    // A run for ES that drew on desktop GL would pass as the desktop run.
+    if (tglLayer.choice == TGL_BACKEND_ES && !tglLayer.es) return false;
     return mainWindow.window != nullptr;
 }
 
 void closeTestGlContext() {
     tarnCloseWindow();
     platformUseScriptedDisplay(nullptr);
+}
+
+TglBackendChoice testGlBackend() {
+    const char* gl = std::getenv("TARN_TEST_GL");
+    return gl && std::strcmp(gl, "es") == 0 ? TGL_BACKEND_ES : TGL_BACKEND_AUTOMATIC;
 }
 
 static PlatformWindow* esWindow;

@@ -12,10 +12,17 @@
 // Opens the main window at width x height (a scripted display mode of that
 // size, so the size does not depend on the X screen). False when no window
 // system or context is available.
-// `gl` is what the start-up is told (--gl): automatic is desktop GL here.
+// `gl` is what the start-up is told (--gl): automatic is the backend the
+// test run is for (testGlBackend), which is desktop GL unless told otherwise.
 bool openTestGlContext(int width = 256, int height = 256, int antiAlias = 0,
                        TglBackendChoice gl = TGL_BACKEND_AUTOMATIC);
 void closeTestGlContext();
+
+// The backend a GL test program draws with: OpenGL ES 3.0 where the test's
+// environment says TARN_TEST_GL=es (the suite's second run, registered by
+// tests/CMakeLists.txt), desktop GL otherwise.
+TglBackendChoice testGlBackend();
+inline bool testGlIsEs() { return testGlBackend() == TGL_BACKEND_ES; }
 
 // A bare OpenGL ES 3.0 context in a hidden-size window of its own (no
 // engine start-up: the engine's extension checks are desktop GL's). False
