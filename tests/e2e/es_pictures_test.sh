@@ -4,16 +4,9 @@
 # render mode uses (68 frames; frame n is demo time n / 400), the figures of
 # every frame printed. Every frame holds both rules: the viewer's (cells'
 # means within 3 levels, the luma's SSIM at least 0.88) and at least 99 %
-# of the colour values within 2 levels. Measured:
-# - demo times 0.5, 2, 6 and 10 (the cloud sprites, whose emboss pass turns
-#   single levels of rasterisation into tens) and 17.5 (the credits):
-#   byte-identical;
-# - 14 (the relief box): 99.997 % within 2. The sky, the lines and the
-#   sprites are byte-identical; the relief program is handed a normal
-#   matrix the ES backend inverts exactly where Mesa, knowing the modelview
-#   a rotation of uniform scale, transposes and divides: a few parts in ten
-#   million, which put 15 values of the scene a level off and the emboss
-#   pass makes up to 22 on 0.1 % of the pixels.
+# of the colour values within 2 levels. Measured: all six byte-identical
+# (the emboss pass turns single levels of rasterisation into tens, so a
+# level anywhere would show).
 source "$E2E_LIB"
 e2e_workdir
 e2e_own_xvfb 1024x768x24
