@@ -67,6 +67,9 @@ const ProgramUniforms& uniformsOf(GLhandleARB program) {
 
 // Before a draw: the matrices as they are now, into the program in use.
 void prepareDraw() {
+    // Desktop GL looks at the modelview afresh when it draws; so does the
+    // record, so its normal matrix is worked out as desktop GL's is.
+    esMatricesAnalyse(&esBackend.matrices);
     const GLhandleARB program = esBackend.program;
     if (program == 0) return useFixedProgram();
     auto lights = programLights.find(program);

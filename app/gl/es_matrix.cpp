@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/gl/es_matrix_analysis.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -15,6 +17,9 @@ void fail(EsMatrices* s, GLenum error) {
 
 void resetStack(EsMatrixStack* stack, int capacity) {
     std::memcpy(stack->levels[0], kIdentity, sizeof kIdentity);
+    std::memcpy(stack->inverse[0], kIdentity, sizeof kIdentity);
+    stack->flags[0] = 0;
+    stack->kind[0] = kEsKindIdentity;
     stack->depth = 1;
     stack->capacity = capacity;
 }
@@ -33,6 +38,7 @@ EsMatrixStack* current(EsMatrices* s) {
 }
 
 float* top(EsMatrixStack* stack) { return stack->levels[stack->depth - 1]; }
+unsigned& marks(EsMatrixStack* stack) { return stack->flags[stack->depth - 1]; }
 
 // a = a * b, each element summed over k in order, in single precision: the
 // product GL's definition of every matrix call names.
@@ -45,8 +51,12 @@ void multiply(float* a, const float* b) {
     std::memcpy(a, p, sizeof p);
 }
 
-void multiplyCurrent(EsMatrices* s, const float* m) {
-    if (EsMatrixStack* stack = current(s)) multiply(top(stack), m);
+// A product with a matrix the call knows to be of `kind` (Mesa's marks).
+void multiplyCurrent(EsMatrices* s, const float* m, unsigned kind) {
+    if (EsMatrixStack* stack = current(s)) {
+        multiply(top(stack), m);
+        marks(stack) = esMarksAfterProduct(marks(stack), kind);
+    }
 }
 
 // GLU keeps its vectors in single precision.
@@ -103,13 +113,29 @@ void esActiveTexture(EsMatrices* s, GLenum unit) {
     s->activeUnit = int(unit - GL_TEXTURE0);
 }
 
-void esLoadIdentity(EsMatrices* s) { esLoadMatrixf(s, kIdentity); }
-
-void esLoadMatrixf(EsMatrices* s, const GLfloat* m) {
-    if (EsMatrixStack* stack = current(s)) std::memcpy(top(stack), m, sizeof kIdentity);
+void esLoadIdentity(EsMatrices* s) {
+    EsMatrixStack* stack = current(s);
+    if (!stack) return;
+    // Known to be the identity, its inverse too; what the marks said of
+    // the matrix before stays, as Mesa leaves it.
+    std::memcpy(top(stack), kIdentity, sizeof kIdentity);
+    std::memcpy(stack->inverse[stack->depth - 1], kIdentity, sizeof kIdentity);
+    stack->kind[stack->depth - 1] = kEsKindIdentity;
+    marks(stack) &= ~kEsStale;
 }
 
-void esMultMatrixf(EsMatrices* s, const GLfloat* m) { multiplyCurrent(s, m); }
+void esLoadMatrixf(EsMatrices* s, const GLfloat* m) {
+    EsMatrixStack* stack = current(s);
+    // The same values again change nothing, marks included.
+    if (!stack || std::memcmp(top(stack), m, sizeof kIdentity) == 0) return;
+    std::memcpy(top(stack), m, sizeof kIdentity);
+    marks(stack) = kEsMarkGeneral | kEsStale;
+}
+
+void esMultMatrixf(EsMatrices* s, const GLfloat* m) {
+    // Nothing known of it: the kind is worked out from the values next time.
+    multiplyCurrent(s, m, kEsMarkGeneral | kEsStaleMarks);
+}
 
 void esTranslatef(EsMatrices* s, GLfloat x, GLfloat y, GLfloat z) {
     EsMatrixStack* stack = current(s);
@@ -117,6 +143,7 @@ void esTranslatef(EsMatrices* s, GLfloat x, GLfloat y, GLfloat z) {
     // The product with a translation changes the last column only.
     float* m = top(stack);
     for (int r = 0; r < 4; r++) m[12 + r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    marks(stack) = esMarksAfterProduct(marks(stack), kEsMarkTranslation);
 }
 
 void esScalef(EsMatrices* s, GLfloat x, GLfloat y, GLfloat z) {
@@ -128,11 +155,13 @@ void esScalef(EsMatrices* s, GLfloat x, GLfloat y, GLfloat z) {
         m[4 + r] *= y;
         m[8 + r] *= z;
     }
+    marks(stack) = esMarksAfterProduct(marks(stack), esScaleMarks(x, y, z));
 }
 
 void esRotatef(EsMatrices* s, GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     EsMatrixStack* stack = current(s);
-    if (!stack) return;
+    // A turn of no angle is no call at all, as Mesa takes it.
+    if (!stack || angle == 0.0f) return;
     // The angle in radians is rounded to float before its sine and cosine,
     // as Mesa rounds it: a correctly rounded sine of the exact angle is a
     // unit in the last place away from desktop GL's about one time in four.
@@ -154,6 +183,7 @@ void esRotatef(EsMatrices* s, GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
         m[4 * a + b] = turn;    // row b, column a
         m[4 * b + a] = -turn;   // row a, column b
         multiply(top(stack), m);
+        marks(stack) = esMarksAfterProduct(marks(stack), kEsMarkRotation);
         return;
     }
     // Otherwise the axis is made unit length first. GL leaves a zero axis
@@ -173,6 +203,7 @@ void esRotatef(EsMatrices* s, GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
         0.0f, 0.0f, 0.0f, 1.0f,
     };
     multiply(top(stack), general);
+    marks(stack) = esMarksAfterProduct(marks(stack), kEsMarkRotation);
 }
 
 // glOrtho and glFrustum take doubles, but GL keeps matrices in single
@@ -192,7 +223,7 @@ void esOrtho(EsMatrices* s, GLdouble left, GLdouble right, GLdouble bottom, GLdo
         0.0f, 0.0f, -2.0f / (f - n), 0.0f,
         -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1.0f,
     };
-    multiplyCurrent(s, m);
+    multiplyCurrent(s, m, kEsMarkGeneralScale | kEsMarkTranslation);
 }
 
 void esFrustum(EsMatrices* s, GLdouble left, GLdouble right, GLdouble bottom, GLdouble top_, GLdouble zNear,
@@ -209,7 +240,7 @@ void esFrustum(EsMatrices* s, GLdouble left, GLdouble right, GLdouble bottom, GL
         (r + l) / (r - l), (t + b) / (t - b), -(f + n) / (f - n), -1.0f,
         0.0f, 0.0f, -(2.0f * f * n) / (f - n), 0.0f,
     };
-    multiplyCurrent(s, m);
+    multiplyCurrent(s, m, kEsMarkPerspective);
 }
 
 void esPushMatrix(EsMatrices* s) {
@@ -219,7 +250,16 @@ void esPushMatrix(EsMatrices* s) {
         fail(s, GL_STACK_OVERFLOW);
         return;
     }
-    std::memcpy(stack->levels[stack->depth], top(stack), sizeof kIdentity);
+    const int below = stack->depth - 1;
+    // Desktop GL works out the kind of the matrix it pushes, as a draw
+    // does: a camera's matrix pushed and then scaled is inverted as a
+    // rotation of uniform scale, not as the general matrix the values alone
+    // would make of it.
+    esAnalyseMatrix({stack->levels[below], &stack->flags[below], &stack->kind[below], stack->inverse[below]});
+    std::memcpy(stack->levels[below + 1], stack->levels[below], sizeof kIdentity);
+    std::memcpy(stack->inverse[below + 1], stack->inverse[below], sizeof kIdentity);
+    stack->flags[below + 1] = stack->flags[below];
+    stack->kind[below + 1] = stack->kind[below];
     stack->depth++;
 }
 
@@ -248,7 +288,7 @@ void esPerspective(EsMatrices* s, GLdouble fovy, GLdouble aspect, GLdouble zNear
         0.0f, 0.0f, float(-(zFar + zNear) / depth), -1.0f,
         0.0f, 0.0f, float(-2.0 * zNear * zFar / depth), 0.0f,
     };
-    multiplyCurrent(s, m);
+    esMultMatrixf(s, m);
 }
 
 void esLookAt(EsMatrices* s, GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
@@ -269,9 +309,8 @@ void esLookAt(EsMatrices* s, GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdoub
         side[2], up[2], -forward[2], 0.0f,
         0.0f, 0.0f, 0.0f, 1.0f,
     };
-    EsMatrixStack* stack = current(s);
-    if (!stack) return;
-    multiply(top(stack), m);
+    if (!current(s)) return;
+    esMultMatrixf(s, m);
     esTranslatef(s, float(-eyeX), float(-eyeY), float(-eyeZ));
 }
 
@@ -328,21 +367,23 @@ void esModelviewProjection(const EsMatrices* s, float out[16]) {
     multiply(out, esModelviewMatrix(s));
 }
 
+void esMatricesAnalyse(EsMatrices* s) {
+    EsMatrixStack& m = s->modelview;
+    const int i = m.depth - 1;
+    esAnalyseMatrix({m.levels[i], &m.flags[i], &m.kind[i], m.inverse[i]});
+}
+
 void esNormalMatrix(const EsMatrices* s, float out[9]) {
-    const float* m = esModelviewMatrix(s);
-    auto a = [m](int r, int c) { return double(m[4 * c + r]); };
-    // The inverse transpose is the cofactor matrix over the determinant.
-    double cofactor[3][3];
+    // The inverse as the next draw finds it, worked out on a copy if stale.
+    const EsMatrixStack& stack = s->modelview;
+    const int i = stack.depth - 1;
+    float m[16], inverse[16];
+    std::memcpy(m, stack.levels[i], sizeof m);
+    std::memcpy(inverse, stack.inverse[i], sizeof inverse);
+    unsigned flags = stack.flags[i];
+    int kind = stack.kind[i];
+    esAnalyseMatrix({m, &flags, &kind, inverse});
+    // Row r of the inverse is column r of the normal matrix.
     for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++) {
-            const int r0 = (r + 1) % 3, r1 = (r + 2) % 3, c0 = (c + 1) % 3, c1 = (c + 2) % 3;
-            cofactor[r][c] = a(r0, c0) * a(r1, c1) - a(r0, c1) * a(r1, c0);
-        }
-    const double det = a(0, 0) * cofactor[0][0] + a(0, 1) * cofactor[0][1] + a(0, 2) * cofactor[0][2];
-    if (det == 0.0 || !std::isfinite(det)) {
-        for (int i = 0; i < 9; i++) out[i] = (i % 4 == 0) ? 1.0f : 0.0f;
-        return;
-    }
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 3; c++) out[3 * c + r] = float(cofactor[r][c] / det);
+        for (int c = 0; c < 3; c++) out[3 * r + c] = inverse[4 * c + r];
 }

@@ -34,6 +34,15 @@ constexpr int kEsActiveTextureUnits = 32;
 
 struct EsMatrixStack {
     float levels[kEsMaxStackDepth][16];
+    // What Mesa knows of each level besides its values, kept as Mesa keeps
+    // it (es_matrix_analysis.h): the marks the calls that made it left (a
+    // rotation, a uniform scale, ...) and which of them are stale, the kind
+    // of matrix a draw took it for and the inverse worked out the kind's
+    // way. The normal matrix is that inverse's transpose, so this decides
+    // its bits.
+    unsigned flags[kEsMaxStackDepth];
+    int kind[kEsMaxStackDepth];
+    float inverse[kEsMaxStackDepth][16];
     int depth;      // levels in use, 1 to capacity; the top is levels[depth - 1]
     int capacity;
 };
@@ -86,10 +95,15 @@ const float* esTextureMatrix(const EsMatrices* s, int unit);
 
 // What GL derives for the shaders: projection times modelview (16 values),
 // and the normal matrix (9 values, column-major), the inverse transpose of
-// the modelview's upper 3x3, as GL defines it. The inverse is exact (in
-// double, rounded once) where Mesa transposes what it takes for a rotation:
-// the two differ by the float drift of a long chain of rotations, a few
-// parts in ten million. For a singular modelview the normal matrix is the
-// identity, as Mesa makes it.
+// the modelview's upper 3x3 with the inverse Mesa works out for the kind of
+// matrix it takes the modelview for (es_matrix_analysis.h): to the bit what
+// desktop GL hands its shaders, where an exact inverse parts from it by a
+// few parts in ten million. The inverse is the one the next draw makes
+// (worked out on a copy if the record is stale); for a singular modelview
+// the normal matrix is the identity, as Mesa makes it.
 void esModelviewProjection(const EsMatrices* s, float out[16]);
 void esNormalMatrix(const EsMatrices* s, float out[9]);
+// What a draw does to the modelview's record (es_matrix_analysis.h): its
+// kind and inverse worked out if stale, as Mesa works them out when it
+// draws. Called before every draw, so the record's marks go on as Mesa's.
+void esMatricesAnalyse(EsMatrices* s);

@@ -113,8 +113,16 @@ const char* alphaCondition(GLenum func) {
 }
 
 std::string fragmentText(const EsVariant& v) {
-    // GLSL ES gives 3D samplers no default precision.
-    std::string t = "#version 300 es\nprecision highp float;\nprecision highp sampler3D;\n";
+    // Every sampler at full precision, as the show's own shaders get from
+    // their prelude: a fetch has its sampler's precision, and GLSL ES makes
+    // 2D and cube samplers lowp unless told (3D ones get no default at all).
+    // Through a lowp fetch Mesa's product of texel and colour comes out a
+    // shade under desktop GL's, so where it falls on a half level (a texel
+    // times the glow's quarter tint, one texel value in four) it rounds the
+    // other way: a level off on an eighth of the values for each glow the
+    // window adds, six of them.
+    std::string t = "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n"
+                    "precision highp samplerCube;\nprecision highp sampler3D;\n";
     t += v.flat ? "flat in vec4 tgl_FrontColor;\n" : "in vec4 tgl_FrontColor;\n";
     bool envColor = false;
     for (int u = 0; u < kEsTextureUnits; ++u) {

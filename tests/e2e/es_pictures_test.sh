@@ -2,15 +2,11 @@
 # The show drawn through OpenGL ES 3.0 (--gl es) against desktop GL, on the
 # show's own content at 640x480, each frame after the capture run-up the
 # render mode uses (68 frames; frame n is demo time n / 400), the figures of
-# every frame printed:
-# - demo times 0.5, 2, 6 and 10 (the cloud sprites, whose emboss pass turns
-#   single levels of rasterisation into tens) by the viewer's rule, cells'
-#   means within 3 levels and the luma's SSIM at least 0.88;
-# - 14 (the relief box) by the same rule and at least 95 % of the colour
-#   values within 2 levels (measured: 96.3 to 96.5 %; the sky sphere behind
-#   the box alone, box and sprites left out, differs by up to 5 levels after
-#   the post passes, 97.2 % within 2);
-# - 17.5 (the credits): at least 99 % within 2 (measured: byte-identical).
+# every frame printed. Every frame holds both rules: the viewer's (cells'
+# means within 3 levels, the luma's SSIM at least 0.88) and at least 99 %
+# of the colour values within 2 levels. Measured: all six byte-identical
+# (the emboss pass turns single levels of rasterisation into tens, so a
+# level anywhere would show).
 source "$E2E_LIB"
 e2e_workdir
 e2e_own_xvfb 1024x768x24
@@ -27,12 +23,12 @@ capture() {   # backend frame
 
 # frame | rules | what the frame shows
 rows=(
-  "200|viewer|the clouds at demo time 0.5"
-  "800|viewer|the clouds at demo time 2"
-  "2400|viewer|the clouds at demo time 6"
-  "4000|viewer|the clouds at demo time 10"
-  "5600|viewer levels=95|the relief box at demo time 14"
-  "7000|levels|the credits at demo time 17.5"
+  "200|viewer levels|the clouds at demo time 0.5"
+  "800|viewer levels|the clouds at demo time 2"
+  "2400|viewer levels|the clouds at demo time 6"
+  "4000|viewer levels|the clouds at demo time 10"
+  "5600|viewer levels|the relief box at demo time 14"
+  "7000|viewer levels|the credits at demo time 17.5"
 )
 failures=0
 for row in "${rows[@]}"; do

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/gl/layer.h"
+#include "demo/scene.h"
 #include "demo/shader_loader.h"
 #include "gl_test_helpers.h"
 
@@ -424,7 +425,6 @@ TEST_F(EsMatrixStacks, EveryCallLeavesWhatDesktopGlLeaves) {
 // with any other bottom row has its product compared only.
 TEST_F(EsMatrixStacks, DerivedMatricesAreWhatDesktopGlGivesItsShaders) {
     const Probe probe = makeProbe();
-    constexpr float kNormalTolerance = 2e-6f;
     Worst product, ignored;
     EsMatrices es;
     int normalsCompared = 0, normalUnequal = 0;
@@ -442,18 +442,17 @@ TEST_F(EsMatrixStacks, DerivedMatricesAreWhatDesktopGlGivesItsShaders) {
         esNormalMatrix(&es, mine);
         // Mesa inverts a modelview it knows to be a rotation by transposing
         // it, and one of uniform scale by transposing and dividing; the
-        // record inverts every one exactly. The two part where the float
-        // rotations have drifted from orthonormal, by a few parts in ten
-        // million of the matrix's size: a normal's direction a ten-thousandth
-        // of a colour level off.
+        // record does as Mesa does, and the two agree to the bit (an exact
+        // inverse parts from Mesa's by a few parts in ten million where the
+        // float rotations have drifted from orthonormal, enough to move a
+        // lit value across a rounding edge now and then).
         float largest = 0.0f;
         for (float v : gl.normal) largest = std::max(largest, std::fabs(v));
         for (int i = 0; i < 9; i++) {
             const float d = std::fabs(gl.normal[i] - mine[i]);
             normalWorst = std::max(normalWorst, d / largest);
             if (gl.normal[i] != mine[i]) normalUnequal++;
-            EXPECT_LE(d, kNormalTolerance * largest) << "normal matrix element " << i << ": desktop GL "
-                                                      << gl.normal[i] << ", record " << mine[i];
+            EXPECT_EQ(gl.normal[i], mine[i]) << "normal matrix element " << i;
         }
         normalsCompared++;
     }
@@ -462,6 +461,56 @@ TEST_F(EsMatrixStacks, DerivedMatricesAreWhatDesktopGlGivesItsShaders) {
                 product.unequal, product.compared, (long long)product.ulps, double(product.absolute));
     std::printf("normal matrix: %d of %d elements not equal to the bit, worst %g of the largest element\n",
                 normalUnequal, 9 * normalsCompared, double(normalWorst));
+    resetGl();
+    freeProbe(probe);
+}
+
+// Mesa works out what kind of matrix the modelview is when it draws, from
+// the marks the calls since the last draw left or, after a general product
+// such as gluLookAt's, from the values; the kind decides how it inverts.
+// The show's scene, frame by frame, draw by draw (the sky in its sphere,
+// the relief box scaled and tilted, the lines over it), at demo times
+// across the show: each draw's normal matrix and product are desktop GL's
+// to the bit.
+TEST_F(EsMatrixStacks, TheScenesDrawsGetDesktopGlsNormalMatricesDrawByDraw) {
+    const Probe probe = makeProbe();
+    EsMatrices es;
+    resetGl();
+    esMatricesReset(&es);
+    int draws = 0;
+    auto run = [&](const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            playOnGl(s);
+            playOnRecord(&es, s);
+        }
+    };
+    auto draw = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Derived gl = readDerived(probe);
+        esMatricesAnalyse(&es);
+        float mvp[16], normal[9];
+        esModelviewProjection(&es, mvp);
+        esNormalMatrix(&es, normal);
+        for (int i = 0; i < 16; i++) EXPECT_EQ(gl.mvp[i], mvp[i]) << "product element " << i;
+        for (int i = 0; i < 9; i++) EXPECT_EQ(gl.normal[i], normal[i]) << "normal matrix element " << i;
+        draws++;
+    };
+    for (float t : {0.5f, 2.0f, 6.0f, 10.0f, 14.0f, 17.0f}) {
+        SCOPED_TRACE(testing::Message() << "demo time " << t);
+        const SceneValues v = sceneValuesAt(t);
+        run({mode(GL_TEXTURE), identity(), mode(GL_PROJECTION), identity(), translate(0, 0, 0),
+             perspective(70.0, 16.0 / 9.0, 0.01f, 200.0f), rotate(v.roll, 0, 0, 1), mode(GL_MODELVIEW), identity(),
+             lookAt(v.eye.x, v.eye.y, v.eye.z, v.target.x, v.target.y, v.target.z, 0, 1, 0), push(),
+             scale(100, 100, 100)});
+        draw("the sky");
+        run({pop(), push(), scale(3, 3, 3), rotate(v.boxTilt, 1, 0, 0)});
+        draw("the relief box");
+        run({pop(), push(), scale(3, 3, 3), rotate(v.boxTilt, 1, 0, 0)});
+        draw("the lines");
+        run({pop()});
+        draw("on the camera itself");
+    }
+    EXPECT_EQ(draws, 24);
     resetGl();
     freeProbe(probe);
 }
