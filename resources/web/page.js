@@ -15,7 +15,8 @@
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
-  const canvas = $('canvas');
+  // Each window the program opens gets a fresh canvas element of this id.
+  const canvas = () => $('canvas');
   const startButton = $('start');
   const messageBox = $('message');
   const params = new URLSearchParams(location.search);
@@ -64,10 +65,10 @@
     startButton.textContent = 'Ended';
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   };
-  // The frame just drawn, read back in the same callback (the drawing
+  // A captured frame, read back in the callback that drew it (the drawing
   // buffer is still the frame's there, without preserveDrawingBuffer).
-  velotrine.frameDrawn = (n) => {
-    frames.push({ n: n, png: canvas.toDataURL('image/png') });
+  velotrine.frameDrawn = (n, png) => {
+    frames.push({ n: n, png: png });
   };
 
   // ---- capture mode from the address
@@ -125,7 +126,7 @@
 
   function run(args) {
     setState('playing');
-    canvas.focus();
+    canvas().focus();
     try {
       Module.callMain(args);
     } catch (e) {
@@ -154,7 +155,7 @@
       return;
     }
     window.Module = {
-      canvas: canvas,
+      canvas: canvas(),
       noInitialRun: true,
       arguments: [],
       preRun: [() => {
