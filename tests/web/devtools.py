@@ -55,7 +55,7 @@ class ChromiumDidNotStart(DevToolsError):
     pass
 
 
-def _die_with_parent():
+def die_with_parent():
     # Runs in the child between fork and exec: the kernel sends SIGKILL to
     # the browser should the test process die without cleaning up (a
     # time-out's SIGKILL); its own children then lose their parent and end.
@@ -103,7 +103,7 @@ class Chromium:
         self._reply_ready = threading.Condition(self._lock)
         self._sessions = {}
         self._reader = None
-        self._closed = False
+        self._stderr_reader = None
 
     # -- start and stop -------------------------------------------------
     def __enter__(self):
@@ -131,7 +131,7 @@ class Chromium:
         self.process = subprocess.Popen(
             [CHROMIUM] + flags + ["about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            start_new_session=True, preexec_fn=_die_with_parent)
+            start_new_session=True, preexec_fn=die_with_parent)
         # The browser says its port on standard error once it listens (the
         # same line DevToolsActivePort holds); a thread reads the lines so
         # the pipe never fills, and the start waits on that line.
@@ -148,7 +148,8 @@ class Chromium:
                     listening.set()
             listening.set()   # the browser ended before it listened
 
-        threading.Thread(target=read_stderr, daemon=True).start()
+        self._stderr_reader = threading.Thread(target=read_stderr, daemon=True)
+        self._stderr_reader.start()
         if not listening.wait(self.start_limit) or not address:
             raise ChromiumDidNotStart(
                 "Chromium did not open its debugging port within %d s (exit code %s):\n%s"
@@ -161,7 +162,6 @@ class Chromium:
     def stop(self):
         """Ends the browser and every process under it, then removes its
         profile. Safe to call twice and after a failed start."""
-        self._closed = True
         if self._ws is not None:
             self._ws.close()
             self._ws = None
@@ -179,6 +179,12 @@ class Chromium:
                 self.process.wait(15)
             except subprocess.TimeoutExpired:
                 pass
+            # The pipe ends once every process that held it has; its lines are
+            # kept for a report.
+            if self._stderr_reader is not None:
+                self._stderr_reader.join(15)
+            if self._stderr_reader is None or not self._stderr_reader.is_alive():
+                self.process.stderr.close()
             self.process = None
         if self.profile is not None:
             shutil.rmtree(self.profile, ignore_errors=True)
@@ -239,10 +245,11 @@ class Chromium:
             raise DevToolsError(f"{method}: {reply['error'].get('message')} {reply['error'].get('data', '')}".strip())
         return reply.get("result", {})
 
-    def new_page(self, before_load_script=None):
+    def new_page(self, before_load_script=None, viewport=(1024, 768)):
         """A new tab attached through its own session, with the domains
         whose events pages collect enabled. `before_load_script` runs in
-        every document before the page's own scripts."""
+        every document before the page's own scripts. The viewport is set
+        whole: a headless window's size includes a browser frame."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, session, target)
@@ -252,6 +259,12 @@ class Chromium:
             page.send(f"{domain}.enable")
         if before_load_script:
             page.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load_script})
+        # The newest tab in front: a tab behind another gets no animation
+        # frames, and the show draws in them.
+        page.send("Page.bringToFront")
+        if viewport:
+            page.send("Emulation.setDeviceMetricsOverride", {
+                "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": False})
         return page
 
 
