@@ -26,7 +26,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Chromium, DevToolsError, die_with_parent  # noqa: E402
+import desktop  # noqa: E402
+from devtools import Chromium, DevToolsError  # noqa: E402
 from pictures import png_to_bmp  # noqa: E402
 from site_server import SiteServer  # noqa: E402
 
@@ -162,46 +163,6 @@ RUNUP = 68
 SIZE = (1024, 768)
 
 
-def own_display(folder):
-    """An Xvfb of the capture's size for the desktop program: (process, display)."""
-    read_end, write_end = os.pipe()
-    log = open(os.path.join(folder, "xvfb.txt"), "wb")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SIZE,
-                             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=log, stdout=log,
-                            preexec_fn=die_with_parent)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as r:
-        # Xvfb writes its display number once it accepts clients; a closed
-        # pipe without one is a failed start.
-        while not number.endswith(b"\n"):
-            chunk = r.read(1)
-            if not chunk:
-                raise Failure("Xvfb did not start: " + open(log.name).read())
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
-
-
-def desktop_capture(folder, frame, display):
-    """The desktop build's ES path, capture mode at the web capture's size;
-    the path of its frame."""
-    work = os.path.join(folder, f"desktop-{frame}")
-    os.makedirs(work)
-    os.symlink(os.path.join(os.environ["TARN_BUILD_DIR"], "data"), os.path.join(work, "data"))
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=os.path.join(work, "config"),
-               VELOTRINE_CAPTURE_FIRST=str(frame), VELOTRINE_CAPTURE_LAST=str(frame),
-               VELOTRINE_CAPTURE_RUNUP=str(RUNUP))
-    with open(os.path.join(work, "stderr.txt"), "wb") as err:
-        done = subprocess.run([os.environ["VELOTRINE"], "--gl", "es", "--window", "--mode", "%dx%d" % SIZE, "dw"],
-                              cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=err, timeout=CAPTURE_LIMIT,
-                              preexec_fn=die_with_parent)
-    path = os.path.join(work, "pim%05d.bmp" % frame)
-    if done.returncode != 0 or not os.path.exists(path):
-        raise Failure(f"the desktop capture of frame {frame} failed (exit code {done.returncode}): "
-                      + open(os.path.join(work, "stderr.txt")).read())
-    return path
-
-
 def web_capture(browser, server, frame, folder):
     page = open_page(browser, server, f"?capture={frame}-{frame}&runup={RUNUP}&size={SIZE[0]}x{SIZE[1]}")
     page.wait_for(f"{STATE} === 'ended'", CAPTURE_LIMIT, f"the capture of frame {frame} to end", fail_when=FAILED)
@@ -223,14 +184,17 @@ def case_frames_match_desktop(browser_flags):
     folder = tempfile.mkdtemp(prefix="velotrine-web-frames-")
     xvfb = None
     try:
-        xvfb, display = own_display(folder)
+        xvfb, display = desktop.own_display(folder, SIZE)
         # The desktop frames are drawn while the browser draws its own.
-        desktop, desktop_error = {}, []
+        desktop_frames, desktop_error = {}, []
+        data = os.path.join(os.environ["TARN_BUILD_DIR"], "data")
 
         def draw_desktop():
             try:
                 for frame, _, _ in FRAME_ROWS:
-                    desktop[frame] = desktop_capture(folder, frame, display)
+                    desktop_frames[frame] = desktop.capture(os.environ["VELOTRINE"], data,
+                                                            os.path.join(folder, f"desktop-{frame}"), display,
+                                                            frame, frame, RUNUP, SIZE, CAPTURE_LIMIT)[0]
             except Exception as error:
                 desktop_error.append(error)
 
@@ -248,7 +212,7 @@ def case_frames_match_desktop(browser_flags):
         failures = []
         for frame, rules, what in FRAME_ROWS:
             for rule in rules:
-                done = subprocess.run([os.environ["COMPARE_PICTURES"], rule, desktop[frame], web[frame]],
+                done = subprocess.run([os.environ["COMPARE_PICTURES"], rule, desktop_frames[frame], web[frame]],
                                       capture_output=True, text=True)
                 line = f"frame {frame}, {what} ({rule}): {done.stdout.strip()} {done.stderr.strip()}".rstrip()
                 print(("ok: " if done.returncode == 0 else "FAIL: ") + line)
@@ -259,7 +223,7 @@ def case_frames_match_desktop(browser_flags):
             os.makedirs(kept, exist_ok=True)
             for frame in web:
                 shutil.copy(web[frame], kept)
-                shutil.copy(desktop[frame], os.path.join(kept, "desktop-%05d.bmp" % frame))
+                shutil.copy(desktop_frames[frame], os.path.join(kept, "desktop-%05d.bmp" % frame))
         check(not failures, f"{len(failures)} frames of the web build out of the rule")
     finally:
         if xvfb is not None:
@@ -349,7 +313,7 @@ def main(argv):
     started = time.monotonic()
     try:
         CASES[argv[1]]([])
-    except (Failure, DevToolsError) as error:
+    except (Failure, DevToolsError, desktop.DesktopError) as error:
         for page in OPENED:
             print(f"--- what {page.target[:8]} printed:", file=sys.stderr)
             for kind, text in page.console[-40:]:
