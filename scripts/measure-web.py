@@ -96,7 +96,7 @@ def main():
         with SiteServer(args.site) as server, Chromium() as browser:
             renderer = None
             print("\n## frame rate (frames drawn a second; mean of the frame-to-frame times, median in brackets)")
-            print(f"{'point':34} {'web (SwiftShader)':>22} {'desktop ES (llvmpipe)':>24} {'ratio':>6}")
+            print(f"{'point':34} {'web (SwiftShader)':>22} {'desktop ES (llvmpipe)':>24} {'web/desktop':>12}")
             count = WARM_UP + args.frames
             for first, what in POINTS:
                 page, times = web_run(browser, server, first + count, count)
