@@ -263,8 +263,11 @@ class Chromium:
         # frames, and the show draws in them.
         page.send("Page.bringToFront")
         if viewport:
+            # The screen as large as the viewport: a headless browser's own
+            # is 800 x 600, smaller than its window, which no real one is.
             page.send("Emulation.setDeviceMetricsOverride", {
-                "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": False})
+                "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": False,
+                "screenWidth": viewport[0], "screenHeight": viewport[1]})
         return page
 
 

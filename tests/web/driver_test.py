@@ -77,6 +77,8 @@ class Driver(unittest.TestCase):
             with self.assertRaisesRegex(DevToolsError, "no element"):
                 page.click("#nothing")
 
+            self.assertEqual(page.evaluate("[innerWidth, innerHeight, screen.width, screen.height]"),
+                             [1024, 768, 1024, 768])
             width, height, rgb = decode_png(page.screenshot())
             self.assertEqual((width, height), (1024, 768))
             corner = tuple(rgb[0:3])
