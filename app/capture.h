@@ -90,5 +90,6 @@ void tarnCaptureFileName(char* out, std::size_t size, int32_t number);
 // Reads the current frame back from the window (DemoConfig's size) and writes
 // it as the next picture file, then advances tarnCaptureCounter. A picture
 // that cannot be written is fatal, naming the file: a capture run must not
-// lose frames silently.
+// lose frames silently (app/capture_frame.cpp). In a web page the page takes
+// the frame instead (app/capture_frame_web.cpp).
 void tarnCaptureFrame();

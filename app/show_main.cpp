@@ -19,7 +19,6 @@
 #include "engine/render/view.h"
 #include "engine/text/overlay.h"
 #include "platform/clock.h"
-#include "platform/messages.h"
 #include "sound/music.h"
 
 #ifndef VELOTRINE_VERSION
@@ -32,13 +31,21 @@
 
 static const CommandLineProgram kProgram = {"velotrine", VELOTRINE_VERSION};
 
-void startDemo(const StartUpRequest& request) {
+void startDemoContent(const StartUpRequest& request) {
     tarnStartUp(request);
     createContent();
 
     tarnResetState(&tarnBlack);
     tarnSwapBuffers();
-    if (AppState.frameSource != FRAME_SOURCE_RENDER) platformSleep(2000);
+}
+
+void startDemo(const StartUpRequest& request) {
+    startDemoContent(request);
+    if (AppState.frameSource != FRAME_SOURCE_RENDER) platformSleep(kStartPauseMs);
+    startDemoPlaying();
+}
+
+void startDemoPlaying() {
     AppState.startupDone = 1;
     tarnResetState(&tarnBlack);
     // The sound layer reads the path it is given; the data folder is the
@@ -69,19 +76,6 @@ void stopDemo() {
     tarnCloseWindow();
 }
 
-void runMessageLoop() {
-    for (;;) {
-        if (AppState.quitRequested != 0) break;
-        PlatformMessage message;
-        if (platformPeekMessage(&message)) {
-            if (message.type == MSG_QUIT) AppState.quitRequested++;
-            platformDispatchMessage(message);
-        } else {
-            runFrame();
-        }
-    }
-}
-
 int main(int argc, char** argv) {
     // An installed program has its data beside it; a build folder holds one too.
     const char* const dataFolders[] = {VELOTRINE_INSTALLED_DATA, "."};
@@ -100,8 +94,5 @@ int main(int argc, char** argv) {
     // remembered choices neither fill its dialog nor are changed by it.
     char settingsPath[4096];
     bool remember = !line.capture && tarnSettingsPath(kProgram.name, settingsPath, sizeof settingsPath);
-    startDemo(tarnStartUpRequest(line, remember ? settingsPath : nullptr));
-    runMessageLoop();
-    stopDemo();
-    return 0;
+    return runShow(tarnStartUpRequest(line, remember ? settingsPath : nullptr));
 }

@@ -14,32 +14,62 @@ set(VELOTRINE_LINUX_ONLY_SOURCES
   "/app/show_render\\.cpp$"
   "/app/render/[^/]*\\.cpp$")
 # Kept on Windows although a pattern above takes them.
-set(VELOTRINE_WINDOWS_KEPT_SOURCES "/app/render/render_range\\.cpp$" "_win32\\.cpp$")
+set(VELOTRINE_WINDOWS_KEPT_SOURCES "/app/render/render_range\\.cpp$" "/app/render/render_unavailable\\.cpp$"
+  "_win32\\.cpp$")
+# Not built on Linux: the other systems' stand-ins for what Linux has.
+set(VELOTRINE_NOT_LINUX_SOURCES "/app/render/render_unavailable\\.cpp$")
+#   Web (emscripten, cmake/web.cmake): the Linux files but the GTK and X11
+#            ones, the message box, EGL off-screen drawing, child processes
+#            and the video render pipeline (no pipes, no ffmpeg in a page:
+#            render_unavailable.cpp says so as on Windows), and the files
+#            *_web.cpp take the place of those in VELOTRINE_WEB_REPLACED_SOURCES;
+#            *_web.cpp are dropped elsewhere.
+set(VELOTRINE_NOT_WEB_SOURCES
+  "/platform/(gtk_start|message_box|offscreen|process|sdl_x11)\\.cpp$"
+  "_(gtk|x11|win32)\\.(cpp|rc)$"
+  "/app/show_render\\.cpp$"
+  "/app/render/[^/]*\\.cpp$")
+set(VELOTRINE_WEB_KEPT_SOURCES "/app/render/render_range\\.cpp$" "/app/render/render_unavailable\\.cpp$")
+# Each one's place is taken by its *_web.cpp: the frame loop, capture mode's
+# picture, the heard position, the display's current mode, a window's surface.
+set(VELOTRINE_WEB_REPLACED_SOURCES "/app/show_loop\\.cpp$" "/app/capture_frame\\.cpp$"
+  "/platform/sound_heard\\.cpp$" "/platform/sdl_current_mode\\.cpp$" "/platform/sdl_fresh_surface\\.cpp$")
+list(APPEND VELOTRINE_NOT_WEB_SOURCES ${VELOTRINE_WEB_REPLACED_SOURCES})
+
+# Files of LIST that match none of the patterns in DROP, or one in KEEP.
+function(velotrine_filter_sources list drop keep)
+  set(kept)
+  foreach(file IN LISTS ${list})
+    set(take TRUE)
+    foreach(pattern IN LISTS ${drop})
+      if(file MATCHES "${pattern}")
+        set(take FALSE)
+      endif()
+    endforeach()
+    foreach(pattern IN LISTS ${keep})
+      if(file MATCHES "${pattern}")
+        set(take TRUE)
+      endif()
+    endforeach()
+    if(take)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${list} ${kept} PARENT_SCOPE)
+endfunction()
 
 # velotrine_system_sources(LIST): drops from LIST the files of other systems.
 function(velotrine_system_sources list)
   set(files ${${list}})
-  if(WIN32)
-    set(kept)
-    foreach(file IN LISTS files)
-      set(keep TRUE)
-      foreach(pattern IN LISTS VELOTRINE_LINUX_ONLY_SOURCES)
-        if(file MATCHES "${pattern}")
-          set(keep FALSE)
-        endif()
-      endforeach()
-      foreach(pattern IN LISTS VELOTRINE_WINDOWS_KEPT_SOURCES)
-        if(file MATCHES "${pattern}")
-          set(keep TRUE)
-        endif()
-      endforeach()
-      if(keep)
-        list(APPEND kept ${file})
-      endif()
-    endforeach()
-    set(files ${kept})
+  if(EMSCRIPTEN)
+    velotrine_filter_sources(files VELOTRINE_NOT_WEB_SOURCES VELOTRINE_WEB_KEPT_SOURCES)
+  elseif(WIN32)
+    velotrine_filter_sources(files VELOTRINE_LINUX_ONLY_SOURCES VELOTRINE_WINDOWS_KEPT_SOURCES)
+    list(FILTER files EXCLUDE REGEX "_web\\.cpp$")
   else()
-    list(FILTER files EXCLUDE REGEX "_win32\\.(cpp|rc)$")
+    set(none)
+    velotrine_filter_sources(files VELOTRINE_NOT_LINUX_SOURCES none)
+    list(FILTER files EXCLUDE REGEX "_(win32|web)\\.(cpp|rc)$")
   endif()
   set(${list} ${files} PARENT_SCOPE)
 endfunction()

@@ -41,7 +41,7 @@ static void fillMode(const SDL_DisplayMode& sdlMode, PlatformDisplayMode* out) {
 static bool sdlGetDisplayMode(int index, PlatformDisplayMode* out) {
     if (!platformVideoReady()) return false;
     SDL_DisplayMode mode;
-    int result = index == -1 ? SDL_GetCurrentDisplayMode(0, &mode) : SDL_GetDisplayMode(0, index, &mode);
+    int result = index == -1 ? sdlCurrentDisplayMode(&mode) : SDL_GetDisplayMode(0, index, &mode);
     if (result != 0) return false;
     fillMode(mode, out);
     return true;

@@ -18,6 +18,19 @@ struct PlatformWindow {
 
 bool platformVideoReady();
 
+// The display's current mode as SDL_GetCurrentDisplayMode gives it, for
+// display 0 (0, or SDL's error): the screen's on the desktop
+// (sdl_current_mode.cpp); in a web page, whose canvas no screen bounds,
+// lifted so any window fits (sdl_current_mode_web.cpp).
+int sdlCurrentDisplayMode(SDL_DisplayMode* mode);
+
+// Called before SDL makes a window. A desktop window is a new surface each
+// time (sdl_fresh_surface.cpp: nothing to do); a page's canvas keeps the
+// first context made on it, attributes and all, for as long as it lives, so
+// each window there gets a fresh canvas in the old one's place
+// (sdl_fresh_surface_web.cpp).
+void sdlFreshSurface();
+
 // Every window made and not yet destroyed, oldest first.
 std::vector<PlatformWindow*>& sdlLiveWindows();
 

@@ -93,6 +93,7 @@ PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int widt
         return nullptr;
     }
     if (contextGate && (*error = contextGate(attributes)) != WINDOW_OK) return nullptr;
+    sdlFreshSurface();
     setGlAttributes(attributes);
     SDL_Window* sdl = makeSdlWindow(title, x, y, width, height, fullscreen, error);
     if (!sdl) {

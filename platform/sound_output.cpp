@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound_heard.h"
 #include "platform/sound_stream.h"
 
 namespace {
@@ -110,9 +111,7 @@ int64_t heardLocked(const PlatformSoundStream* stream) {
     }
     if (!haveRequest) return stream->cursor;
     double elapsed = std::chrono::duration<double>(Clock::now() - requestTime).count();
-    int64_t heardDevice = requestStart - requestFrames + int64_t(elapsed * kSoundRate);
-    heardDevice = std::min(heardDevice, requestStart);
-    return streamFrameAt(stream, heardDevice);
+    return streamFrameAt(stream, soundHeardDeviceFrame(requestStart, requestFrames, elapsed));
 }
 
 void resumeOnDevice();

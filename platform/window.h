@@ -60,7 +60,7 @@ void* platformGetProcAddress(const char* name);
 // The window system's entry point that chooses a multisampled pixel format,
 // whose presence says the driver can give one: glXChooseFBConfig on X11
 // (pixel_format_x11.cpp), wglChoosePixelFormatARB on Windows
-// (pixel_format_win32.cpp).
+// (pixel_format_win32.cpp), none in a web page (pixel_format_web.cpp).
 extern const char* const kPlatformPixelFormatChooser;
 void platformShowCursor(bool visible);
 

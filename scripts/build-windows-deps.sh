@@ -17,57 +17,7 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 triplet=x86_64-w64-mingw32
 jobs="${JOBS:-$(nproc)}"
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-apt_wait=(-o DPkg::Lock::Timeout=300)
-
-# deb-src entries mirroring the deb ones of Debian's archive, written beside
-# them: deb822 stanzas (*.sources) with Types: deb-src, and the one-line
-# format (sources.list) with deb-src lines. Third-party repositories are left
-# out: most publish no sources, and apt-get update would fail on them.
-add_deb_src() {
-  local out=/etc/apt/sources.list.d/velotrine-deb-src.sources
-  local list=/etc/apt/sources.list.d/velotrine-deb-src.list
-  local tmp
-  tmp="$(mktemp)"
-  shopt -s nullglob
-  local sources=(/etc/apt/sources.list.d/*.sources)
-  shopt -u nullglob
-  for file in "${sources[@]}"; do
-    [ "$file" = "$out" ] && continue
-    awk 'BEGIN { RS = ""; FS = "\n" }
-         { types = 0; debian = 0; off = 0; out = ""
-           for (i = 1; i <= NF; i++) {
-             line = $i
-             if (line ~ /^Types:/) {
-               if (line ~ /[: ]deb( |$)/) types = 1
-               line = "Types: deb-src"
-             }
-             if (line ~ /^URIs:.*debian\.org/) debian = 1
-             if (line ~ /^Enabled: *no/) off = 1
-             out = out line "\n"
-           }
-           if (types && debian && !off) printf "%s\n", out }' "$file" >>"$tmp"
-  done
-  if [ -s "$tmp" ]; then
-    $sudo install -m 644 "$tmp" "$out"
-    echo "Added deb-src entries: $out"
-  fi
-  : >"$tmp"
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    sed -n -E 's/^deb[[:space:]]+(.*debian\.org.*)$/deb-src \1/p' >>"$tmp" || true
-  if [ -s "$tmp" ]; then
-    $sudo install -m 644 "$tmp" "$list"
-    echo "Added deb-src entries: $list"
-  fi
-  rm -f "$tmp"
-}
-
-if ! windows_source_dsc libsdl2 >/dev/null; then
-  add_deb_src
-  $sudo apt-get "${apt_wait[@]}" update -qq
-  windows_source_dsc libsdl2 >/dev/null || { echo "apt has no Debian sources even after adding deb-src entries" >&2; exit 1; }
-fi
+debian_need_sources libsdl2
 
 prefix="$(windows_prefix)"
 cache="$(windows_cache_dir)"
@@ -85,35 +35,11 @@ echo "Building the Windows libraries into $prefix" >&2
 rm -rf "$prefix"
 work="$prefix.build"
 rm -rf "$work"
-mkdir -p "$work" "$cache/sources" "$prefix"
+mkdir -p "$work" "$prefix"
 start=$(date +%s)
 
-# The source package, unpacked with Debian's patches applied. apt checks
-# every file it downloads against the signed Sources index. mpg123's source
-# lists an upstream signature (.asc) the archive does not serve, so apt-get
-# exits non-zero although the tarball is there: accepted when only .asc
-# files are missing, and dpkg-source then skips its own check (--no-check)
-# of files apt has verified.
-unpack() {
-  local package="$1" dsc file
-  dsc="$(windows_source_dsc "$package")"
-  if ! (cd "$cache/sources" && apt-get source --download-only -qq "$package" >"$work/$package.fetch.log" 2>&1); then
-    for file in $(apt-get source --print-uris "$package" | awk '/^'"'"'/ { print $2 }'); do
-      case "$file" in *.asc) continue ;; esac
-      [ -f "$cache/sources/$file" ] || { cat "$work/$package.fetch.log" >&2; return 1; }
-    done
-  fi
-  dpkg-source --no-check -x "$cache/sources/$dsc" "$work/$package" >/dev/null 2>&1
-}
-
-# Fails unless each file given exists in the prefix: a library whose build
-# quietly installed elsewhere (or nothing) stops here, not in the show's link.
-installed() {
-  local file
-  for file in "$@"; do
-    [ -e "$prefix/$file" ] || { echo "missing after the build: $prefix/$file" >&2; exit 1; }
-  done
-}
+unpack() { debian_unpack "$1" "$work/$1"; }
+installed() { debian_installed "$prefix" "$@" || exit 1; }
 
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
 export PKG_CONFIG_PATH=""

@@ -9,6 +9,9 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 # The Windows program and its tests, run under Wine (tests/windows/).
 "$root/scripts/build-windows.sh"
+# The web page (build-web/site: the show as WebAssembly), which the browser
+# tests serve.
+"$root/scripts/build-web.sh" >/dev/null
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export LIBGL_ALWAYS_SOFTWARE=1

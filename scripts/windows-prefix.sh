@@ -14,15 +14,9 @@
 # Debian source packages of the Windows libraries, in build order.
 windows_source_packages=(libsdl2 mpg123 libjpeg-turbo kissfft googletest)
 
-windows_cache_dir() {
-  echo "${XDG_CACHE_HOME:-$HOME/.cache}/velotrine"
-}
-
-# The .dsc file apt-get source would fetch for a source package, e.g.
-# libsdl2_2.26.5+dfsg-1.dsc; fails when apt knows no source for it.
-windows_source_dsc() {
-  apt-get source --print-uris "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ { print $2; found = 1 } END { exit !found }'
-}
+source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
+windows_cache_dir() { debian_cache_dir; }
+windows_source_dsc() { debian_source_dsc "$1"; }
 
 windows_prefix_key() {
   local here package dsc
@@ -36,7 +30,7 @@ windows_prefix_key() {
       echo "$dsc"
     done
     dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    cat "$here/build-windows-deps.sh" "$here/../cmake/mingw-w64-x86_64.cmake"
+    cat "$here/build-windows-deps.sh" "$here/debian-sources.sh" "$here/../cmake/mingw-w64-x86_64.cmake"
   } | sha256sum | cut -c1-16
 }
 

@@ -1,6 +1,6 @@
-// The video render mode on Windows: not built. It draws through Mesa's EGL
-// off-screen and streams into an ffmpeg child through a pipe, neither of
-// which the Windows build has. Its options are still known, so that each of
+// The video render mode on Windows and in a web page: not built. It draws
+// through Mesa's EGL off-screen and streams into an ffmpeg child through a
+// pipe, neither of which those builds have. Its options are still known, so that each of
 // them says so in one line instead of passing for a typing error; --help
 // does not list them.
 #include <cstdio>

@@ -1,0 +1,3 @@
+#include "platform/sdl_video.h"
+
+void sdlFreshSurface() {}

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# What the cross-builds of the show's libraries share (sourced by
+# scripts/build-windows-deps.sh and scripts/build-web-deps.sh): the cache
+# folder, Debian's source packages fetched once into its sources/ and
+# unpacked with Debian's patches, and the check that a build installed what
+# it should.
+#
+#   source scripts/debian-sources.sh
+
+# ${XDG_CACHE_HOME:-~/.cache}/velotrine: the prefixes and the fetched sources.
+debian_cache_dir() {
+  echo "${XDG_CACHE_HOME:-$HOME/.cache}/velotrine"
+}
+
+# The .dsc file apt-get source would fetch for a source package, e.g.
+# libsdl2_2.26.5+dfsg-1.dsc; fails when apt knows no source for it.
+debian_source_dsc() {
+  apt-get source --print-uris "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ { print $2; found = 1 } END { exit !found }'
+}
+
+# deb-src entries mirroring the deb ones of Debian's archive, written beside
+# them: deb822 stanzas (*.sources) with Types: deb-src, and the one-line
+# format (sources.list) with deb-src lines. Third-party repositories are left
+# out: most publish no sources, and apt-get update would fail on them.
+debian_add_deb_src() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  local out=/etc/apt/sources.list.d/velotrine-deb-src.sources
+  local list=/etc/apt/sources.list.d/velotrine-deb-src.list
+  local tmp
+  tmp="$(mktemp)"
+  shopt -s nullglob
+  local sources=(/etc/apt/sources.list.d/*.sources)
+  shopt -u nullglob
+  for file in "${sources[@]}"; do
+    [ "$file" = "$out" ] && continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         { types = 0; debian = 0; off = 0; out = ""
+           for (i = 1; i <= NF; i++) {
+             line = $i
+             if (line ~ /^Types:/) {
+               if (line ~ /[: ]deb( |$)/) types = 1
+               line = "Types: deb-src"
+             }
+             if (line ~ /^URIs:.*debian\.org/) debian = 1
+             if (line ~ /^Enabled: *no/) off = 1
+             out = out line "\n"
+           }
+           if (types && debian && !off) printf "%s\n", out }' "$file" >>"$tmp"
+  done
+  if [ -s "$tmp" ]; then
+    $sudo install -m 644 "$tmp" "$out"
+    echo "Added deb-src entries: $out"
+  fi
+  : >"$tmp"
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    sed -n -E 's/^deb[[:space:]]+(.*debian\.org.*)$/deb-src \1/p' >>"$tmp" || true
+  if [ -s "$tmp" ]; then
+    $sudo install -m 644 "$tmp" "$list"
+    echo "Added deb-src entries: $list"
+  fi
+  rm -f "$tmp"
+}
+
+# Makes sure apt knows Debian's sources (PACKAGE is one it must know),
+# adding deb-src entries and updating apt when it does not.
+debian_need_sources() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  debian_source_dsc "$1" >/dev/null && return 0
+  debian_add_deb_src
+  $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+  debian_source_dsc "$1" >/dev/null || { echo "apt has no Debian sources even after adding deb-src entries" >&2; return 1; }
+}
+
+# debian_unpack PACKAGE DIR: the source package, fetched into the cache's
+# sources/ (once) and unpacked into DIR with Debian's patches applied. apt
+# checks every file it downloads against the signed Sources index. mpg123's
+# source lists an upstream signature (.asc) the archive does not serve, so
+# apt-get exits non-zero although the tarball is there: accepted when only
+# .asc files are missing, and dpkg-source then skips its own check
+# (--no-check) of files apt has verified.
+debian_unpack() {
+  local package="$1" dir="$2" sources dsc file log
+  sources="$(debian_cache_dir)/sources"
+  mkdir -p "$sources"
+  dsc="$(debian_source_dsc "$package")"
+  log="$(mktemp)"
+  if ! (cd "$sources" && apt-get source --download-only -qq "$package" >"$log" 2>&1); then
+    for file in $(apt-get source --print-uris "$package" | awk '/^'"'"'/ { print $2 }'); do
+      case "$file" in *.asc) continue ;; esac
+      [ -f "$sources/$file" ] || { cat "$log" >&2; rm -f "$log"; return 1; }
+    done
+  fi
+  rm -f "$log"
+  dpkg-source --no-check -x "$sources/$dsc" "$dir" >/dev/null 2>&1
+}
+
+# debian_installed PREFIX FILE...: fails unless each file exists in the
+# prefix, so a library whose build quietly installed elsewhere (or nothing)
+# stops here, not in the show's link.
+debian_installed() {
+  local prefix="$1" file
+  shift
+  for file in "$@"; do
+    [ -e "$prefix/$file" ] || { echo "missing after the build: $prefix/$file" >&2; return 1; }
+  done
+}
