@@ -40,16 +40,28 @@ WARM_UP = 8
 POINTS = [(800, "the clouds, demo time 2"), (4000, "the clouds, demo time 10"),
           (5600, "the relief box, demo time 14")]
 
-# The start and end of every animation-frame callback, in ms since the
-# page's address was opened: the web build draws one frame in each.
+# The start and end of every animation-frame callback that drew (called
+# WebGL's draw functions), in ms since the page's address was opened: the
+# web build draws one frame in each; the callbacks of its start pause draw
+# nothing and are left out.
 FRAME_TIMES = """
 (() => {
   const times = [];
+  let drew = false;
   Object.defineProperty(window, '__frameTimes', { value: times });
+  for (const Context of [window.WebGL2RenderingContext, window.WebGLRenderingContext]) {
+    if (!Context) continue;
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements', 'clear']) {
+      const original = Context.prototype[name];
+      if (typeof original !== 'function') continue;
+      Context.prototype[name] = function (...args) { drew = true; return original.apply(this, args); };
+    }
+  }
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => request((stamp) => {
     const start = performance.now();
-    try { callback(stamp); } finally { times.push([start, performance.now()]); }
+    drew = false;
+    try { callback(stamp); } finally { if (drew) times.push([start, performance.now()]); }
   });
 })();
 """
@@ -145,6 +157,7 @@ def main():
                 parts = ", ".join(f"{name} in {ends[name]:.0f}" for name in sorted(ends, key=ends.get)
                                   if name.endswith((".js", ".wasm", ".data")))
                 print(f"web, run {attempt + 1}: first frame drawn at {times[0][1]:.0f} ({parts})")
+            print("(both wait the show's start pause of 2000 ms before the first frame)")
             for attempt in range(3):
                 folder = os.path.join(work, f"start{attempt}")
                 begun = time.time()
