@@ -267,10 +267,10 @@ def case_escape_ends_show(browser_flags):
         start_show(page)
         started = page.evaluate("velotrine.demoTime()")
         page.wait_for(f"velotrine.demoTime() > {started} + 1000", LOAD_LIMIT, "a second of the show", fail_when=FAILED)
+        pressed_at = page.evaluate("velotrine.demoTime()")
         page.press("Escape")
         page.wait_for(f"{STATE} === 'ended'", 120, "the show to end on Escape", fail_when=FAILED)
-        at_end = page.evaluate("velotrine.demoTime()")
-        print(f"ended on Escape at demo time {at_end:.0f} ms")
+        print(f"ended on Escape pressed at demo time {pressed_at:.0f} ms")
         check(message_shown(page) in (None, ""), f"a message after Escape: {message_shown(page)!r}")
         no_errors(page, server)
 
