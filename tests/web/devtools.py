@@ -156,6 +156,10 @@ class Chromium:
                 % (self.start_limit, self.process.poll(), "\n".join(self.stderr_lines[-30:])))
         match = re.match(r"ws://([^:/]+):(\d+)(/.*)", address[0])
         self._ws = WebSocket(match.group(1), int(match.group(2)), match.group(3))
+        # The reader waits as long as the browser is quiet (a page loading
+        # tens of megabytes on a busy machine may say nothing for a minute);
+        # each command has a time limit of its own.
+        self._ws.settimeout(None)
         self._reader = threading.Thread(target=self._read_messages, daemon=True)
         self._reader.start()
 

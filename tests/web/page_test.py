@@ -129,6 +129,8 @@ def case_click_starts_clock_with_sound(browser_flags):
         page = open_page(browser, server)
         wait_ready(page)
         first_demo = page.evaluate("velotrine.demoTime()")
+        # Browsers let a page play sound only after a gesture: none before the click.
+        sounding = page.evaluate("window.__audioContexts.filter(c => c.state === 'running').length")
         start_show(page)
         page.wait_for("window.__audioContexts.some(c => c.state === 'running')", 60,
                       "a running Web Audio context after the click", fail_when=FAILED)
@@ -142,6 +144,7 @@ def case_click_starts_clock_with_sound(browser_flags):
         print(f"sound played {heard:.0f} ms, the show's clock moved {shown:.0f} ms "
               f"(from {before['demo']:.0f} ms; {after['count']} audio context(s))")
         check(first_demo == 0, f"the clock at {first_demo} ms before the click")
+        check(sounding == 0, f"{sounding} audio context(s) playing before the click")
         check(shown > 0, "the show's clock stands still while the sound plays")
         # The clock is the heard position: it moves with the sound, give or
         # take one audio buffer and one frame on each side of the interval.

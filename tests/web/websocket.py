@@ -173,4 +173,10 @@ class WebSocket:
             self._send_frame(CLOSE, struct.pack(">H", 1000))
         except OSError:
             pass
+        # Shut down first: a recv() blocked on another thread returns then,
+        # where a plain close() may leave it waiting.
+        try:
+            self._sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
         self._sock.close()
