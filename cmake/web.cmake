@@ -28,6 +28,18 @@ target_link_libraries(JPEG::JPEG INTERFACE ${VELOTRINE_WEB_PREFIX}/lib/libjpeg.a
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_compile_options(PkgConfig::SDL2 INTERFACE -sUSE_SDL=2)
 target_link_options(PkgConfig::SDL2 INTERFACE -sUSE_SDL=2)
+# A build folder configured before for another prefix (a new source version
+# or recipe makes a new one) searches again: the results kept for the one
+# before would name its files.
+if(NOT VELOTRINE_WEB_PREFIX STREQUAL VELOTRINE_WEB_PREFIX_SEARCHED)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(name IN LISTS cached)
+    if(name MATCHES "^(__pkg_config_checked_|pkgcfg_lib_)(MPG123|KISSFFT)")
+      unset(${name} CACHE)
+    endif()
+  endforeach()
+  set(VELOTRINE_WEB_PREFIX_SEARCHED ${VELOTRINE_WEB_PREFIX} CACHE INTERNAL "the prefix the searches ran for")
+endif()
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 set(PLATFORM_SYSTEM_LIBRARIES)

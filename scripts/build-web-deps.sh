@@ -24,22 +24,8 @@ jobs="${JOBS:-$(nproc)}"
 debian_need_sources libsdl2
 
 prefix="$(web_prefix)"
-mkdir -p "$(debian_cache_dir)"
-# One build at a time per prefix: two builds (two worktrees) asking at once
-# would install into the same folder.
-exec 9>"$prefix.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-echo "Building the WebAssembly libraries into $prefix" >&2
-rm -rf "$prefix"
+debian_prefix_begin "$prefix" "the WebAssembly libraries"
 work="$prefix.build"
-rm -rf "$work"
-mkdir -p "$work" "$prefix"
-start=$(date +%s)
 
 unpack() { debian_unpack "$1" "$work/$1"; }
 installed() { debian_installed "$prefix" "$@" || exit 1; }
@@ -133,7 +119,4 @@ cmake_build "$work/kissfft" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDI
   -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=ON -DKISSFFT_OPENMP=OFF
 installed lib/libkissfft-float.a lib/pkgconfig/kissfft-float.pc include/kissfft/kiss_fftr.h
 
-rm -rf "$work"
-touch "$prefix/.complete"
-echo "WebAssembly libraries built in $(( $(date +%s) - start )) s" >&2
-echo "$prefix"
+debian_prefix_end "$prefix" "WebAssembly libraries"

@@ -20,23 +20,8 @@ jobs="${JOBS:-$(nproc)}"
 debian_need_sources libsdl2
 
 prefix="$(windows_prefix)"
-cache="$(windows_cache_dir)"
-mkdir -p "$cache"
-# One build at a time per prefix: two builds (two worktrees) asking at once
-# would install into the same folder.
-exec 9>"$prefix.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-echo "Building the Windows libraries into $prefix" >&2
-rm -rf "$prefix"
+debian_prefix_begin "$prefix" "the Windows libraries"
 work="$prefix.build"
-rm -rf "$work"
-mkdir -p "$work" "$prefix"
-start=$(date +%s)
 
 unpack() { debian_unpack "$1" "$work/$1"; }
 installed() { debian_installed "$prefix" "$@" || exit 1; }
@@ -84,7 +69,4 @@ unpack googletest
 cmake_build "$work/googletest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 installed lib/libgtest.a lib/libgtest_main.a lib/cmake/GTest/GTestConfig.cmake
 
-rm -rf "$work"
-touch "$prefix/.complete"
-echo "Windows libraries built in $(( $(date +%s) - start )) s" >&2
-echo "$prefix"
+debian_prefix_end "$prefix" "Windows libraries"

@@ -106,3 +106,55 @@ debian_installed() {
     [ -e "$prefix/$file" ] || { echo "missing after the build: $prefix/$file" >&2; return 1; }
   done
 }
+
+# debian_prefix_key SOURCES TOOLS FILE...: the key of a prefix of libraries
+# built from Debian's sources: a hash of the .dsc names of the source
+# packages in the array named SOURCES, the versions of the installed
+# packages TOOLS (the compilers) and the recipe's FILEs.
+debian_prefix_key() {
+  local -n sources="$1"
+  local tools="$2" package dsc
+  shift 2
+  {
+    for package in "${sources[@]}"; do
+      dsc="$(debian_source_dsc "$package")" || {
+        echo "no Debian source known for $package (its deps script adds deb-src entries)" >&2
+        return 1
+      }
+      echo "$dsc"
+    done
+    # shellcheck disable=SC2086  # a list of package names
+    dpkg-query -W -f='${Package} ${Version}\n' $tools
+    cat "$@"
+  } | sha256sum | cut -c1-16
+}
+
+# debian_prefix_begin PREFIX WHAT: one build at a time per prefix (two
+# builds, from two worktrees, asking at once would install into the same
+# folder): takes the prefix's lock for the rest of the script. A complete
+# prefix is printed and ends the script; otherwise the prefix and its work
+# folder PREFIX.build start empty.
+debian_prefix_begin() {
+  local prefix="$1" what="$2"
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  flock 9
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+  fi
+  echo "Building $what into $prefix" >&2
+  rm -rf "$prefix" "$prefix.build"
+  mkdir -p "$prefix.build" "$prefix"
+  debian_prefix_started=$(date +%s)
+}
+
+# debian_prefix_end PREFIX WHAT: the work folder goes, the prefix is marked
+# complete and printed last.
+debian_prefix_end() {
+  local prefix="$1" what="$2"
+  rm -rf "$prefix.build"
+  touch "$prefix/.complete"
+  echo "$what built in $(( $(date +%s) - debian_prefix_started )) s" >&2
+  echo "$prefix"
+}

@@ -17,19 +17,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
 web_source_packages=(libsdl2 mpg123 libjpeg-turbo kissfft)
 
 web_prefix_key() {
-  local here package dsc
+  local here
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-  {
-    for package in "${web_source_packages[@]}"; do
-      dsc="$(debian_source_dsc "$package")" || {
-        echo "no Debian source known for $package (run scripts/build-web-deps.sh)" >&2
-        return 1
-      }
-      echo "$dsc"
-    done
-    dpkg-query -W -f='${Package} ${Version}\n' emscripten
-    cat "$here/build-web-deps.sh" "$here/web-prefix.sh" "$here/debian-sources.sh"
-  } | sha256sum | cut -c1-16
+  debian_prefix_key web_source_packages emscripten \
+    "$here/build-web-deps.sh" "$here/web-prefix.sh" "$here/debian-sources.sh"
 }
 
 web_prefix() {

@@ -15,29 +15,19 @@
 windows_source_packages=(libsdl2 mpg123 libjpeg-turbo kissfft googletest)
 
 source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
-windows_cache_dir() { debian_cache_dir; }
-windows_source_dsc() { debian_source_dsc "$1"; }
 
 windows_prefix_key() {
-  local here package dsc
+  local here
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-  {
-    for package in "${windows_source_packages[@]}"; do
-      dsc="$(windows_source_dsc "$package")" || {
-        echo "no Debian source known for $package (run scripts/build-windows-deps.sh)" >&2
-        return 1
-      }
-      echo "$dsc"
-    done
-    dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    cat "$here/build-windows-deps.sh" "$here/debian-sources.sh" "$here/../cmake/mingw-w64-x86_64.cmake"
-  } | sha256sum | cut -c1-16
+  debian_prefix_key windows_source_packages \
+    "gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev" \
+    "$here/build-windows-deps.sh" "$here/debian-sources.sh" "$here/../cmake/mingw-w64-x86_64.cmake"
 }
 
 windows_prefix() {
   local key
   key="$(windows_prefix_key)" || return 1
-  echo "$(windows_cache_dir)/mingw64-$key"
+  echo "$(debian_cache_dir)/mingw64-$key"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

@@ -185,9 +185,29 @@
     document.body.appendChild(script);
   }
 
+  // The sound's context, made here in the click (some browsers start sound
+  // only in a gesture's own handler) and at the soundtrack's rate, 44100 Hz
+  // (the rate SDL's output is opened at, so it fills the context's buffers
+  // one for one and the heard position needs no conversion's slack). SDL
+  // takes a context it finds there in place of making its own.
+  function soundContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    let context;
+    try {
+      context = new Context({ sampleRate: 44100 });
+    } catch (e) {
+      context = new Context();
+    }
+    if (context.resume) context.resume().catch(() => {});
+    Module.SDL2 = Module.SDL2 || {};
+    Module.SDL2.audioContext = context;
+  }
+
   startButton.addEventListener('click', async () => {
     if (velotrine.state !== 'ready') return;
     startButton.disabled = true;
+    soundContext();
     if ($('fullscreen').checked && document.documentElement.requestFullscreen) {
       try {
         await $('stage').requestFullscreen();
