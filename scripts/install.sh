@@ -24,6 +24,9 @@ packages=(
   # installer, Wine, a sound server for Wine's audio driver, xrandr.
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix nasm nsis
   wine wine64 pulseaudio pulseaudio-utils x11-xserver-utils
+  # The web build's tests drive a headless browser (tests/web/): WebGL 2 on
+  # its own software renderer, no display needed.
+  chromium
   "$@"
 )
 
