@@ -34,13 +34,32 @@ def own_display(folder, size):
     return xvfb, ":" + number.decode().strip()
 
 
-def capture(program, data, work, display, first, last, runup, size, limit=900):
+# The rasteriser the browser draws with: SwiftShader, which Debian's
+# Chromium ships as a Vulkan driver, under Mesa's OpenGL on Vulkan (zink).
+# Zink offers ES 2.0 on it; the override gives the ES 3.0 context the
+# program's ES path asks for. llvmpipe and SwiftShader blend the stacked
+# translucent sprites differently by a level here and there, which the
+# emboss pass turns into tens, so only the same rasteriser on both sides
+# compares the web build's drawing with the desktop's.
+SWIFTSHADER = {
+    "LIBGL_ALWAYS_SOFTWARE": "1",
+    "GALLIUM_DRIVER": "zink",
+    "VK_ICD_FILENAMES": "/usr/lib/chromium/vk_swiftshader_icd.json",
+    "MESA_GLES_VERSION_OVERRIDE": "3.0",
+    "MESA_GLSL_VERSION_OVERRIDE": "300",
+}
+
+
+def capture(program, data, work, display, first, last, runup, size, limit=900, rasteriser=None):
     """Runs `program --gl es --window --mode WxH dw` in the new folder
     `work` (with `data` linked in) for frames first..last after `runup`
-    frames; returns the paths of the frames written, in order."""
+    frames; returns the paths of the frames written, in order. `rasteriser`
+    is the environment that picks the GL driver (SWIFTSHADER), or None for
+    the one the caller's environment picks."""
     os.makedirs(work)
     os.symlink(data, os.path.join(work, "data"))
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
+    env = dict(os.environ, **(rasteriser or {}))
+    env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy",
                # Capture mode reads no remembered choices; a folder of its own
                # keeps a user's out all the same.
                XDG_CONFIG_HOME=os.path.join(work, "config"),

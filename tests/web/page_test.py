@@ -156,11 +156,13 @@ def case_click_starts_clock_with_sound(browser_flags):
 
 # Demo time t is frame 400 t (frame n shows the soundtrack at 1400 ms +
 # n x 40 ms); 68 frames of run-up as the render mode draws them. The rules
-# are those the ES path's own pictures are held to against desktop GL.
+# are those the ES path's own pictures are held to against desktop GL, both
+# on every frame; the desktop side draws on the browser's rasteriser
+# (desktop.SWIFTSHADER), so what is compared is the program, not the driver.
 FRAME_ROWS = [
-    (800, ["viewer"], "the clouds at demo time 2"),
-    (4000, ["viewer"], "the clouds at demo time 10"),
-    (7000, ["levels"], "the credits at demo time 17.5"),
+    (800, ["viewer", "levels"], "the clouds at demo time 2"),
+    (4000, ["viewer", "levels"], "the clouds at demo time 10"),
+    (7000, ["viewer", "levels"], "the credits at demo time 17.5"),
 ]
 RUNUP = 68
 SIZE = (1024, 768)
@@ -197,7 +199,8 @@ def case_frames_match_desktop(browser_flags):
                 for frame, _, _ in FRAME_ROWS:
                     desktop_frames[frame] = desktop.capture(os.environ["VELOTRINE"], data,
                                                             os.path.join(folder, f"desktop-{frame}"), display,
-                                                            frame, frame, RUNUP, SIZE, CAPTURE_LIMIT)[0]
+                                                            frame, frame, RUNUP, SIZE, CAPTURE_LIMIT,
+                                                            rasteriser=desktop.SWIFTSHADER)[0]
             except Exception as error:
                 desktop_error.append(error)
 
