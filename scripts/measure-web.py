@@ -108,7 +108,11 @@ def main():
         with SiteServer(args.site) as server, Chromium() as browser:
             renderer = None
             print("\n## frame rate (frames drawn a second; mean of the frame-to-frame times, median in brackets)")
-            print(f"{'point':34} {'web (SwiftShader)':>22} {'desktop ES (llvmpipe)':>24} {'web/desktop':>12}")
+            # The desktop on SwiftShader too: the same rasteriser, so the
+            # browser's and WebAssembly's share of the difference shows apart
+            # from the rasteriser's.
+            print(f"{'point':34} {'web (SwiftShader)':>22} {'desktop ES (llvmpipe)':>24} {'web/desktop':>12}"
+                  f" {'desktop ES (SwiftShader)':>26} {'web/that':>9}")
             count = WARM_UP + args.frames
             for first, what in POINTS:
                 page, times = web_run(browser, server, first + count, count)
@@ -128,9 +132,15 @@ def main():
                 stamps = [os.stat(p).st_mtime_ns / 1e6 for p in paths]
                 desk_mean, desk_median = mean_gap(stamps[WARM_UP:])
                 shutil.rmtree(os.path.join(work, f"d{first}"))
+                paths = desktop.capture(args.program, os.path.abspath(args.data), os.path.join(work, f"s{first}"),
+                                        display, first, first + count - 1, 0, SIZE, rasteriser=desktop.SWIFTSHADER)
+                stamps = [os.stat(p).st_mtime_ns / 1e6 for p in paths]
+                swift_mean, swift_median = mean_gap(stamps[WARM_UP:])
+                shutil.rmtree(os.path.join(work, f"s{first}"))
                 print(f"{what:34} {1000 / web_mean:9.1f} ({1000 / web_median:5.1f})"
                       f"      {1000 / desk_mean:9.1f} ({1000 / desk_median:5.1f})"
-                      f"     {desk_mean / web_mean:12.2f}")
+                      f"     {desk_mean / web_mean:12.2f}"
+                      f"       {1000 / swift_mean:9.1f} ({1000 / swift_median:5.1f}) {swift_mean / web_mean:9.2f}")
             print(f"# web renderer: {renderer}")
 
             print("\n## download (bytes)")
