@@ -8,8 +8,8 @@
 # byte-identical (the emboss pass turns single levels of rasterisation into
 # tens, so a level anywhere would show); 6, 10 and 14, where the lines
 # crackle out of the box 4 pixels wide and the ES backend draws them as
-# quads (ES promises no width but 1), 99.978, 99.944 and 99.970 % of values
-# within 2, the largest cell mean 0.25 and the luma's SSIM 0.9999 or more:
+# quads (ES promises no width but 1), 99.994, 99.962 and 99.967 % of values
+# within 2, the largest cell mean 0.21 and the luma's SSIM 0.9999 or more:
 # a few pixels of the lines' ends and turns, which the emboss spreads.
 source "$E2E_LIB"
 e2e_workdir
