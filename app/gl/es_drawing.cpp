@@ -55,5 +55,16 @@ void esDrawingDrawElements(EsDrawing& d, GLenum mode, int count, GLenum type, co
 
 void esDrawingCallList(EsDrawing& d, GLuint list) {
     if (d.prepare && !d.lists.compiling) d.prepare();
-    esCallList(d.lists, d.im, list);
+    const EsList* played = esFindList(d.lists, list);
+    const bool wide = esLineWidthPixels(d.lineWidth) > 1 && d.matrices;
+    if (!played || !wide || d.im.inside) return esCallList(d.lists, d.im, list);
+    // Its lines as quads, for the width and matrices of now; the rest as compiled.
+    for (const EsListDraw& draw : played->draws) {
+        if (draw.lineIndices.empty()) {
+            esPlayListDraw(draw, d.im);
+            continue;
+        }
+        esListLineVertices(draw, d.im, d.widenedFrom);
+        drawNow(d, d.widenedFrom.data(), int(d.widenedFrom.size()), EsPrimitive{draw.mode, draw.lineIndices});
+    }
 }

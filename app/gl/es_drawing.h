@@ -23,6 +23,7 @@ struct EsDrawing {
     EsLists lists;
     std::vector<EsVertex> gathered;   // the vertices of the last array draw
     std::vector<EsVertex> widened;    // the quads of the last wide lines
+    std::vector<EsVertex> widenedFrom;   // the vertices of the last list's lines played
     // glLineWidth's, as asked. The driver keeps its own at 1: lines wider
     // than that are drawn as quads (es_wide_lines.h), placed by `matrices`
     // (the backend's stacks; without them lines stay one pixel wide).

@@ -38,7 +38,9 @@ inline std::vector<Point> seededPoints(int count, uint32_t seed, float w, float 
     return points;
 }
 
-enum Source { kImmediate, kArrays };
+// Immediate mode, the client arrays, or the arrays compiled into a display
+// list and played.
+enum Source { kImmediate, kArrays, kList };
 
 inline void pixelView(int width, int height) {
     tglMatrixMode(GL_PROJECTION);
@@ -73,8 +75,16 @@ inline void draw(GLenum mode, Source source, const std::vector<Point>& points) {
     tglPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     tglEnableClientState(GL_VERTEX_ARRAY);
     tglVertexPointer(3, GL_FLOAT, sizeof(Point), points.data());
+    // One list name for the whole test program, compiled anew each time.
+    static GLuint list = 0;
+    if (source == kList) {
+        if (!list) list = tglGenLists(1);
+        tglNewList(list, GL_COMPILE);
+    }
     tglDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+    if (source == kList) tglEndList();
     tglPopClientAttrib();
+    if (source == kList) tglCallList(list);
 }
 
 }  // namespace wide_lines

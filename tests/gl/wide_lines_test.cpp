@@ -2,7 +2,8 @@
 // second run on OpenGL ES 3.0 draws them as quads, since ES promises no
 // width but 1 and WebGL 2 gives none): each case's picture against the
 // pixels GL's wide aliased lines cover, worked out here from the matrices
-// the layer reports; colours along the line, GL_FLAT's, faces culled and
+// the layer reports (from immediate mode, the arrays and a display list);
+// colours along the line, GL_FLAT's, faces culled and
 // polygon offset (which lines ignore), the width on the attribute stack.
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ const LineCase kCases[] = {
     {"strip 4 wide in perspective", GL_LINE_STRIP, 4.0f, true, kImmediate},
     {"lines 5 wide from arrays", GL_LINES, 5.0f, false, kArrays},
     {"strip 2.6 wide (drawn 3) in perspective from arrays", GL_LINE_STRIP, 2.6f, true, kArrays},
+    {"strip 4 wide in perspective from a display list", GL_LINE_STRIP, 4.0f, true, kList},
     {"lines 1 wide", GL_LINES, 1.0f, false, kImmediate},
 };
 
