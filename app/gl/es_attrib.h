@@ -35,6 +35,7 @@ struct EsAttribLevel {
     GLbitfield mask = 0;
     EsFixedState fixed;
     EsVertex current;                 // GL_CURRENT_BIT
+    float lineWidth = 1.0f;           // GL_LINE_BIT: the backend's, not the driver's
     EsTextureState textures;          // GL_TEXTURE_BIT: the bindings and the active unit
     EsDriverState driver;
 };

@@ -165,6 +165,7 @@ bool esBackendOpen(const char** missing) {
         return false;
     }
     esBackend.drawing.prepare = prepareDraw;
+    esBackend.drawing.matrices = &esBackend.matrices;
     return true;
 }
 
@@ -206,6 +207,10 @@ void tglEsGetFloatv(GLenum pname, GLfloat* params) {
     if (esFixedGetFloatv(&esBackend.fixed, pname, params)) return;
     if (pname == GL_CURRENT_COLOR) {
         for (int i = 0; i < 4; ++i) params[i] = esBackend.drawing.im.current.color[i];
+        return;
+    }
+    if (pname == GL_LINE_WIDTH) {
+        *params = esBackend.drawing.lineWidth;
         return;
     }
     GLint whole = 0;
@@ -261,6 +266,7 @@ void tglEsActiveTexture(GLenum unit) {
 
 void tglEsBegin(GLenum mode) { esBegin(esBackend.drawing.im, mode); }
 void tglEsEnd() { esDrawingEnd(esBackend.drawing); }
+void tglEsLineWidth(GLfloat width) { esDrawingLineWidth(esBackend.drawing, width); }
 void tglEsVertex2f(GLfloat x, GLfloat y) { esVertex2f(esBackend.drawing.im, x, y); }
 void tglEsVertex3f(GLfloat x, GLfloat y, GLfloat z) { esVertex3f(esBackend.drawing.im, x, y, z); }
 void tglEsVertex3fv(const GLfloat* v) { esVertex3fv(esBackend.drawing.im, v); }
@@ -464,6 +470,7 @@ void tglEsPushAttrib(GLbitfield mask) {
     level.mask = mask;
     level.fixed = esBackend.fixed;
     level.current = esBackend.drawing.im.current;
+    level.lineWidth = esBackend.drawing.lineWidth;
     level.textures = esBackend.textures;
     level.driver = esReadDriverState(mask);
     stack.levels.push_back(std::move(level));
@@ -479,6 +486,7 @@ void tglEsPopAttrib() {
     stack.levels.pop_back();
     esFixedRestore(&esBackend.fixed, level.fixed, level.mask);
     if (level.mask & GL_CURRENT_BIT) esBackend.drawing.im.current = level.current;
+    if (level.mask & GL_LINE_BIT) esBackend.drawing.lineWidth = level.lineWidth;
     if (level.mask & GL_TEXTURE_BIT) {
         // The bindings of every unit, then the unit that was active.
         for (int unit = 0; unit < kEsTextureUnits; ++unit) {

@@ -52,6 +52,10 @@ void tglEsActiveTexture(GLenum unit);
 
 void tglEsBegin(GLenum mode);
 void tglEsEnd();
+// The width is the backend's: ES promises only lines one pixel wide (WebGL 2
+// gives no other), so wider ones are drawn as quads (app/gl/es_wide_lines.h)
+// and the driver's width is never changed.
+void tglEsLineWidth(GLfloat width);
 void tglEsVertex2f(GLfloat x, GLfloat y);
 void tglEsVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void tglEsVertex3fv(const GLfloat* v);

@@ -12,6 +12,7 @@
 
 #include "app/gl/es_immediate.h"
 #include "app/gl/es_lists.h"
+#include "app/gl/es_matrix.h"
 #include "app/gl/es_stream.h"
 
 struct EsDrawing {
@@ -21,6 +22,13 @@ struct EsDrawing {
     EsStream stream;
     EsLists lists;
     std::vector<EsVertex> gathered;   // the vertices of the last array draw
+    std::vector<EsVertex> widened;    // the quads of the last wide lines
+    std::vector<EsVertex> widenedFrom;   // the vertices of the last list's lines played
+    // glLineWidth's, as asked. The driver keeps its own at 1: lines wider
+    // than that are drawn as quads (es_wide_lines.h), placed by `matrices`
+    // (the backend's stacks; without them lines stay one pixel wide).
+    float lineWidth = 1.0f;
+    const EsMatrices* matrices = nullptr;
     // Called before each draw made now, to put the program and its uniforms
     // in place (the backend's; null in tests that bind their own).
     void (*prepare)() = nullptr;
@@ -29,6 +37,9 @@ struct EsDrawing {
 // On the current ES context; false when its buffers cannot be made.
 bool esDrawingOpen(EsDrawing& d);
 void esDrawingClose(EsDrawing& d);
+
+// glLineWidth: GL_INVALID_VALUE for a width not above 0, as GL has it.
+void esDrawingLineWidth(EsDrawing& d, float width);
 
 // glEnd: the primitive drawn now.
 void esDrawingEnd(EsDrawing& d);

@@ -1,5 +1,7 @@
 #include "app/gl/es_lists.h"
 
+#include <algorithm>
+
 #include "app/gl/es_buffer_entry_points.h"
 #include "app/gl/es_stream.h"
 
@@ -33,7 +35,9 @@ void setConstant(GLuint location, const float* value, int size) {
     glVertexAttrib4fv(location, v);
 }
 
-void play(const EsListDraw& d, const EsImmediate& im) {
+}  // namespace
+
+void esPlayListDraw(const EsListDraw& d, const EsImmediate& im) {
     const EsVertex& c = im.current;
     if (!d.carried.color) setConstant(kEsAttribColor, c.color, 4);
     if (!d.carried.normal) setConstant(kEsAttribNormal, c.normal, 3);
@@ -44,8 +48,6 @@ void play(const EsListDraw& d, const EsImmediate& im) {
     glDrawElements(d.mode, d.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
-
-}  // namespace
 
 EsCarried esCarriedAttributes(const EsClientArrays& arrays) {
     EsCarried carried;
@@ -122,14 +124,35 @@ void esListDrawElements(EsLists& lists, EsImmediate& im, const EsClientArrays& a
     setCarriedLayout(d.carried);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (p.mode == GL_LINES || p.mode == GL_LINE_STRIP || p.mode == GL_LINE_LOOP) {
+        d.lineVertices = vertices;
+        d.lineIndices = p.indices;
+    }
     lists.pending.draws.push_back(d);
-    if (lists.compileMode == GL_COMPILE_AND_EXECUTE) play(d, im);
+    if (lists.compileMode == GL_COMPILE_AND_EXECUTE) esPlayListDraw(d, im);
 }
 
 void esCallList(EsLists& lists, EsImmediate& im, GLuint list) {
     if (im.inside) return esSetError(im, GL_INVALID_OPERATION);
     if (list == 0 || list > lists.lists.size()) return;
-    for (const EsListDraw& d : lists.lists[list - 1].draws) play(d, im);
+    for (const EsListDraw& d : lists.lists[list - 1].draws) esPlayListDraw(d, im);
+}
+
+const EsList* esFindList(const EsLists& lists, GLuint list) {
+    if (list == 0 || list > lists.lists.size()) return nullptr;
+    return &lists.lists[list - 1];
+}
+
+void esListLineVertices(const EsListDraw& d, const EsImmediate& im, std::vector<EsVertex>& out) {
+    out = d.lineVertices;
+    const EsVertex& c = im.current;
+    for (EsVertex& v : out) {
+        if (!d.carried.color) std::copy(c.color, c.color + 4, v.color);
+        if (!d.carried.normal) std::copy(c.normal, c.normal + 3, v.normal);
+        for (int unit = 0; unit < kEsTextureUnits; ++unit)
+            if (!d.carried.texCoord[unit]) std::copy(c.texCoord[unit], c.texCoord[unit] + 4, v.texCoord[unit]);
+        if (!d.carried.tangent) std::copy(c.tangent, c.tangent + 4, v.tangent);
+    }
 }
 
 void esFreeLists(EsLists& lists) {

@@ -30,6 +30,11 @@ struct EsListDraw {
     GLenum mode = GL_TRIANGLES;
     int indexCount = 0;
     EsCarried carried;
+    // A draw of lines keeps its vertices and indices on the CPU too: lines
+    // wider than a pixel are built as quads where they play
+    // (es_wide_lines.h), for the matrices and width of that moment.
+    std::vector<EsVertex> lineVertices;
+    std::vector<uint32_t> lineIndices;
 };
 
 struct EsList {
@@ -60,6 +65,15 @@ void esListDrawElements(EsLists& lists, EsImmediate& im, const EsClientArrays& a
 // nothing, as in GL. A list calling another is not recorded (the engine's
 // never do): glCallList while compiling plays the list at once.
 void esCallList(EsLists& lists, EsImmediate& im, GLuint list);
+
+// The list named `list`, or null for one never compiled (or 0).
+const EsList* esFindList(const EsLists& lists, GLuint list);
+// Plays one compiled draw natively, the attributes it does not carry from
+// the current ones.
+void esPlayListDraw(const EsListDraw& d, const EsImmediate& im);
+// A line draw's vertices as they play: the attributes it does not carry
+// from the current ones.
+void esListLineVertices(const EsListDraw& d, const EsImmediate& im, std::vector<EsVertex>& out);
 
 // Frees every list's buffers (before the context goes).
 void esFreeLists(EsLists& lists);

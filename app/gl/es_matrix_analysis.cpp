@@ -290,6 +290,8 @@ bool invert(EsMatrixRecord r) {
 
 }  // namespace
 
+bool esInvertGeneral(const float* m, float* out) { return invertGeneral(m, out); }
+
 bool esMarksOnly(unsigned marks, unsigned allowed) { return (kGeometry & ~allowed & marks) == 0; }
 
 unsigned esMarksAfterProduct(unsigned before, unsigned marks) {

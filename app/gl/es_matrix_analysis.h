@@ -45,6 +45,9 @@ bool esMarksOnly(unsigned marks, unsigned allowed);
 unsigned esMarksAfterProduct(unsigned before, unsigned marks);
 // glScale's marks: uniform when the three factors agree to 1e-8.
 unsigned esScaleMarks(float x, float y, float z);
+// The inverse of any 4x4 matrix (column-major) as Mesa inverts a general
+// one, by Gaussian elimination; false for a singular one.
+bool esInvertGeneral(const float* m, float* out);
 // What a draw, and a push, do: the kind worked out again if stale (from the
 // values when the marks are stale too, else from the marks), then the
 // inverse if stale; nothing is stale after.

@@ -205,7 +205,10 @@ inline void tglLightfv(GLenum light, GLenum pname, const GLfloat *params) {
     if (tglLayer.es) return tglEsLightfv(light, pname, params);
     glLightfv(light, pname, params);
 }
-inline void tglLineWidth(GLfloat width) { glLineWidth(width); }
+inline void tglLineWidth(GLfloat width) {
+    if (tglLayer.es) return tglEsLineWidth(width);
+    glLineWidth(width);
+}
 inline void tglLinkProgramARB(GLhandleARB programObj) { tgl::glLinkProgramARB(programObj); }
 inline void tglLoadIdentity() {
     if (tglLayer.es) return tglEsLoadIdentity();

@@ -4,9 +4,13 @@
 # render mode uses (68 frames; frame n is demo time n / 400), the figures of
 # every frame printed. Every frame holds both rules: the viewer's (cells'
 # means within 3 levels, the luma's SSIM at least 0.88) and at least 99 %
-# of the colour values within 2 levels. Measured: all six byte-identical
-# (the emboss pass turns single levels of rasterisation into tens, so a
-# level anywhere would show).
+# of the colour values within 2 levels. Measured: 0.5, 2 and 17.5
+# byte-identical (the emboss pass turns single levels of rasterisation into
+# tens, so a level anywhere would show); 6, 10 and 14, where the lines
+# crackle out of the box 4 pixels wide and the ES backend draws them as
+# quads (ES promises no width but 1), 99.994, 99.962 and 99.967 % of values
+# within 2, the largest cell mean 0.21 and the luma's SSIM 0.9999 or more:
+# a few pixels of the lines' ends and turns, which the emboss spreads.
 source "$E2E_LIB"
 e2e_workdir
 e2e_own_xvfb 1024x768x24
