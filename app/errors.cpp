@@ -10,6 +10,7 @@
 #include "app/window.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
+#include "platform/messages.h"
 
 static char fatalText[kReportBufferSize];
 static char warningText[kReportBufferSize];
@@ -17,10 +18,22 @@ static char warningText[kReportBufferSize];
 const char* tarnLastFatalText() { return fatalText; }
 const char* tarnLastWarningText() { return warningText; }
 
+// A program told to stop (a signal while an earlier box was up, or any time
+// since the show caught its signals) has nobody to wait for: a script or the
+// system asked it to end, and a box waiting for OK would keep it there. The
+// text then goes to standard error alone.
+static int reportUnlessStopped(const char* text, PlatformIcon icon) {
+    if (int signalNumber = platformQuitSignalReceived()) {
+        platformMessageLine(text, "TARN", icon);
+        return signalNumber;
+    }
+    return platformMessageBox(text, "TARN", icon);
+}
+
 void fatalError(const char* text) {
     // The box comes before the restore, so in full screen the viewer reads it
     // over the switched mode.
-    int signalNumber = platformMessageBox(text, "TARN", ICON_ERROR);
+    int signalNumber = reportUnlessStopped(text, ICON_ERROR);
     if (std::getenv("FUCK_TARN") && !signalNumber) return;
     tarnCloseWindow();
     // A signal that closed the box ends the program as a signal would have
@@ -37,6 +50,11 @@ void fatalErrorf(const char* format, ...) {
 }
 
 void showWarning(const char* text) {
+    // Already told to stop: the signal has had its effect (the show's quit).
+    if (platformQuitSignalReceived()) {
+        platformMessageLine(text, "TARN", ICON_WARNING);
+        return;
+    }
     // A signal that closed the box is handled as it would have been without
     // one: the show's own quit, or the end of the program.
     if (int signalNumber = platformMessageBox(text, "TARN", ICON_WARNING)) std::raise(signalNumber);

@@ -5,7 +5,10 @@
 // Failures are reported in one way: a message box titled "TARN" (its text
 // also on standard error). A fatal error then restores the display and ends
 // the process with exit code 1; when the environment variable FUCK_TARN
-// exists (any value, also empty) it returns to its caller instead.
+// exists (any value, also empty) it returns to its caller instead. Once a
+// stop signal came (platformQuitSignalReceived) no box is shown, fatal or
+// warning: the text goes to standard error, and a fatal error ends the
+// process, display put back, with 128 + that signal, FUCK_TARN or not.
 void fatalError(const char* text);
 void fatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void showWarning(const char* text);

@@ -63,8 +63,9 @@ static PlatformWindow* makeWindow(const char* title, int x, int y, const Platfor
                                   fullscreen != 0, attributes, proc, error);
 }
 
-// A window the window system cannot make at all is warned about here, before
-// the caller reports its own failure. Left to choose, a driver that makes no
+// A window the window system cannot make at all is warned about here, with
+// the window system's reason on standard error, before the caller reports
+// its own failure. Left to choose, a driver that makes no
 // desktop context at all is asked for OpenGL ES 3.0 before that: GLES-only
 // systems (small ARM boards, some compositors' EGL) offer nothing else, and
 // the attributes then say which the window got.
@@ -84,7 +85,17 @@ static PlatformWindow* createWindow(const char* title, int x, int y, const Platf
             std::fflush(stderr);
         }
     }
-    if (!window && *error == WINDOW_ERROR_WINDOW) showWarning("RegisterClass failed");
+    if (!window && *error == WINDOW_ERROR_WINDOW) {
+        // The warning's text is the one the show always gave; the window
+        // system's own reason goes to standard error just before it, while
+        // the box waits, so a log says why.
+        const char* reason = platformWindowFailure();
+        if (reason[0]) {
+            std::fprintf(stderr, "TARN: the window system could not make the window: %s\n", reason);
+            std::fflush(stderr);
+        }
+        showWarning("RegisterClass failed");
+    }
     if (window) takeDrawableSize(window, mode, fullscreen);
     return window;
 }

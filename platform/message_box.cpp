@@ -2,7 +2,6 @@
 #include "platform/message_box_backend.h"
 
 #include <SDL.h>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/message_box_internal.h"
@@ -31,7 +30,6 @@ static int systemMessageBox(const char* text, const char* title, PlatformIcon ic
 }
 
 int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
-    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
-    std::fflush(stderr);
+    platformMessageLine(text, title, icon);
     return (backend ? backend : systemMessageBox)(text, title, icon);
 }

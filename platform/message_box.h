@@ -10,3 +10,7 @@ enum PlatformIcon { ICON_ERROR, ICON_WARNING };
 // signal ends any program. The signal's own handling (and an ignored
 // signal's being ignored) is as it was before the box.
 int platformMessageBox(const char* text, const char* title, PlatformIcon icon);
+
+// The standard-error line of a box ("TITLE error: text"), without the box:
+// for a report that has nobody to wait for (a program told to stop).
+void platformMessageLine(const char* text, const char* title, PlatformIcon icon);

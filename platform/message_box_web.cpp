@@ -5,8 +5,6 @@
 #include "platform/message_box.h"
 #include "platform/message_box_backend.h"
 
-#include <cstdio>
-
 #include "platform/page.h"
 
 static PlatformMessageBoxBackend backend = nullptr;   // null: the page
@@ -19,7 +17,6 @@ static int pageMessageBox(const char* text, const char* title, PlatformIcon icon
 }
 
 int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
-    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
-    std::fflush(stderr);
+    platformMessageLine(text, title, icon);
     return (backend ? backend : pageMessageBox)(text, title, icon);
 }

@@ -4,7 +4,6 @@
 // output sent to a file), as on Linux.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/message_box.h"
@@ -31,7 +30,6 @@ static int systemMessageBox(const char* text, const char* title, PlatformIcon ic
 }
 
 int platformMessageBox(const char* text, const char* title, PlatformIcon icon) {
-    std::fprintf(stderr, "%s %s: %s\n", title, icon == ICON_ERROR ? "error" : "warning", text);
-    std::fflush(stderr);
+    platformMessageLine(text, title, icon);
     return (backend ? backend : systemMessageBox)(text, title, icon);
 }

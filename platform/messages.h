@@ -50,3 +50,8 @@ void platformPostQuit();
 // shuts down as after Escape and puts the display back. Before this they end
 // the program at once, as they end any program: nothing is open to undo.
 void platformCatchQuitSignals();
+// The last stop request that came in since platformCatchQuitSignals, as a
+// signal number (SIGINT, SIGTERM; on Windows Ctrl-C and Ctrl-Break are
+// SIGINT, the console's close SIGTERM), or 0 when none came. Taking the quit
+// message does not forget it: a program told to stop waits on no box after.
+int platformQuitSignalReceived();

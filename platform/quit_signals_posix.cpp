@@ -7,8 +7,12 @@
 #include "platform/quit_signals_internal.h"
 
 static volatile std::sig_atomic_t quitSignalled = 0;
+static volatile std::sig_atomic_t lastQuitSignal = 0;
 
-static void onQuitSignal(int) { quitSignalled = 1; }
+static void onQuitSignal(int number) {
+    lastQuitSignal = number;
+    quitSignalled = 1;
+}
 
 void platformCatchQuitSignals() {
     for (int number : {SIGINT, SIGTERM}) {
@@ -24,6 +28,8 @@ void platformCatchQuitSignals() {
         sigaction(number, &action, nullptr);
     }
 }
+
+int platformQuitSignalReceived() { return lastQuitSignal; }
 
 bool platformTakeQuitSignal() {
     if (!quitSignalled) return false;

@@ -4,16 +4,20 @@
 #include <windows.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "platform/messages.h"
 #include "platform/quit_signals_internal.h"
 
 static std::atomic<int> quitRequests{0};
+// The request as the signal a POSIX system would have sent for it.
+static std::atomic<int> lastRequest{0};
 
 static BOOL WINAPI onConsoleEvent(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
+            lastRequest.store(SIGINT);
             quitRequests.store(1);
             return TRUE;
         case CTRL_CLOSE_EVENT:
@@ -23,6 +27,7 @@ static BOOL WINAPI onConsoleEvent(DWORD event) {
             // seconds later in any case): wait here while the message loop
             // closes the show and puts the display mode back, which ends the
             // process and this thread with it.
+            lastRequest.store(SIGTERM);
             quitRequests.store(1);
             Sleep(20000);
             return TRUE;
@@ -35,5 +40,7 @@ void platformCatchQuitSignals() {
     // it off: adding a handler does not turn it back on.
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
+
+int platformQuitSignalReceived() { return lastRequest.load(); }
 
 bool platformTakeQuitSignal() { return quitRequests.exchange(0) != 0; }

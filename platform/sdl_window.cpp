@@ -14,6 +14,12 @@
 
 static std::vector<PlatformWindow*> liveWindows;
 static PlatformContextGate contextGate = nullptr;
+static char failure[512];
+
+const char* platformWindowFailure() { return failure; }
+
+// SDL's reason, kept before another call overwrites it.
+static void keepFailure() { std::snprintf(failure, sizeof failure, "%s", SDL_GetError()); }
 
 void platformUseContextGate(PlatformContextGate gate) { contextGate = gate; }
 
@@ -88,15 +94,19 @@ PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int widt
     PlatformWindowError ignored;
     if (!error) error = &ignored;
     *error = WINDOW_OK;
+    failure[0] = 0;
     if (!platformVideoReady()) {
+        keepFailure();
         *error = WINDOW_ERROR_WINDOW;
         return nullptr;
     }
     if (contextGate && (*error = contextGate(attributes)) != WINDOW_OK) return nullptr;
     sdlFreshSurface();
     setGlAttributes(attributes);
+    SDL_ClearError();
     SDL_Window* sdl = makeSdlWindow(title, x, y, width, height, fullscreen, error);
     if (!sdl) {
+        keepFailure();
         if (*error != WINDOW_OK) return nullptr;
         // Tell a framebuffer configuration that does not exist from a window
         // that cannot be made at all (no window system, a size it refuses).
@@ -109,6 +119,7 @@ PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int widt
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context || SDL_GL_MakeCurrent(sdl, context) != 0) {
+        keepFailure();
         if (context) SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(sdl);
         *error = WINDOW_ERROR_CONTEXT;

@@ -43,6 +43,11 @@ PlatformWindow* platformCreateGlWindow(const char* title, int x, int y, int widt
 typedef PlatformWindowError (*PlatformContextGate)(const PlatformGlAttributes& attributes);
 void platformUseContextGate(PlatformContextGate gate);
 
+// What the window system said when the last platformCreateGlWindow failed,
+// in its own words (SDL's "Could not load EGL library"); empty when it said
+// nothing or the last window was made. Valid until the next window.
+const char* platformWindowFailure();
+
 // Sends the window's procedure a "destroyed" message, then releases the
 // context and the window.
 void platformDestroyWindow(PlatformWindow* window);

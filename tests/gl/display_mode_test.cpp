@@ -182,3 +182,26 @@ TEST_F(StandInDisplay, AWindowThatCannotBeMadeIsWarnedAbout) {
         EXPECT_EQ(recordedReports()[0].text, "RegisterClass failed");
     }
 }
+
+// The warning's text stays the show's own; the window system's reason goes
+// to standard error on the line before it, and is forgotten once a window is
+// made.
+TEST_F(StandInDisplay, TheWindowSystemsReasonIsOnStandardErrorBesideTheWarning) {
+    display.modes = &huge;
+    DemoConfig.fullscreen = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    const std::string reason = platformWindowFailure();
+    ASSERT_FALSE(reason.empty()) << "SDL gave no reason for a window it refused";
+    EXPECT_NE(said.find("TARN: the window system could not make the window: " + reason +
+                        "\nTARN warning: RegisterClass failed\n"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(recordedReports().size(), 1u);
+    EXPECT_EQ(recordedReports()[0].text, "RegisterClass failed");
+
+    display.modes = &mode;
+    ASSERT_NE(tarnOpenWindow(0, 16, "TARN", 0, 0, tarnWindowProc), nullptr);
+    EXPECT_STREQ(platformWindowFailure(), "");
+}

@@ -4,7 +4,9 @@
 // size, or full screen with the mode switched and restored).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "engine/startup/start_up.h"
 #include "app/window.h"
 #include "platform/dialog.h"
+#include "platform/message_box_backend.h"
+#include "platform/messages.h"
+#include "stand_ins/context_gate.h"
 #include "stand_ins/scripted_dialog.h"
 #include "platform/display.h"
 #include "stand_ins/scripted_display.h"
@@ -222,6 +227,64 @@ TEST_F(StartUpThroughDialog, FatalErrorAfterTheSwitchStillRestoresTheMode) {
             fatalError("something failed");
         },
         testing::ExitedWithCode(1), "something failed(.|\n)*Error restoring display mode: DISP_CHANGE_FAILED");
+}
+
+// The box as a stop signal meets it: the warning's box is closed by the
+// signal (the number the system's box hands back then); the fatal box must
+// not be shown at all, and ends the child with 99 if it is.
+int stopSignalForBoxes = 0;
+int boxClosedByTheSignal(const char* /*text*/, const char* /*title*/, PlatformIcon icon) {
+    if (icon == ICON_ERROR) std::_Exit(99);
+    return stopSignalForBoxes;
+}
+
+// A stop signal, while the warning about a window that cannot be made is up
+// or before any box (taken by the show's loop as its quit), leaves nobody to
+// answer the fatal box that follows: the program ends with the signal's
+// status, the fatal text on standard error, the display put back (the
+// failing restore's warning says it was asked).
+TEST_F(StartUpThroughDialog, AStopSignalBeforeAFatalErrorEndsWithoutWaitingOnItsBox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    script(1);
+    display.restoreResult = DISPLAY_CHANGE_FAILED;
+    StandInContextGate gate;
+    gate.desktop = false;
+    gate.es = false;
+    gate.refusal = WINDOW_ERROR_WINDOW;
+    const struct {
+        int signal;
+        bool atTheWarning;   // false: before any box, taken as the show's quit
+    } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGTERM, false}, {SIGINT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.atTheWarning ? " at the warning" : " before"));
+        if (c.atTheWarning) {
+            EXPECT_EXIT(
+                {
+                    stopSignalForBoxes = c.signal;
+                    platformUseMessageBoxBackend(boxClosedByTheSignal);
+                    useStandInContextGate(&gate);
+                    tarnStartUp();
+                    std::exit(3);
+                },
+                testing::ExitedWithCode(128 + c.signal),
+                "TARN warning: RegisterClass failed\n(.|\n)*TARN error: Error occured while creating a window!\n"
+                "(.|\n)*TARN warning: Error restoring display mode: DISP_CHANGE_FAILED");
+        } else {
+            EXPECT_EXIT(
+                {
+                    platformUseMessageBoxBackend(boxClosedByTheSignal);
+                    tarnStartUp();
+                    if (display.switchCalls != 1) std::exit(4);
+                    if (std::raise(c.signal) != 0) std::exit(5);
+                    PlatformMessage message;
+                    if (!platformPeekMessage(&message) || message.type != MSG_QUIT) std::exit(6);
+                    fatalError("something failed");
+                    std::exit(3);
+                },
+                testing::ExitedWithCode(128 + c.signal),
+                "TARN error: something failed\n(.|\n)*TARN warning: Error restoring display mode: DISP_CHANGE_FAILED");
+        }
+    }
 }
 
 TEST_F(StartUpThroughDialog, ExitEndsTheProcessWithCodeZeroBeforeAnyWindow) {

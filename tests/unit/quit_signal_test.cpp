@@ -16,5 +16,7 @@ TEST(QuitSignals, EachCaughtSignalQueuesOneQuit) {
         EXPECT_EQ(message.type, MSG_QUIT);
         EXPECT_EQ(message.window, nullptr);
         EXPECT_FALSE(platformPeekMessage(&message));
+        // Taken as a quit, and still known: a report after it waits on no box.
+        EXPECT_EQ(platformQuitSignalReceived(), number);
     }
 }
