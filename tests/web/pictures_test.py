@@ -20,7 +20,7 @@ def paeth(a, b, c):
 
 
 def filtered(kind, row, previous, bpp):
-    # The encoder's side of each filter (PNG specification, section 9).
+    # The encoder's side of each of the five row filters, so every one the decoder undoes is tried.
     out = bytearray()
     for i, x in enumerate(row):
         a = row[i - bpp] if i >= bpp else 0
