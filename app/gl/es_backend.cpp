@@ -105,9 +105,11 @@ bool fetch(T& slot, const char* name, const char** missing) {
     return slot != nullptr;
 }
 
+}  // namespace
+
 // The framebuffer objects, multitexture and 3D textures are core in ES 3.0
 // with the calls of the extensions the engine fetches on desktop GL.
-bool fetchCoreIntoTables(const char** missing) {
+bool esFetchCoreEntryPoints(const char** missing) {
     bool all = true;
     all = fetch(tgl::glActiveTextureARB, "glActiveTexture", missing) && all;
     all = fetch(tgl::glTexImage3D, "glTexImage3D", missing) && all;
@@ -133,11 +135,9 @@ bool fetchCoreIntoTables(const char** missing) {
     return all;
 }
 
-}  // namespace
-
 bool esBackendOpen(const char** missing) {
     if (missing) *missing = nullptr;
-    if (!fetchCoreIntoTables(missing)) return false;
+    if (!esFetchCoreEntryPoints(missing)) return false;
     if (!tglFetchEsShaderObjects()) {
         if (missing) *missing = "the shader calls";
         return false;

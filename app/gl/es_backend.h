@@ -24,6 +24,9 @@ struct EsBackend {
 };
 extern EsBackend esBackend;
 
+// Fills the engine's framebuffer, multitexture, 3D-texture and mipmap slots
+// from ES 3.0's core names; `missing` names the first one the context lacks.
+bool esFetchCoreEntryPoints(const char** missing);
 // On the current ES 3.0 context: fills the engine's entry-point tables from
 // ES's core names, makes the streaming buffers and resets the state to GL's
 // initial one. False when something is missing, its name in *missing.

@@ -14,30 +14,14 @@
 
 #include "app/gl.h"
 #include "app/gl/entry_points.h"
+#include "app/gl/es_backend.h"
+#include "app/gl/es_buffer_entry_points.h"
 #include "app/gl/es_textures.h"
 #include "app/gl/shader_objects_es.h"
 #include "platform/window.h"
 #include "support/gl_context.h"
 
 namespace {
-
-// ES 3.0 entry points beyond GL 1.1, fetched once the context exists (the
-// shader calls are the engine's shader-object table, tglFetchEsShaderObjects).
-struct EsCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-    PFNGLGENVERTEXARRAYSPROC genVertexArrays;
-    PFNGLBINDVERTEXARRAYPROC bindVertexArray;
-};
-EsCalls es;
-
-template <typename T>
-void fetch(T* entry, const char* name) {
-    *entry = reinterpret_cast<T>(platformGetProcAddress(name));
-}
 
 // Texel k of level `level` (a slice of a 3D texture) into an RGBA8 target
 // of the level's size: texelFetch reads the texel as the shaders see it.
@@ -118,26 +102,18 @@ protected:
         ASSERT_TRUE(openTestEsContext(64, 64)) << "no OpenGL ES 3.0 context from the driver";
         std::string missing;
         ASSERT_TRUE(tglFetchEsShaderObjects(&missing)) << missing;
-        fetch(&es.genFramebuffers, "glGenFramebuffers");
-        fetch(&es.bindFramebuffer, "glBindFramebuffer");
-        fetch(&es.framebufferTexture2D, "glFramebufferTexture2D");
-        fetch(&es.checkFramebufferStatus, "glCheckFramebufferStatus");
-        fetch(&es.deleteFramebuffers, "glDeleteFramebuffers");
-        fetch(&es.genVertexArrays, "glGenVertexArrays");
-        fetch(&es.bindVertexArray, "glBindVertexArray");
-        // The entries the ES backend's texture calls use from the engine's
-        // tables, under ES's names (its start-up fetches them the same way).
-        fetch(&tgl::glTexImage3D, "glTexImage3D");
-        fetch(&tgl::glActiveTextureARB, "glActiveTexture");
-        fetch(&tgl::glGenerateMipmapEXT, "glGenerateMipmap");
-        ASSERT_NE(es.genFramebuffers, nullptr);
+        // The engine's tables, filled from ES's core names as the ES
+        // backend's start-up fills them.
+        const char* absent = nullptr;
+        ASSERT_TRUE(esFetchCoreEntryPoints(&absent)) << absent;
+        ASSERT_TRUE(esFetchBufferEntryPoints());
         ASSERT_NE(tgl::glTexImage3D, nullptr);
         fetch2D = program(kFetch2D);
         fetch3D = program(kFetch3D);
         GLuint vertexArray = 0;
-        es.genVertexArrays(1, &vertexArray);
-        es.bindVertexArray(vertexArray);
-        es.genFramebuffers(1, &framebuffer);
+        tgl::es::glGenVertexArrays(1, &vertexArray);
+        tgl::es::glBindVertexArray(vertexArray);
+        tgl::glGenFramebuffersEXT(1, &framebuffer);
         glGenTextures(1, &colorTarget);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -168,13 +144,13 @@ protected:
         glBindTexture(GL_TEXTURE_2D, colorTarget);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, GLuint(picture));
-        es.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        es.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTarget, 0);
-        EXPECT_EQ(es.checkFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        tgl::glBindFramebufferEXT(GL_FRAMEBUFFER, framebuffer);
+        tgl::glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTarget, 0);
+        EXPECT_EQ(tgl::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, width, height);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         std::vector<Rgba> pixels = readBack(width, height);
-        es.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        tgl::glBindFramebufferEXT(GL_FRAMEBUFFER, 0);
         return pixels;
     }
 
@@ -281,9 +257,9 @@ TEST_F(EsTextures, TargetsWithoutTexelsTakeWhatIsDrawn) {
         attachments.push_back({face, cube, 16, 16});
     int n = 0;
     for (const Attachment& a : attachments) {
-        es.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        es.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, a.target, a.name, 0);
-        EXPECT_EQ(es.checkFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << std::hex << a.target;
+        tgl::glBindFramebufferEXT(GL_FRAMEBUFFER, framebuffer);
+        tgl::glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, a.target, a.name, 0);
+        EXPECT_EQ(tgl::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << std::hex << a.target;
         const Rgba expected{{uint8_t(40 * n), 255, uint8_t(255 - 30 * n), 128}};
         glViewport(0, 0, a.width, a.height);
         glClearColor(expected.v[0] / 255.0f, expected.v[1] / 255.0f, expected.v[2] / 255.0f, expected.v[3] / 255.0f);
@@ -291,7 +267,7 @@ TEST_F(EsTextures, TargetsWithoutTexelsTakeWhatIsDrawn) {
         const std::vector<Rgba> pixels = readBack(a.width, a.height);
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), expected), long(pixels.size())) << std::hex << a.target;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        es.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        tgl::glBindFramebufferEXT(GL_FRAMEBUFFER, 0);
         ++n;
     }
     esDeleteTextures(&state, 1, &flat);
